@@ -1,0 +1,40 @@
+// Tavlo — draws the day's groupings of a competition.
+#include "benchdata.h"
+
+#include <QApplication>
+
+#include <random>
+
+QStringList benchNames(int n)
+{
+    static const QString family = QStringLiteral("山川田中村木林森石井上下原野沢宮本松竹梅桜花岡島谷");
+    static const QString given = QStringLiteral("一二三太郎花子美和真由佳奈翔健介大輔雄");
+    std::mt19937 random(12345);
+    QStringList names;
+    names.reserve(n);
+    for (int i = 0; i < n; ++i) {
+        QString name;
+        name += family.at(qsizetype(random() % family.size()));
+        name += family.at(qsizetype(random() % family.size()));
+        name += u'\u3000';
+        name += given.at(qsizetype(random() % given.size()));
+        name += given.at(qsizetype(random() % given.size()));
+        // A running number keeps every name distinct.
+        name += QString::number(i);
+        names.append(name);
+    }
+    return names;
+}
+
+void benchApp()
+{
+    static int argc = 1;
+    static char name[] = "tavlo_bench";
+    static char* argv[] = {name, nullptr};
+    static QApplication* instance = [] {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        return new QApplication(argc, argv);
+    }();
+    (void)instance;
+}

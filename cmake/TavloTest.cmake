@@ -1,0 +1,12 @@
+# tavlo_add_test(name SOURCES ... LIBS ... [DATA dir]): one Qt Test executable run by CTest on the
+# offscreen platform, with TAVLO_TEST_DATA pointing at its data folder.
+function(tavlo_add_test name)
+    cmake_parse_arguments(ARG "" "DATA" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE Qt6::Test ${ARG_LIBS})
+    if(ARG_DATA)
+        target_compile_definitions(${name} PRIVATE TAVLO_TEST_DATA="${ARG_DATA}")
+    endif()
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
+endfunction()

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building, testing and running Tavlo need; only the missing ones.
+set -euo pipefail
+
+packages=(
+    cmake ninja-build g++ git
+    qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6printsupport6
+    qt6-svg-dev libqt6svg6
+    libbenchmark-dev
+    fonts-ipafont-gothic
+)
+
+missing=()
+for package in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+        missing+=("$package")
+    fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then
+    sudo="sudo"
+fi
+echo "Installing: ${missing[*]}"
+$sudo apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"

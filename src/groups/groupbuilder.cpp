@@ -1,0 +1,20 @@
+// Tavlo — draws the day's groupings of a competition.
+#include "groupbuilder.h"
+
+GroupTable BuildGroups(const QStringList& participants)
+{
+    GroupTable table;
+    const qsizetype n = participants.size();
+    qsizetype i = 0;
+    qsizetype remaining = n;
+    while (i < n) {
+        const int size = (remaining % 4 != 0 && remaining % 3 == 0) ? 3 : 4;
+        GroupRow row;
+        row.number = QString::number(table.size() + 1);
+        row.places.reserve(size);
+        for (int j = 0; j < size; ++j, ++i, --remaining)
+            row.places.append(i < n ? participants.at(i) : QString());
+        table.append(std::move(row));
+    }
+    return table;
+}

@@ -1,0 +1,111 @@
+// Tavlo — draws the day's groupings of a competition.
+#pragma once
+
+#include <QString>
+
+#include <stdexcept>
+
+// A failure of outside input, carrying the wording that the user is shown.
+class TavloError : public std::runtime_error
+{
+public:
+    explicit TavloError(const QString& description);
+    const QString& description() const { return m_description; }
+
+private:
+    QString m_description;
+};
+
+// An error raised by a host service.
+class HostError : public TavloError
+{
+public:
+    using TavloError::TavloError;
+};
+
+enum class MsgIcon
+{
+    Stop,
+    Question,
+    Information
+};
+enum class MsgButtons
+{
+    Ok,
+    OkCancel
+};
+enum class MsgResult
+{
+    Ok,
+    Cancel
+};
+
+using FileHandle = int;
+
+// The services the program takes from the desktop it runs on.
+class Host
+{
+public:
+    virtual ~Host() = default;
+
+    // Modal message box; an empty title shows the program's title "Tavlo".
+    virtual MsgResult MessageBox(const QString& text, MsgIcon icon, MsgButtons buttons, const QString& title = {}) = 0;
+    // Modal one-line prompt; empty text when cancelled or nothing was typed.
+    virtual QString InputBox(const QString& prompt, const QString& title) = 0;
+    // The clipboard's plain text, empty when it holds none.
+    virtual QString ClipboardGetText() = 0;
+    // Empties the clipboard.
+    virtual void ClipboardClear() = 0;
+    // Replaces the clipboard's content by the text.
+    virtual void ClipboardSetText(const QString& text) = 0;
+    // A per-user text value that survives restarts, or def when none is stored.
+    virtual QString GetSetting(const QString& app, const QString& section, const QString& key, const QString& def) = 0;
+    // Stores a per-user text value.
+    virtual void SaveSetting(const QString& app, const QString& section, const QString& key, const QString& value) = 0;
+    // File-open chooser; filter is "description|pattern|..."; raises HostError on cancel.
+    virtual QString ChooseFileToOpen(const QString& filter, int filterIndex, int flags, const QString& initialName) = 0;
+    // Shows the wait cursor for the whole program, or restores the normal one.
+    virtual void SetWaitCursor(bool on) = 0;
+    // The folder that holds the program file.
+    virtual QString ProgramFolder() = 0;
+    // Reseeds the random source from the clock.
+    virtual void Randomize() = 0;
+    // The next random value r, 0 <= r < 1.
+    virtual float NextRandom() = 0;
+    // Opens a member file for line input; raises HostError when it cannot be read.
+    virtual FileHandle OpenForInput(const QString& path) = 0;
+    // The next line, without its terminator (CR LF, CR or LF); raises HostError on a read failure.
+    virtual QString ReadLine(FileHandle handle) = 0;
+    // True when no line is left.
+    virtual bool AtEnd(FileHandle handle) = 0;
+    // Releases the file.
+    virtual void Close(FileHandle handle) = 0;
+    // The wording of the last error a service raised.
+    QString ErrorDescription() const { return m_lastError; }
+
+protected:
+    // Remembers the description and throws it as a HostError.
+    [[noreturn]] void raise(const QString& description);
+
+private:
+    QString m_lastError;
+};
+
+// Flags of the file-open chooser.
+namespace ChooserFlags {
+constexpr int HideReadOnly = 0x4;
+constexpr int FileMustExist = 0x1000;
+} // namespace ChooserFlags
+
+// Shows the wait cursor for the lifetime of the guard, also when an exception leaves the scope.
+class WaitCursor
+{
+public:
+    explicit WaitCursor(Host& host);
+    ~WaitCursor();
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+
+private:
+    Host& m_host;
+};

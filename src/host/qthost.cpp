@@ -1,0 +1,197 @@
+// Tavlo — draws the day's groupings of a competition.
+#include "qthost.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QSettings>
+#include <QWidget>
+
+#include <chrono>
+
+namespace {
+const QString ProgramTitle = QStringLiteral("Tavlo");
+}
+
+QtHost::QtHost()
+{
+    Randomize();
+}
+
+QtHost::~QtHost()
+{
+    if (m_waitCursor)
+        QApplication::restoreOverrideCursor();
+}
+
+void QtHost::setDialogParent(QWidget* parent)
+{
+    m_parent = parent;
+}
+
+MsgResult QtHost::MessageBox(const QString& text, MsgIcon icon, MsgButtons buttons, const QString& title)
+{
+    QMessageBox box(m_parent);
+    box.setWindowTitle(title.isEmpty() ? ProgramTitle : title);
+    box.setText(text);
+    switch (icon) {
+    case MsgIcon::Stop:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case MsgIcon::Question:
+        box.setIcon(QMessageBox::Question);
+        break;
+    case MsgIcon::Information:
+        box.setIcon(QMessageBox::Information);
+        break;
+    }
+    if (buttons == MsgButtons::OkCancel) {
+        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+        box.setDefaultButton(QMessageBox::Ok);
+        box.setEscapeButton(QMessageBox::Cancel);
+    } else {
+        box.setStandardButtons(QMessageBox::Ok);
+    }
+    return box.exec() == QMessageBox::Ok ? MsgResult::Ok : MsgResult::Cancel;
+}
+
+QString QtHost::InputBox(const QString& prompt, const QString& title)
+{
+    bool ok = false;
+    const QString text = QInputDialog::getText(m_parent, title, prompt, QLineEdit::Normal, QString(), &ok);
+    return ok ? text : QString();
+}
+
+QString QtHost::ClipboardGetText()
+{
+    return QGuiApplication::clipboard()->text();
+}
+
+void QtHost::ClipboardClear()
+{
+    QGuiApplication::clipboard()->clear();
+}
+
+void QtHost::ClipboardSetText(const QString& text)
+{
+    QGuiApplication::clipboard()->setText(text);
+}
+
+QString QtHost::GetSetting(const QString& app, const QString& section, const QString& key, const QString& def)
+{
+    QSettings store(QSettings::IniFormat, QSettings::UserScope, app);
+    return store.value(section + u'/' + key, def).toString();
+}
+
+void QtHost::SaveSetting(const QString& app, const QString& section, const QString& key, const QString& value)
+{
+    QSettings store(QSettings::IniFormat, QSettings::UserScope, app);
+    store.setValue(section + u'/' + key, value);
+    store.sync();
+}
+
+QStringList QtHost::nameFilters(const QString& filter)
+{
+    const QStringList parts = filter.split(u'|');
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QStringList patterns = parts.at(i + 1).split(u';', Qt::SkipEmptyParts);
+        for (QString& pattern : patterns) {
+            if (pattern == u"*.*")
+                pattern = QStringLiteral("*");
+        }
+        QString description = parts.at(i);
+        const qsizetype paren = description.indexOf(u'(');
+        if (paren >= 0)
+            description = description.left(paren).trimmed();
+        filters << QStringLiteral("%1 (%2)").arg(description, patterns.join(u' '));
+    }
+    return filters;
+}
+
+QString QtHost::ChooseFileToOpen(const QString& filter, int filterIndex, int flags, const QString& initialName)
+{
+    QFileDialog dialog(m_parent);
+    const QStringList filters = nameFilters(filter);
+    dialog.setNameFilters(filters);
+    if (filterIndex >= 1 && filterIndex <= filters.size())
+        dialog.selectNameFilter(filters.at(filterIndex - 1));
+    dialog.setFileMode((flags & ChooserFlags::FileMustExist) ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::ReadOnly, (flags & ChooserFlags::HideReadOnly) != 0);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    if (!initialName.isEmpty())
+        dialog.selectFile(initialName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        raise(QStringLiteral("キャンセルされました。"));
+    return dialog.selectedFiles().constFirst();
+}
+
+void QtHost::SetWaitCursor(bool on)
+{
+    if (on == m_waitCursor)
+        return;
+    m_waitCursor = on;
+    if (on)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}
+
+QString QtHost::ProgramFolder()
+{
+    return QCoreApplication::applicationDirPath();
+}
+
+void QtHost::Randomize()
+{
+    const auto ticks = std::chrono::high_resolution_clock::now().time_since_epoch().count();
+    m_random.seed(static_cast<std::mt19937::result_type>(ticks ^ (ticks >> 32)));
+}
+
+float QtHost::NextRandom()
+{
+    // 24 random bits fill a float's mantissa exactly, so the value never rounds up to 1.
+    return float(m_random() >> 8) * (1.0f / 16777216.0f);
+}
+
+FileHandle QtHost::OpenForInput(const QString& path)
+{
+    QString text;
+    try {
+        text = TextInput::decode(TextInput::readFile(path));
+    } catch (const HostError& e) {
+        raise(e.description());
+    }
+    const FileHandle handle = m_nextHandle++;
+    m_files.insert(handle, std::make_shared<TextInput>(std::move(text)));
+    return handle;
+}
+
+TextInput& QtHost::input(FileHandle handle)
+{
+    const auto it = m_files.constFind(handle);
+    if (it == m_files.constEnd())
+        raise(QStringLiteral("ファイルが開かれていません。"));
+    return **it;
+}
+
+QString QtHost::ReadLine(FileHandle handle)
+{
+    TextInput& in = input(handle);
+    if (in.atEnd())
+        raise(QStringLiteral("ファイルの終わりを越えて読み込もうとしました。"));
+    return in.readLine();
+}
+
+bool QtHost::AtEnd(FileHandle handle)
+{
+    return input(handle).atEnd();
+}
+
+void QtHost::Close(FileHandle handle)
+{
+    m_files.remove(handle);
+}

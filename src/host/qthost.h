@@ -1,0 +1,56 @@
+// Tavlo — draws the day's groupings of a competition.
+#pragma once
+
+#include "host.h"
+#include "textinput.h"
+
+#include <QHash>
+#include <QPointer>
+
+#include <memory>
+#include <random>
+
+class QWidget;
+
+// The host services of this desktop: Qt dialogs, the system clipboard, an INI settings file in the
+// user's configuration folder, and member files read whole into memory.
+class QtHost : public Host
+{
+public:
+    QtHost();
+    ~QtHost() override;
+    QtHost(const QtHost&) = delete;
+    QtHost& operator=(const QtHost&) = delete;
+
+    // The window that dialogs are modal to; none makes them application-modal.
+    void setDialogParent(QWidget* parent);
+
+    MsgResult MessageBox(const QString& text, MsgIcon icon, MsgButtons buttons, const QString& title = {}) override;
+    QString InputBox(const QString& prompt, const QString& title) override;
+    QString ClipboardGetText() override;
+    void ClipboardClear() override;
+    void ClipboardSetText(const QString& text) override;
+    QString GetSetting(const QString& app, const QString& section, const QString& key, const QString& def) override;
+    void SaveSetting(const QString& app, const QString& section, const QString& key, const QString& value) override;
+    QString ChooseFileToOpen(const QString& filter, int filterIndex, int flags, const QString& initialName) override;
+    void SetWaitCursor(bool on) override;
+    QString ProgramFolder() override;
+    void Randomize() override;
+    float NextRandom() override;
+    FileHandle OpenForInput(const QString& path) override;
+    QString ReadLine(FileHandle handle) override;
+    bool AtEnd(FileHandle handle) override;
+    void Close(FileHandle handle) override;
+
+    // The Qt name filters for a "description|pattern|..." filter; "*.*" means every file.
+    static QStringList nameFilters(const QString& filter);
+
+private:
+    TextInput& input(FileHandle handle);
+
+    QPointer<QWidget> m_parent;
+    bool m_waitCursor = false;
+    std::mt19937 m_random;
+    QHash<FileHandle, std::shared_ptr<TextInput>> m_files;
+    FileHandle m_nextHandle = 1;
+};

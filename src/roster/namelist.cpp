@@ -1,0 +1,245 @@
+// Tavlo — draws the day's groupings of a competition.
+#include "namelist.h"
+
+#include <QCollator>
+#include <QLocale>
+
+#include <algorithm>
+#include <numeric>
+
+namespace {
+
+// The same order on every machine, whatever its own locale.
+const QCollator& collator()
+{
+    static const QCollator instance = [] {
+        QCollator c(QLocale(QLocale::Japanese, QLocale::Japan));
+        c.setCaseSensitivity(Qt::CaseInsensitive);
+        return c;
+    }();
+    return instance;
+}
+
+bool keyLess(const QCollatorSortKey& a, const QCollatorSortKey& b)
+{
+    return a.compare(b) < 0;
+}
+
+} // namespace
+
+ListFullError::ListFullError() : TavloError(QStringLiteral("登録できる人数の上限（32767人）を超えました。")) {}
+
+NameList::NameList(Order order, QObject* parent)
+    : QAbstractListModel(parent), m_order(order), m_selection(new QItemSelectionModel(this, this))
+{
+}
+
+NameList::~NameList() = default;
+
+bool NameList::contains(const QString& name) const
+{
+    if (!m_countValid) {
+        m_count.clear();
+        m_count.reserve(m_names.size());
+        for (const QString& entry : m_names)
+            ++m_count[entry];
+        m_countValid = true;
+    }
+    return m_count.contains(name);
+}
+
+void NameList::countIn(const QString& name)
+{
+    if (m_countValid)
+        ++m_count[name];
+}
+
+void NameList::countOut(const QString& name)
+{
+    if (!m_countValid)
+        return;
+    const auto it = m_count.find(name);
+    if (it != m_count.end() && --it.value() == 0)
+        m_count.erase(it);
+}
+
+void NameList::append(const QString& name)
+{
+    if (count() >= MaxCount)
+        throw ListFullError();
+    if (m_order == Order::Insertion) {
+        beginInsertRows({}, count(), count());
+        m_names.append(name);
+        countIn(name);
+        endInsertRows();
+        return;
+    }
+    QCollatorSortKey key = collator().sortKey(name);
+    // After every entry of equal rank, so that equal-ranking names keep the order they came in.
+    const int row = int(std::upper_bound(m_keys.begin(), m_keys.end(), key, keyLess) - m_keys.begin());
+    beginInsertRows({}, row, row);
+    m_names.insert(row, name);
+    m_keys.insert(m_keys.begin() + row, std::move(key));
+    countIn(name);
+    endInsertRows();
+}
+
+void NameList::appendAll(const QStringList& names)
+{
+    const int room = MaxCount - count();
+    const QStringList fitting = names.size() > room ? names.mid(0, room) : names;
+    if (!fitting.isEmpty()) {
+        if (m_order == Order::Sorted) {
+            insertSortedRange(fitting);
+        } else {
+            beginInsertRows({}, count(), count() + int(fitting.size()) - 1);
+            m_names.append(fitting);
+            // A long batch is cheaper to count once when next asked than name by name now.
+            if (fitting.size() > 64) {
+                m_count.clear();
+                m_countValid = false;
+            } else {
+                for (const QString& name : fitting)
+                    countIn(name);
+            }
+            endInsertRows();
+        }
+    }
+    if (names.size() > room)
+        throw ListFullError();
+}
+
+// Merges a batch into the sorted list in one step. A stable sort of the batch followed by a merge
+// that puts existing entries before equal-ranking new ones gives exactly the order of inserting the
+// names one by one after every equal-ranking entry.
+void NameList::insertSortedRange(const QStringList& names)
+{
+    std::vector<QCollatorSortKey> keys;
+    keys.reserve(names.size());
+    for (const QString& name : names)
+        keys.push_back(collator().sortKey(name));
+    std::vector<int> order(names.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return keyLess(keys[a], keys[b]); });
+
+    QStringList merged;
+    std::vector<QCollatorSortKey> mergedKeys;
+    merged.reserve(m_names.size() + names.size());
+    mergedKeys.reserve(m_names.size() + names.size());
+    qsizetype old = 0;
+    for (int fresh : order) {
+        while (old < m_names.size() && !keyLess(keys[fresh], m_keys[old])) {
+            merged.append(m_names.at(old));
+            mergedKeys.push_back(std::move(m_keys[old]));
+            ++old;
+        }
+        merged.append(names.at(fresh));
+        mergedKeys.push_back(std::move(keys[fresh]));
+    }
+    for (; old < m_names.size(); ++old) {
+        merged.append(m_names.at(old));
+        mergedKeys.push_back(std::move(m_keys[old]));
+    }
+
+    // A reset drops the selection; the views have nothing to keep across a bulk change.
+    beginResetModel();
+    m_names = std::move(merged);
+    m_keys = std::move(mergedKeys);
+    m_count.clear();
+    m_countValid = false;
+    endResetModel();
+}
+
+void NameList::removeAt(int index)
+{
+    beginRemoveRows({}, index, index);
+    countOut(m_names.at(index));
+    m_names.removeAt(index);
+    if (m_order == Order::Sorted)
+        m_keys.erase(m_keys.begin() + index);
+    endRemoveRows();
+}
+
+void NameList::clear()
+{
+    if (m_names.isEmpty())
+        return;
+    beginResetModel();
+    m_names.clear();
+    m_keys.clear();
+    m_count.clear();
+    m_countValid = true;
+    endResetModel();
+}
+
+void NameList::setNames(const QStringList& names)
+{
+    if (names.size() > MaxCount)
+        throw ListFullError();
+    if (m_order == Order::Sorted) {
+        clear();
+        insertSortedRange(names);
+        return;
+    }
+    beginResetModel();
+    m_names = names;
+    m_count.clear();
+    m_countValid = false;
+    endResetModel();
+}
+
+int NameList::selectedCount() const
+{
+    return int(m_selection->selectedRows().size());
+}
+
+bool NameList::isSelected(int index) const
+{
+    return m_selection->isRowSelected(index, {});
+}
+
+void NameList::setSelected(int index, bool selected)
+{
+    m_selection->select(this->index(index), selected ? QItemSelectionModel::Select : QItemSelectionModel::Deselect);
+}
+
+int NameList::selectedIndex() const
+{
+    int lowest = -1;
+    for (const QModelIndex& index : m_selection->selectedRows()) {
+        if (lowest < 0 || index.row() < lowest)
+            lowest = index.row();
+    }
+    return lowest;
+}
+
+void NameList::selectOnly(int index)
+{
+    if (index < 0) {
+        m_selection->clear();
+        return;
+    }
+    m_selection->setCurrentIndex(this->index(index), QItemSelectionModel::ClearAndSelect);
+}
+
+int NameList::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : count();
+}
+
+QVariant NameList::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= count())
+        return {};
+    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
+        return m_names.at(index.row());
+    return {};
+}
+
+bool AddIfAbsent(NameList& list, const QString& name)
+{
+    if (list.contains(name))
+        return false;
+    list.append(name);
+    return true;
+}

@@ -1,0 +1,84 @@
+// Tavlo — draws the day's groupings of a competition.
+#pragma once
+
+#include "host.h"
+
+#include <QAbstractListModel>
+#include <QCollatorSortKey>
+#include <QHash>
+#include <QItemSelectionModel>
+#include <QStringList>
+
+#include <vector>
+
+// Raised when a list would grow past its limit; what was already listed stays.
+class ListFullError : public TavloError
+{
+public:
+    ListFullError();
+};
+
+// An ordered list of names shown by list views, with its selection. A sorted list keeps the
+// Japanese, case-insensitive alphabetical order, equal-ranking names in the order they came.
+class NameList final : public QAbstractListModel
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(NameList)
+
+public:
+    enum class Order
+    {
+        Insertion,
+        Sorted
+    };
+    static constexpr int MaxCount = 32767;
+
+    explicit NameList(Order order, QObject* parent = nullptr);
+    ~NameList() override;
+
+    int count() const { return int(m_names.size()); }
+    const QString& at(int index) const { return m_names.at(index); }
+    const QStringList& names() const { return m_names; }
+    bool contains(const QString& name) const;
+    Order order() const { return m_order; }
+
+    // Appends, or for a sorted list inserts at its place; raises ListFullError at the limit.
+    void append(const QString& name);
+    // Appends every name, the same as appending them one by one; on ListFullError the names that
+    // fitted stay added.
+    void appendAll(const QStringList& names);
+    void removeAt(int index);
+    void clear();
+    // Replaces the whole content; for a sorted list the names are put in order.
+    void setNames(const QStringList& names);
+
+    QItemSelectionModel* selectionModel() const { return m_selection; }
+    int selectedCount() const;
+    bool isSelected(int index) const;
+    void setSelected(int index, bool selected);
+    // The lowest selected index, or -1 when nothing is selected.
+    int selectedIndex() const;
+    // Makes index the only selected (and current) entry; -1 clears the selection.
+    void selectOnly(int index);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+
+private:
+    void insertSortedRange(const QStringList& names);
+    void countIn(const QString& name);
+    void countOut(const QString& name);
+
+    Order m_order;
+    QStringList m_names;
+    std::vector<QCollatorSortKey> m_keys; // parallel to m_names in a sorted list
+    // How often each exact name stands in the list; rebuilt on demand after a bulk replacement, so
+    // that reordering a long list (the shuffle) costs no hashing.
+    mutable QHash<QString, int> m_count;
+    mutable bool m_countValid = true;
+    QItemSelectionModel* m_selection;
+};
+
+// Adds name unless an entry equal to it (exact code units) already stands in the list.
+// Returns true when it was added.
+bool AddIfAbsent(NameList& list, const QString& name);

@@ -1,0 +1,147 @@
+// Tavlo — draws the day's groupings of a competition.
+#include "fakehost.h"
+
+#include "textinput.h"
+
+#include <QTest>
+
+struct FakeHost::OpenFile
+{
+    TextInput input;
+    int linesLeftBeforeFailure;
+};
+
+FakeHost::~FakeHost()
+{
+    qDeleteAll(m_files);
+}
+
+void FakeHost::queueRandom(const QList<float>& values)
+{
+    m_randoms.insert(m_randoms.end(), values.begin(), values.end());
+}
+
+QList<FakeHost::Prompt> FakeHost::messages() const
+{
+    QList<Prompt> result;
+    for (const Prompt& prompt : m_prompts) {
+        if (prompt.kind == Prompt::Message)
+            result.append(prompt);
+    }
+    return result;
+}
+
+MsgResult FakeHost::MessageBox(const QString& text, MsgIcon icon, MsgButtons buttons, const QString& title)
+{
+    m_prompts.append({Prompt::Message, text, title.isEmpty() ? QStringLiteral("Tavlo") : title, icon, buttons});
+    if (buttons == MsgButtons::Ok)
+        return MsgResult::Ok;
+    if (m_messageAnswers.empty()) {
+        QTest::qFail(qPrintable(QStringLiteral("unexpected message box: ") + text), __FILE__, __LINE__);
+        return MsgResult::Cancel;
+    }
+    const MsgResult answer = m_messageAnswers.front();
+    m_messageAnswers.pop_front();
+    return answer;
+}
+
+QString FakeHost::InputBox(const QString& prompt, const QString& title)
+{
+    m_prompts.append({Prompt::Input, prompt, title});
+    if (m_inputs.empty()) {
+        QTest::qFail(qPrintable(QStringLiteral("unexpected input box: ") + prompt), __FILE__, __LINE__);
+        return {};
+    }
+    QString answer = m_inputs.front();
+    m_inputs.pop_front();
+    return answer;
+}
+
+void FakeHost::ClipboardClear()
+{
+    clipboard.clear();
+    clipboardCleared = true;
+}
+
+QString FakeHost::GetSetting(const QString& app, const QString& section, const QString& key, const QString& def)
+{
+    return settings.value(app + u'/' + section + u'/' + key, def);
+}
+
+void FakeHost::SaveSetting(const QString& app, const QString& section, const QString& key, const QString& value)
+{
+    settings.insert(app + u'/' + section + u'/' + key, value);
+}
+
+QString FakeHost::ChooseFileToOpen(const QString& filter, int, int, const QString& initialName)
+{
+    m_prompts.append({Prompt::Chooser, initialName, filter});
+    if (m_choices.empty()) {
+        QTest::qFail("unexpected file chooser", __FILE__, __LINE__);
+        raise(QStringLiteral("キャンセルされました。"));
+    }
+    const auto [path, cancelled] = m_choices.front();
+    m_choices.pop_front();
+    if (cancelled)
+        raise(QStringLiteral("キャンセルされました。"));
+    return path;
+}
+
+void FakeHost::SetWaitCursor(bool on)
+{
+    if (on) {
+        ++waitCursorOn;
+        ++waitCursorShown;
+    } else if (waitCursorOn > 0) {
+        --waitCursorOn;
+    }
+}
+
+float FakeHost::NextRandom()
+{
+    ++randomDraws;
+    if (m_randoms.empty())
+        return 0.0f;
+    const float value = m_randoms.front();
+    m_randoms.pop_front();
+    return value;
+}
+
+FileHandle FakeHost::OpenForInput(const QString& path)
+{
+    if (openErrors.contains(path))
+        raise(openErrors.value(path));
+    QString text;
+    try {
+        text = TextInput::decode(files.contains(path) ? files.value(path) : TextInput::readFile(path));
+    } catch (const HostError& e) {
+        raise(e.description());
+    }
+    const FileHandle handle = m_nextHandle++;
+    m_files.insert(handle, new OpenFile{TextInput(std::move(text)), failAfterLines});
+    failAfterLines = -1;
+    return handle;
+}
+
+QString FakeHost::ReadLine(FileHandle handle)
+{
+    OpenFile* file = m_files.value(handle);
+    if (!file)
+        raise(QStringLiteral("ファイルが開かれていません。"));
+    if (file->linesLeftBeforeFailure == 0)
+        raise(QStringLiteral("ファイルの読み込みに失敗しました。"));
+    if (file->linesLeftBeforeFailure > 0)
+        --file->linesLeftBeforeFailure;
+    return file->input.readLine();
+}
+
+bool FakeHost::AtEnd(FileHandle handle)
+{
+    OpenFile* file = m_files.value(handle);
+    return !file || file->input.atEnd();
+}
+
+void FakeHost::Close(FileHandle handle)
+{
+    delete m_files.take(handle);
+}
