@@ -1,5 +1,6 @@
 // Tavlo — draws the day's groupings of a competition.
 #include "fakehost.h"
+#include "plainalgorithms.h"
 
 #include "memberfile.h"
 #include "namelist.h"
@@ -9,12 +10,16 @@
 #include "shuffle.h"
 
 #include <QAbstractItemModelTester>
+#include <QDir>
+#include <QFile>
 #include <QSignalSpy>
 #include <QStringEncoder>
+#include <QTemporaryDir>
 #include <QTest>
 
-#include <cmath>
 #include <random>
+
+#include <unistd.h>
 
 namespace {
 
@@ -33,52 +38,9 @@ QByteArray cp932(const QString& text)
     return bytes;
 }
 
-// The paste matcher as plainly written: every field against every member, in member order.
-void plainPaste(const QStringList& members, QStringList& participants, const QString& text)
+int openDescriptors()
 {
-    const QString sep = GetSepStr_(text);
-    const auto matchField = [&](const QString& field) {
-        if (field.isEmpty())
-            return false;
-        for (const QString& member : members) {
-            if (field.contains(member)) {
-                if (!participants.contains(member))
-                    participants.append(member);
-                return true;
-            }
-        }
-        return false;
-    };
-    QString normalised = text;
-    normalised.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
-    for (const QString& line : normalised.split(u'\n')) {
-        if (line.isEmpty())
-            continue;
-        if (sep.isEmpty()) {
-            matchField(line);
-            continue;
-        }
-        const QStringList fields = line.split(sep);
-        for (const QString& field : fields) {
-            if (matchField(field))
-                break;
-        }
-    }
-}
-
-// One shuffle pass as plainly written, on a plain list with the same draws.
-void plainPass(QStringList& play, const QList<float>& draws, qsizetype& next, bool reverse)
-{
-    QStringList scratch;
-    for (qsizetype a = 0; a < play.size(); ++a)
-        scratch.append(reverse ? play.at(play.size() - 1 - a) : play.at(a));
-    play.clear();
-    const qsizetype count = scratch.size();
-    for (qsizetype k = 0; k < count; ++k) {
-        const qsizetype m = scratch.size();
-        const int c = int(std::floor(float(m - 1) * draws.at(next++)));
-        play.append(scratch.takeAt(c));
-    }
+    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size());
 }
 
 QList<float> randomDraws(int count, unsigned seed)
@@ -131,11 +93,15 @@ private Q_SLOTS:
     void readMemberFile_readFailureKeepsWhatWasRead();
     void readMemberFile_emptyPathDoesNothing();
     void readMemberFile_pastLimitKeepsFirst32767();
+    void readMemberFile_faultsFromDisk_data();
+    void readMemberFile_faultsFromDisk();
 
     void paste_data();
     void paste();
     void paste_emptyClipboardChangesNothing();
     void paste_agreesWithPlainMatcher();
+    void paste_hugeOrSeparatorOnlyText_data();
+    void paste_hugeOrSeparatorOnlyText();
 
     void shufflePass_agreesWithPlainPass_data();
     void shufflePass_agreesWithPlainPass();
@@ -512,6 +478,69 @@ void RosterTest::readMemberFile_pastLimitKeepsFirst32767()
     QCOMPARE(host.openFiles(), 0);
 }
 
+void RosterTest::readMemberFile_faultsFromDisk_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("expected"); // empty with a message: the members stay as they were
+    QTest::addColumn<QString>("message");
+    QTest::newRow("missing") << "missing" << QByteArray() << QStringList{} << QStringLiteral("見つかりません");
+    QTest::newRow("folder") << "folder" << QByteArray() << QStringList{} << QStringLiteral("フォルダー");
+    QTest::newRow("unreadable") << "unreadable" << QByteArray("a\r\n") << QStringList{}
+                                << QStringLiteral("アクセスできません");
+    QTest::newRow("empty file empties the list") << "file" << QByteArray() << QStringList{} << QString();
+    QTest::newRow("a single 10 MB line is one member")
+        << "file" << QByteArray(10 * 1024 * 1024, 'x') << QStringList{QString(10 * 1024 * 1024, u'x')} << QString();
+    QTest::newRow("NUL bytes stay part of the name")
+        << "file" << QByteArray("a\0b,1\r\nc\0", 9)
+        << QStringList{QStringLiteral("a") + QChar(0) + QStringLiteral("b"), QStringLiteral("c") + QChar(0)}
+        << QString();
+    QTest::newRow("invalid cp932 and utf-8: substitutes, the rest kept")
+        << "file" << QByteArray("ok\r\n\x81\r\n\xff\xfe\r\n") << QStringList{"ok", "\u001a", "\u001a\u001a"}
+        << QString();
+}
+
+void RosterTest::readMemberFile_faultsFromDisk()
+{
+    QFETCH(QString, kind);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, expected);
+    QFETCH(QString, message);
+    if (kind == u"unreadable" && ::geteuid() == 0)
+        QSKIP("root reads every file");
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("members.txt"));
+    if (kind == u"folder") {
+        path = dir.path();
+    } else if (kind != u"missing") {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        if (kind == u"unreadable")
+            QFile::setPermissions(path, QFileDevice::WriteOwner);
+    }
+    FakeHost host;
+    Roster roster;
+    roster.SeedMembers();
+    const QStringList before = roster.lstMen().names();
+    const int descriptors = openDescriptors();
+    ReadMemberFile(host, roster.lstMen(), path);
+    QCOMPARE(openDescriptors(), descriptors);
+    QCOMPARE(host.openFiles(), 0);
+    if (message.isEmpty()) {
+        QVERIFY(host.messages().isEmpty());
+        NameList sorted(NameList::Order::Sorted);
+        sorted.appendAll(expected);
+        QCOMPARE(roster.lstMen().names(), sorted.names());
+    } else {
+        QCOMPARE(roster.lstMen().names(), before);
+        QCOMPARE(host.messages().size(), 1);
+        QVERIFY(host.messages().first().text.contains(message));
+        QVERIFY(host.messages().first().text.contains(path));
+    }
+}
+
 void RosterTest::paste_data()
 {
     QTest::addColumn<QStringList>("members");
@@ -601,6 +630,33 @@ void RosterTest::paste_agreesWithPlainMatcher()
         PasteParticipants(host, roster);
         QCOMPARE(namesOf(roster.lstPlay()), expected);
     }
+}
+
+void RosterTest::paste_hugeOrSeparatorOnlyText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("only separators") << QString(QStringLiteral(", :\t\r\n").repeated(200000)) << QStringList{};
+    QTest::newRow("10 MB on one line naming one member at the end")
+        << QString(QString(5 * 1024 * 1024, u'x') + QStringLiteral("鈴木")) << QStringList{"鈴木"};
+    QTest::newRow("10 MB of lines") << QString(QStringLiteral("1位 佐藤 様\r\n2位 鈴木 様\r\n").repeated(300000))
+                                    << QStringList{"佐藤", "鈴木"};
+}
+
+void RosterTest::paste_hugeOrSeparatorOnlyText()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, expected);
+    FakeHost host;
+    host.clipboard = text;
+    Roster roster;
+    roster.lstMen().appendAll({QStringLiteral("鈴木"), QStringLiteral("佐藤"), QStringLiteral("山田")});
+    QSignalSpy spy(&roster, &Roster::refreshed);
+    PasteParticipants(host, roster);
+    QCOMPARE(roster.lstPlay().names(), expected);
+    QCOMPARE(roster.lstMen().count(), 3);
+    QCOMPARE(spy.count(), 1);
+    QVERIFY(host.prompts().isEmpty());
 }
 
 void RosterTest::shufflePass_agreesWithPlainPass_data()
