@@ -21,19 +21,16 @@ void FakeHost::queueRandom(const QList<float>& values)
     m_randoms.insert(m_randoms.end(), values.begin(), values.end());
 }
 
-QList<FakeHost::Prompt> FakeHost::messages() const
+void FakeHost::clearPrompts()
 {
-    QList<Prompt> result;
-    for (const Prompt& prompt : m_prompts) {
-        if (prompt.kind == Prompt::Message)
-            result.append(prompt);
-    }
-    return result;
+    m_prompts.clear();
+    m_messages.clear();
 }
 
 MsgResult FakeHost::MessageBox(const QString& text, MsgIcon icon, MsgButtons buttons, const QString& title)
 {
     m_prompts.append({Prompt::Message, text, title.isEmpty() ? QStringLiteral("Tavlo") : title, icon, buttons});
+    m_messages.append(m_prompts.constLast());
     if (buttons == MsgButtons::Ok)
         return MsgResult::Ok;
     if (m_messageAnswers.empty()) {

@@ -40,8 +40,9 @@ public:
     void queueRandom(const QList<float>& values);
 
     const QList<Prompt>& prompts() const { return m_prompts; }
-    QList<Prompt> messages() const;
-    void clearPrompts() { m_prompts.clear(); }
+    // The message boxes among the prompts.
+    const QList<Prompt>& messages() const { return m_messages; }
+    void clearPrompts();
 
     QString clipboard;
     bool clipboardCleared = false;
@@ -79,6 +80,7 @@ public:
 private:
     struct OpenFile;
     QList<Prompt> m_prompts;
+    QList<Prompt> m_messages;
     std::deque<MsgResult> m_messageAnswers;
     std::deque<QString> m_inputs;
     std::deque<std::pair<QString, bool>> m_choices;

@@ -1,0 +1,62 @@
+// Tavlo — draws the day's groupings of a competition.
+#include "builtinapplication.h"
+
+#include "builtinworkbook.h"
+#include "previewsink.h"
+#include "sheeterror.h"
+#include "workbookreader.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+
+BuiltinApplication::BuiltinApplication(PreviewSink& preview) : m_preview(preview) {}
+
+BuiltinApplication::~BuiltinApplication() = default;
+
+void BuiltinApplication::checkRunning() const
+{
+    if (m_quit)
+        throw SheetError(QStringLiteral("表計算アプリケーションは終了しています"));
+}
+
+SheetWorkbook& BuiltinApplication::Open(const QString& fileName)
+{
+    checkRunning();
+    Workbook book = WorkbookReader::readFile(fileName);
+    m_workbooks.push_back(std::make_unique<BuiltinWorkbook>(*this, std::move(book), QFileInfo(fileName).fileName()));
+    return *m_workbooks.back();
+}
+
+void BuiltinApplication::SetVisible(bool visible)
+{
+    checkRunning();
+    m_visible = visible;
+}
+
+void BuiltinApplication::PrintPreview()
+{
+    checkRunning();
+    if (m_workbooks.empty())
+        throw SheetError(QStringLiteral("開いているワークブックがありません"));
+    const BuiltinWorkbook& book = *m_workbooks.back();
+    m_preview.Show(book.selected().sheet(), book.fileName());
+}
+
+void BuiltinApplication::Quit()
+{
+    m_workbooks.clear();
+    m_visible = false;
+    m_quit = true;
+}
+
+void BuiltinApplication::closeWorkbook(BuiltinWorkbook& book)
+{
+    const auto found =
+        std::find_if(m_workbooks.begin(), m_workbooks.end(), [&book](const auto& open) { return open.get() == &book; });
+    if (found == m_workbooks.end())
+        return;
+    // Move it out first so that it is destroyed only after the list is consistent again.
+    std::unique_ptr<BuiltinWorkbook> closing = std::move(*found);
+    m_workbooks.erase(found);
+}

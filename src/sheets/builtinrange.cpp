@@ -1,0 +1,125 @@
+// Tavlo — draws the day's groupings of a competition.
+#include "builtinrange.h"
+
+#include "sheet.h"
+#include "sheeterror.h"
+
+namespace {
+
+CellBorder borderFor(XlLineStyle style)
+{
+    CellBorder border;
+    switch (style) {
+    case XlLineStyle::None:
+        border.line = BorderLine::None;
+        break;
+    case XlLineStyle::Continuous:
+        border.line = BorderLine::Continuous;
+        break;
+    case XlLineStyle::Dash:
+        border.line = BorderLine::Dash;
+        break;
+    case XlLineStyle::Dot:
+        border.line = BorderLine::Dot;
+        break;
+    case XlLineStyle::Double:
+        border.line = BorderLine::Double;
+        border.weight = 3;
+        break;
+    default:
+        throw SheetError(QStringLiteral("罫線の種類 %1 は使えません").arg(int(style)));
+    }
+    return border;
+}
+
+} // namespace
+
+BuiltinRange::BuiltinRange(Sheet& sheet, const CellRect& block) : m_sheet(sheet), m_block(block) {}
+
+void BuiltinRange::SetValue(const QString& text)
+{
+    for (int r = m_block.top; r <= m_block.bottom; ++r) {
+        for (int c = m_block.left; c <= m_block.right; ++c)
+            m_sheet.setText(r, c, text);
+    }
+}
+
+void BuiltinRange::ClearContents()
+{
+    m_sheet.clearTexts(m_block);
+}
+
+void BuiltinRange::Merge()
+{
+    m_sheet.merge(m_block);
+}
+
+void BuiltinRange::SetHorizontalAlignment(XlHAlign alignment)
+{
+    HorizontalAlign align;
+    switch (alignment) {
+    case XlHAlign::General:
+        align = HorizontalAlign::General;
+        break;
+    case XlHAlign::Left:
+        align = HorizontalAlign::Left;
+        break;
+    case XlHAlign::Center:
+        align = HorizontalAlign::Center;
+        break;
+    case XlHAlign::Right:
+        align = HorizontalAlign::Right;
+        break;
+    default:
+        throw SheetError(QStringLiteral("横位置 %1 は使えません").arg(int(alignment)));
+    }
+    m_sheet.editStyles(m_block, [align](CellStyle& style) { style.horizontal = align; });
+}
+
+void BuiltinRange::SetVerticalAlignment(XlVAlign alignment)
+{
+    VerticalAlign align;
+    switch (alignment) {
+    case XlVAlign::Top:
+        align = VerticalAlign::Top;
+        break;
+    case XlVAlign::Center:
+        align = VerticalAlign::Center;
+        break;
+    case XlVAlign::Bottom:
+        align = VerticalAlign::Bottom;
+        break;
+    default:
+        throw SheetError(QStringLiteral("縦位置 %1 は使えません").arg(int(alignment)));
+    }
+    m_sheet.editStyles(m_block, [align](CellStyle& style) { style.vertical = align; });
+}
+
+void BuiltinRange::SetBordersLineStyle(XlLineStyle style)
+{
+    const CellBorder border = borderFor(style);
+    m_sheet.editStyles(m_block, [&border](CellStyle& s) { s.borders.fill(border); });
+}
+
+void BuiltinRange::SetBorderLineStyle(XlBorder edge, XlLineStyle style)
+{
+    Edge which;
+    switch (edge) {
+    case XlBorder::Left:
+        which = Edge::Left;
+        break;
+    case XlBorder::Top:
+        which = Edge::Top;
+        break;
+    case XlBorder::Right:
+        which = Edge::Right;
+        break;
+    case XlBorder::Bottom:
+        which = Edge::Bottom;
+        break;
+    default:
+        throw SheetError(QStringLiteral("罫線の位置 %1 は使えません").arg(int(edge)));
+    }
+    const CellBorder border = borderFor(style);
+    m_sheet.editStyles(m_block, [which, &border](CellStyle& s) { s.border(which) = border; });
+}

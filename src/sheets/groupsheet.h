@@ -1,0 +1,11 @@
+// Tavlo — draws the day's groupings of a competition.
+#pragma once
+
+#include "grouptable.h"
+
+class SheetWorksheet;
+
+// Writes the group table into the group layout: group r in row r + 4, its places in C, E, G and I.
+// Clears B5:I11 first and deletes the template's unused group rows up to row 15 afterwards.
+// Errors of the sheet pass to the caller.
+void FillGroupSheet(SheetWorksheet& sheet, const GroupTable& groups);

@@ -1,0 +1,565 @@
+// Tavlo — draws the day's groupings of a competition.
+#include "pagerenderer.h"
+
+#include "sheetfonts.h"
+
+#include <QDate>
+#include <QFontMetricsF>
+#include <QPaintDevice>
+#include <QPainter>
+#include <QTime>
+
+#include <algorithm>
+#include <mutex>
+
+namespace {
+
+constexpr double pointsPerInch = 72;
+constexpr double cellPadding = 2; // points between a cell's edge and its text
+
+QPageSize pageSizeFor(int paperSizeIndex)
+{
+    switch (paperSizeIndex) {
+    case 1:
+        return QPageSize(QPageSize::Letter);
+    case 3:
+        return QPageSize(QPageSize::Tabloid);
+    case 5:
+        return QPageSize(QPageSize::Legal);
+    case 8:
+        return QPageSize(QPageSize::A3);
+    case 11:
+        return QPageSize(QPageSize::A5);
+    case 12:
+        return QPageSize(QPageSize::JisB4);
+    case 13:
+        return QPageSize(QPageSize::JisB5);
+    default:
+        return QPageSize(QPageSize::A4);
+    }
+}
+
+// Cuts the items (widths or heights, edges[i] the start of item i + 1) into runs no longer than limit;
+// an item longer than the limit gets a run of its own.
+QList<std::pair<int, int>> cutIntoRuns(const QList<double>& edges, int count, double limit)
+{
+    QList<std::pair<int, int>> runs;
+    int start = 1;
+    double length = 0;
+    for (int i = 1; i <= count; ++i) {
+        const double item = edges.at(i) - edges.at(i - 1);
+        if (i > start && length + item > limit + 1e-6) {
+            runs.append({start, i - 1});
+            start = i;
+            length = 0;
+        }
+        length += item;
+    }
+    runs.append({start, count});
+    return runs;
+}
+
+int strength(const CellBorder& border)
+{
+    if (!border.visible())
+        return -1;
+    return border.line == BorderLine::Double ? 4 : border.weight;
+}
+
+const CellBorder& stronger(const CellBorder& a, const CellBorder& b)
+{
+    return strength(b) > strength(a) ? b : a;
+}
+
+// A font of the given size in points on a painter whose units are points.
+QFont fontFor(const QPainter& painter, const QString& family, double points, bool bold, bool italic, bool underline)
+{
+    QFont font(family);
+    font.setPointSizeF(points * pointsPerInch / painter.device()->logicalDpiY());
+    font.setBold(bold);
+    font.setItalic(italic);
+    font.setUnderline(underline);
+    return font;
+}
+
+QPen penFor(const CellBorder& border, double offsetWidth = 0)
+{
+    static const double widths[] = {0.5, 0.75, 1.5, 2.25};
+    const double width = border.line == BorderLine::Double ? 0.5 : widths[std::clamp(border.weight, 0, 3)];
+    QPen pen(border.color.isEmpty() ? QColor(Qt::black) : QColor(border.color), width + offsetWidth);
+    pen.setCapStyle(Qt::FlatCap);
+    switch (border.line) {
+    case BorderLine::Dash:
+        pen.setStyle(Qt::DashLine);
+        break;
+    case BorderLine::Dot:
+        pen.setStyle(Qt::DotLine);
+        break;
+    case BorderLine::DashDot:
+    case BorderLine::SlantDashDot:
+        pen.setStyle(Qt::DashDotLine);
+        break;
+    case BorderLine::DashDotDot:
+        pen.setStyle(Qt::DashDotDotLine);
+        break;
+    default:
+        pen.setStyle(Qt::SolidLine);
+        break;
+    }
+    return pen;
+}
+
+void drawEdge(QPainter& painter, const CellBorder& border, const QPointF& from, const QPointF& to)
+{
+    if (border.line != BorderLine::Double) {
+        painter.setPen(penFor(border));
+        painter.drawLine(from, to);
+        return;
+    }
+    const bool horizontal = from.y() == to.y();
+    const QPointF shift = horizontal ? QPointF(0, 0.75) : QPointF(0.75, 0);
+    painter.setPen(penFor(border));
+    painter.drawLine(from - shift, to - shift);
+    painter.drawLine(from + shift, to + shift);
+}
+
+// One section (left, centre or right) of a page header or footer with its codes replaced.
+struct HeaderSection
+{
+    QString text;
+    bool bold = false;
+    double size = 11;
+};
+
+std::array<HeaderSection, 3> parseHeader(const QString& codes, int page, int pages, const QString& sheetName,
+                                         const QString& documentName)
+{
+    std::array<HeaderSection, 3> sections;
+    HeaderSection* at = &sections[1]; // text before any section code is centred
+    for (qsizetype i = 0; i < codes.size(); ++i) {
+        const QChar ch = codes.at(i);
+        if (ch != u'&' || i + 1 >= codes.size()) {
+            at->text += ch;
+            continue;
+        }
+        const QChar code = codes.at(++i);
+        switch (code.unicode()) {
+        case u'L':
+            at = &sections[0];
+            break;
+        case u'C':
+            at = &sections[1];
+            break;
+        case u'R':
+            at = &sections[2];
+            break;
+        case u'P':
+            at->text += QString::number(page);
+            break;
+        case u'N':
+            at->text += QString::number(pages);
+            break;
+        case u'D':
+            at->text += QDate::currentDate().toString(QStringLiteral("yyyy/MM/dd"));
+            break;
+        case u'T':
+            at->text += QTime::currentTime().toString(QStringLiteral("HH:mm"));
+            break;
+        case u'A':
+            at->text += sheetName;
+            break;
+        case u'F':
+            at->text += documentName;
+            break;
+        case u'&':
+            at->text += u'&';
+            break;
+        case u'B':
+            at->bold = !at->bold;
+            break;
+        case u'"': {
+            // &"font,style": only the weight is taken.
+            const qsizetype end = codes.indexOf(u'"', i + 1);
+            const QString font = codes.mid(i + 1, end < 0 ? -1 : end - i - 1);
+            at->bold = font.contains(QStringLiteral("Bold"), Qt::CaseInsensitive) || font.contains(u"太字");
+            i = end < 0 ? codes.size() : end;
+            break;
+        }
+        case u'K':
+            i += 6; // colour code
+            break;
+        default:
+            if (code.isDigit()) {
+                qsizetype end = i;
+                while (end < codes.size() && codes.at(end).isDigit())
+                    ++end;
+                at->size = std::clamp(codes.mid(i, end - i).toInt(), 4, 72);
+                i = end - 1;
+            }
+            break; // &I, &U, &S, &Z, &G and the like change nothing here
+        }
+    }
+    return sections;
+}
+
+} // namespace
+
+PageRenderer::PageRenderer(const Sheet& sheet, const QString& documentName)
+    : m_sheet(sheet), m_documentName(documentName)
+{
+    static std::once_flag fonts;
+    std::call_once(fonts, RegisterFontSubstitutes);
+
+    const PageSetup& setup = m_sheet.pageSetup();
+    m_pageSize = pageSizeFor(setup.paperSizeIndex);
+    // From millimetres, because the size in points comes rounded to whole points.
+    m_paper = m_pageSize.size(QPageSize::Millimeter) * (pointsPerInch / 25.4);
+    if (setup.landscape)
+        m_paper.transpose();
+
+    m_columnX.append(0);
+    m_rowY.append(0);
+    const auto used = m_sheet.usedArea();
+    if (!used) {
+        m_pages.append(Page{});
+        return;
+    }
+    m_lastRow = used->bottom;
+    m_lastColumn = used->right;
+    m_columnX.reserve(m_lastColumn + 1);
+    for (int c = 1; c <= m_lastColumn; ++c)
+        m_columnX.append(m_columnX.back() + m_sheet.columnWidth(c));
+    m_rowY.reserve(m_lastRow + 1);
+    for (int r = 1; r <= m_lastRow; ++r)
+        m_rowY.append(m_rowY.back() + m_sheet.rowHeight(r));
+
+    const double width =
+        std::max(pointsPerInch, m_paper.width() - (setup.marginLeft + setup.marginRight) * pointsPerInch);
+    const double height =
+        std::max(pointsPerInch, m_paper.height() - (setup.marginTop + setup.marginBottom) * pointsPerInch);
+    const double totalWidth = std::max(1.0, m_columnX.back());
+    const double totalHeight = std::max(1.0, m_rowY.back());
+
+    QList<std::pair<int, int>> columnRuns;
+    QList<std::pair<int, int>> rowRuns;
+    if (setup.fitToPage) {
+        double scale = 1;
+        if (setup.fitWidth > 0)
+            scale = std::min(scale, width * setup.fitWidth / totalWidth);
+        if (setup.fitHeight > 0)
+            scale = std::min(scale, height * setup.fitHeight / totalHeight);
+        // Whole rows and columns per page may need a little more shrinking to keep to the count.
+        for (scale = std::max(scale, 0.1);; scale = std::max(0.1, scale * 0.99)) {
+            columnRuns = cutIntoRuns(m_columnX, m_lastColumn, width / scale);
+            rowRuns = cutIntoRuns(m_rowY, m_lastRow, height / scale);
+            const bool fits = (setup.fitWidth <= 0 || columnRuns.size() <= setup.fitWidth) &&
+                              (setup.fitHeight <= 0 || rowRuns.size() <= setup.fitHeight);
+            if (fits || scale <= 0.1)
+                break;
+        }
+        m_scale = scale;
+    } else {
+        m_scale = std::clamp(setup.scale, 10, 400) / 100.0;
+        columnRuns = cutIntoRuns(m_columnX, m_lastColumn, width / m_scale);
+        rowRuns = cutIntoRuns(m_rowY, m_lastRow, height / m_scale);
+    }
+
+    // Down, then across; a page that would show nothing is left out, as the spreadsheet does.
+    for (const auto& [left, right] : columnRuns) {
+        for (const auto& [top, bottom] : rowRuns) {
+            bool shows = false;
+            for (int r = top; r <= bottom && !shows; ++r) {
+                for (int c = left; c <= right && !shows; ++c)
+                    shows = !m_sheet.text(r, c).isEmpty() || m_sheet.style(r, c).showsWithoutText() ||
+                            m_sheet.mergedArea(r, c).has_value();
+            }
+            if (shows)
+                m_pages.append(Page{top, bottom, left, right});
+        }
+    }
+    if (m_pages.isEmpty())
+        m_pages.append(Page{});
+}
+
+double PageRenderer::columnX(int column) const
+{
+    if (column - 1 < m_columnX.size())
+        return m_columnX.at(column - 1);
+    double x = m_columnX.back();
+    for (int c = int(m_columnX.size()); c < column; ++c)
+        x += m_sheet.columnWidth(c);
+    return x;
+}
+
+double PageRenderer::rowY(int row) const
+{
+    if (row - 1 < m_rowY.size())
+        return m_rowY.at(row - 1);
+    double y = m_rowY.back();
+    for (int r = int(m_rowY.size()); r < row; ++r)
+        y += m_sheet.rowHeight(r);
+    return y;
+}
+
+QPageLayout PageRenderer::pageLayout() const
+{
+    return QPageLayout(m_pageSize, m_sheet.pageSetup().landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                       QMarginsF(0, 0, 0, 0), QPageLayout::Point);
+}
+
+QPointF PageRenderer::origin(const Page& page) const
+{
+    const PageSetup& setup = m_sheet.pageSetup();
+    double x = setup.marginLeft * pointsPerInch;
+    double y = setup.marginTop * pointsPerInch;
+    if (page.lastColumn >= page.firstColumn && setup.centerHorizontally) {
+        const double room = m_paper.width() - (setup.marginLeft + setup.marginRight) * pointsPerInch;
+        const double used = (columnX(page.lastColumn + 1) - columnX(page.firstColumn)) * m_scale;
+        x += std::max(0.0, (room - used) / 2);
+    }
+    if (page.lastRow >= page.firstRow && setup.centerVertically) {
+        const double room = m_paper.height() - (setup.marginTop + setup.marginBottom) * pointsPerInch;
+        const double used = (rowY(page.lastRow + 1) - rowY(page.firstRow)) * m_scale;
+        y += std::max(0.0, (room - used) / 2);
+    }
+    return {x, y};
+}
+
+QRectF PageRenderer::cellRect(int index, int row, int column) const
+{
+    const Page& p = page(index);
+    const QPointF at = origin(p);
+    const double x = (columnX(column) - columnX(p.firstColumn)) * m_scale;
+    const double y = (rowY(row) - rowY(p.firstRow)) * m_scale;
+    return QRectF(at.x() + x, at.y() + y, m_sheet.columnWidth(column) * m_scale, m_sheet.rowHeight(row) * m_scale);
+}
+
+void PageRenderer::paint(QPainter& painter, int index) const
+{
+    const Page& p = page(index);
+    painter.save();
+    painter.scale(painter.device()->logicalDpiX() / pointsPerInch, painter.device()->logicalDpiY() / pointsPerInch);
+    paintHeaderFooter(painter, index);
+    if (p.lastRow >= p.firstRow) {
+        painter.translate(origin(p));
+        painter.scale(m_scale, m_scale);
+        const double width = columnX(p.lastColumn + 1) - columnX(p.firstColumn);
+        const double height = rowY(p.lastRow + 1) - rowY(p.firstRow);
+        // A little room around the block, so that its outer borders are drawn whole.
+        painter.setClipRect(QRectF(-3, -3, width + 6, height + 6));
+        paintCells(painter, p);
+        paintBorders(painter, p);
+    }
+    painter.restore();
+}
+
+void PageRenderer::paintCells(QPainter& painter, const Page& page) const
+{
+    const double left = columnX(page.firstColumn);
+    const double top = rowY(page.firstRow);
+    auto rectOf = [&](int r1, int c1, int r2, int c2) {
+        return QRectF(columnX(c1) - left, rowY(r1) - top, columnX(c2 + 1) - columnX(c1), rowY(r2 + 1) - rowY(r1));
+    };
+
+    for (int r = page.firstRow; r <= page.lastRow; ++r) {
+        for (int c = page.firstColumn; c <= page.lastColumn; ++c) {
+            const CellStyle& style = m_sheet.style(r, c);
+            if (!style.fillColor.isEmpty())
+                painter.fillRect(rectOf(r, c, r, c), QColor(style.fillColor));
+        }
+    }
+
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    for (int r = page.firstRow; r <= page.lastRow; ++r) {
+        for (int c = page.firstColumn; c <= page.lastColumn; ++c) {
+            if (const auto area = m_sheet.mergedArea(r, c)) {
+                // Drawn once, from the first of its cells that this page shows.
+                if (r != std::max(area->top, page.firstRow) || c != std::max(area->left, page.firstColumn))
+                    continue;
+                const QString text = m_sheet.text(area->top, area->left);
+                if (!text.isEmpty())
+                    paintText(painter, page, -1, -1, rectOf(area->top, area->left, area->bottom, area->right),
+                              m_sheet.style(area->top, area->left), text);
+                continue;
+            }
+            const QString text = m_sheet.text(r, c);
+            if (!text.isEmpty())
+                paintText(painter, page, r, c, rectOf(r, c, r, c), m_sheet.style(r, c), text);
+        }
+    }
+}
+
+void PageRenderer::paintText(QPainter& painter, const Page& page, int row, int column, const QRectF& area,
+                             const CellStyle& style, const QString& text) const
+{
+    const double indent = style.indent * style.fontSize;
+    QFont font = fontFor(painter, style.fontName, style.fontSize, style.bold, style.italic, style.underline);
+    if (style.shrinkToFit && !style.wrapText) {
+        const double room = area.width() - 2 * cellPadding - indent;
+        const double width = QFontMetricsF(font, painter.device()).horizontalAdvance(text);
+        if (width > room && room > 0)
+            font.setPointSizeF(font.pointSizeF() * std::max(0.3, room / width));
+    }
+    painter.setFont(font);
+    painter.setPen(style.fontColor.isEmpty() ? QColor(Qt::black) : QColor(style.fontColor));
+
+    Qt::Alignment align;
+    switch (style.horizontal) {
+    case HorizontalAlign::Center:
+    case HorizontalAlign::CenterAcrossSelection:
+        align = Qt::AlignHCenter;
+        break;
+    case HorizontalAlign::Right:
+        align = Qt::AlignRight;
+        break;
+    default:
+        align = Qt::AlignLeft;
+        break;
+    }
+    switch (style.vertical) {
+    case VerticalAlign::Top:
+        align |= Qt::AlignTop;
+        break;
+    case VerticalAlign::Center:
+    case VerticalAlign::Justify:
+    case VerticalAlign::Distributed:
+        align |= Qt::AlignVCenter;
+        break;
+    default:
+        align |= Qt::AlignBottom;
+        break;
+    }
+
+    QRectF box = area;
+    if (row > 0 && !style.wrapText && !style.shrinkToFit) {
+        // A single cell's text runs on over empty neighbours, as far as it needs, like on screen.
+        const double needed = QFontMetricsF(font, painter.device()).horizontalAdvance(text) + 2 * cellPadding;
+        auto isFree = [&](int c) {
+            return c >= page.firstColumn && c <= page.lastColumn && m_sheet.text(row, c).isEmpty() &&
+                   !m_sheet.mergedArea(row, c).has_value();
+        };
+        int leftColumn = column;
+        int rightColumn = column;
+        while (box.width() < needed) {
+            const bool growRight = !(align & Qt::AlignRight) && isFree(rightColumn + 1);
+            const bool growLeft = !(align & Qt::AlignLeft) && isFree(leftColumn - 1);
+            if (!growRight && !growLeft)
+                break;
+            if (growRight)
+                box.setRight(box.right() + m_sheet.columnWidth(++rightColumn));
+            if (growLeft)
+                box.setLeft(box.left() - m_sheet.columnWidth(--leftColumn));
+        }
+    }
+
+    QRectF inner = box.adjusted(cellPadding, 0.5, -cellPadding, -0.5);
+    if (align & Qt::AlignLeft)
+        inner.setLeft(inner.left() + indent);
+    else if (align & Qt::AlignRight)
+        inner.setRight(inner.right() - indent);
+    const int flags = int(align) | (style.wrapText ? Qt::TextWordWrap : Qt::TextSingleLine);
+
+    painter.save();
+    painter.setClipRect(box, Qt::IntersectClip);
+    painter.drawText(inner, flags, text);
+    painter.restore();
+}
+
+void PageRenderer::paintBorders(QPainter& painter, const Page& page) const
+{
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    const double left = columnX(page.firstColumn);
+    const double top = rowY(page.firstRow);
+    auto inOneArea = [&](int r1, int c1, int r2, int c2) {
+        const auto area = m_sheet.mergedArea(r1, c1);
+        return area && area->contains(r2, c2);
+    };
+
+    // The line between two cells is the stronger of their two edges; a page's outer lines come only
+    // from the cells on the page.
+    for (int r = page.firstRow; r <= page.lastRow + 1; ++r) {
+        const double y = rowY(r) - top;
+        int runStart = 0;
+        CellBorder run;
+        auto flush = [&](int endColumn) {
+            if (runStart != 0 && run.visible())
+                drawEdge(painter, run, QPointF(columnX(runStart) - left, y), QPointF(columnX(endColumn) - left, y));
+            runStart = 0;
+        };
+        for (int c = page.firstColumn; c <= page.lastColumn; ++c) {
+            CellBorder edge;
+            if (r == page.firstRow)
+                edge = m_sheet.style(r, c).border(Edge::Top);
+            else if (r == page.lastRow + 1)
+                edge = m_sheet.style(r - 1, c).border(Edge::Bottom);
+            else if (!inOneArea(r - 1, c, r, c))
+                edge = stronger(m_sheet.style(r - 1, c).border(Edge::Bottom), m_sheet.style(r, c).border(Edge::Top));
+            if (runStart != 0 && edge == run)
+                continue;
+            flush(c);
+            if (edge.visible()) {
+                runStart = c;
+                run = edge;
+            }
+        }
+        flush(page.lastColumn + 1);
+    }
+
+    for (int c = page.firstColumn; c <= page.lastColumn + 1; ++c) {
+        const double x = columnX(c) - left;
+        int runStart = 0;
+        CellBorder run;
+        auto flush = [&](int endRow) {
+            if (runStart != 0 && run.visible())
+                drawEdge(painter, run, QPointF(x, rowY(runStart) - top), QPointF(x, rowY(endRow) - top));
+            runStart = 0;
+        };
+        for (int r = page.firstRow; r <= page.lastRow; ++r) {
+            CellBorder edge;
+            if (c == page.firstColumn)
+                edge = m_sheet.style(r, c).border(Edge::Left);
+            else if (c == page.lastColumn + 1)
+                edge = m_sheet.style(r, c - 1).border(Edge::Right);
+            else if (!inOneArea(r, c - 1, r, c))
+                edge = stronger(m_sheet.style(r, c - 1).border(Edge::Right), m_sheet.style(r, c).border(Edge::Left));
+            if (runStart != 0 && edge == run)
+                continue;
+            flush(r);
+            if (edge.visible()) {
+                runStart = r;
+                run = edge;
+            }
+        }
+        flush(page.lastRow + 1);
+    }
+}
+
+void PageRenderer::paintHeaderFooter(QPainter& painter, int index) const
+{
+    const PageSetup& setup = m_sheet.pageSetup();
+    const double left = setup.marginLeft * pointsPerInch;
+    const double width = m_paper.width() - (setup.marginLeft + setup.marginRight) * pointsPerInch;
+    const QString family = m_sheet.defaultStyle().fontName;
+    auto paintSections = [&](const QString& codes, bool atTop) {
+        if (codes.isEmpty())
+            return;
+        const auto sections = parseHeader(codes, index + 1, pageCount(), m_sheet.name(), m_documentName);
+        const Qt::Alignment across[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};
+        for (size_t i = 0; i < sections.size(); ++i) {
+            const HeaderSection& s = sections[i];
+            if (s.text.isEmpty())
+                continue;
+            painter.setFont(fontFor(painter, family, s.size, s.bold, false, false));
+            painter.setPen(Qt::black);
+            QRectF box;
+            if (atTop)
+                box = QRectF(left, setup.headerMargin * pointsPerInch, width, s.size * 3);
+            else
+                box =
+                    QRectF(left, m_paper.height() - setup.footerMargin * pointsPerInch - s.size * 3, width, s.size * 3);
+            painter.drawText(box, int(across[i] | (atTop ? Qt::AlignTop : Qt::AlignBottom)), s.text);
+        }
+    };
+    paintSections(setup.header, true);
+    paintSections(setup.footer, false);
+}

@@ -1,0 +1,66 @@
+// Tavlo — draws the day's groupings of a competition.
+#pragma once
+
+#include "sheet.h"
+
+#include <QList>
+#include <QPageLayout>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+
+class QPainter;
+
+// Lays a worksheet's used area out on pages as its page setup asks (paper, orientation, margins,
+// scale or fit to page, header and footer) and paints them: column widths, row heights, merged
+// cells, alignment, fonts, fills and borders, never grid lines. Pages run down the sheet, then across.
+class PageRenderer
+{
+public:
+    // The cells and rows that one page shows.
+    struct Page
+    {
+        int firstRow = 1;
+        int lastRow = 0;
+        int firstColumn = 1;
+        int lastColumn = 0;
+    };
+
+    // Lays the sheet out; the renderer keeps a copy, so the sheet may change or go afterwards.
+    explicit PageRenderer(const Sheet& sheet, const QString& documentName = {});
+
+    int pageCount() const { return int(m_pages.size()); }
+    const Page& page(int index) const { return m_pages.at(index); }
+    // Paper size and orientation, with no margins: the renderer places the sheet's margins itself.
+    QPageLayout pageLayout() const;
+    // The paper in points, turned as the orientation says.
+    QSizeF paperSize() const { return m_paper; }
+    // The factor by which the sheet is drawn: the template's scale, or what fits it to the page.
+    double scale() const { return m_scale; }
+    // Where a cell of the page stands on the paper, in points from its top-left corner.
+    QRectF cellRect(int index, int row, int column) const;
+    // Paints a page; the painter's device has its origin at the paper's top-left corner.
+    void paint(QPainter& painter, int index) const;
+
+private:
+    // Edges from the sheet's top-left corner, in points; also for cells past the used area.
+    double columnX(int column) const;
+    double rowY(int row) const;
+    QPointF origin(const Page& page) const;
+    void paintCells(QPainter& painter, const Page& page) const;
+    void paintText(QPainter& painter, const Page& page, int row, int column, const QRectF& area, const CellStyle& style,
+                   const QString& text) const;
+    void paintBorders(QPainter& painter, const Page& page) const;
+    void paintHeaderFooter(QPainter& painter, int index) const;
+
+    Sheet m_sheet;
+    QString m_documentName;
+    QPageSize m_pageSize;
+    QSizeF m_paper;
+    double m_scale = 1;
+    int m_lastRow = 0;
+    int m_lastColumn = 0;
+    QList<double> m_columnX; // left edge of column c at [c - 1], one past the last column too
+    QList<double> m_rowY;    // top edge of row r at [r - 1], one past the last row too
+    QList<Page> m_pages;
+};

@@ -1,0 +1,17 @@
+// Tavlo — draws the day's groupings of a competition.
+#pragma once
+
+#include "sheet.h"
+
+#include <QString>
+
+// Where the built-in application shows a sheet's print preview: the real dialog, or images in tests.
+class PreviewSink
+{
+public:
+    virtual ~PreviewSink() = default;
+
+    // Shows the sheet's pages and returns when the preview is closed; documentName is the workbook's
+    // file name, for page headers and titles.
+    virtual void Show(const Sheet& sheet, const QString& documentName) = 0;
+};

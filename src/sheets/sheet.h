@@ -1,0 +1,99 @@
+// Tavlo — draws the day's groupings of a competition.
+#pragma once
+
+#include "cellrect.h"
+#include "cellstyle.h"
+#include "pagesetup.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+// One worksheet held in memory: cell texts, formats, merged areas, column widths, row heights and
+// page setup. Values are plain text; nothing is ever evaluated. Cells are stored by hash, so reading
+// and writing a cell costs the same on a sheet of any size.
+class Sheet
+{
+public:
+    explicit Sheet(const QString& name = {}, const CellStyle& defaultStyle = {});
+
+    const QString& name() const { return m_name; }
+
+    // The text of a cell, empty when it holds none.
+    QString text(int row, int column) const;
+    // Sets the text of one cell; a cell not yet stored takes the format it showed.
+    void setText(int row, int column, const QString& text);
+    // Empties the texts of the block and keeps the formats.
+    void clearTexts(const CellRect& block);
+
+    // The format a cell shows: its own, else its row's, else its column's, else the sheet's default.
+    const CellStyle& style(int row, int column) const;
+    // Gives a cell a format of its own.
+    void setStyle(int row, int column, const CellStyle& style);
+    // Changes the format of every cell of the block by the given edit.
+    void editStyles(const CellRect& block, const std::function<void(CellStyle&)>& edit);
+    // The format of cells in the row or column that have none of their own.
+    void setRowStyle(int row, const CellStyle& style);
+    void setColumnStyle(int column, const CellStyle& style);
+    const CellStyle& defaultStyle() const { return m_styles.front(); }
+
+    // Merges the block into one area; merged areas that it overlaps are dissolved first. The texts
+    // of the block other than its top-left cell are dropped.
+    void merge(const CellRect& block);
+    // The merged area that holds the cell, if any.
+    std::optional<CellRect> mergedArea(int row, int column) const;
+    // Every merged area, in no particular order.
+    QList<CellRect> mergedAreas() const;
+
+    // Widths of columns and heights of rows in points.
+    double columnWidth(int column) const;
+    void setColumnWidth(int column, double points);
+    double rowHeight(int row) const;
+    void setRowHeight(int row, double points);
+    double defaultColumnWidth() const { return m_defaultColumnWidth; }
+    void setDefaultColumnWidth(double points) { m_defaultColumnWidth = points; }
+    double defaultRowHeight() const { return m_defaultRowHeight; }
+    void setDefaultRowHeight(double points) { m_defaultRowHeight = points; }
+
+    // Removes the rows first to last; the cells, formats, merged areas and heights below move up.
+    void deleteRows(int first, int last);
+
+    // The block from A1 to the last row and column that hold text, a border, a fill or a merged area;
+    // empty when the sheet shows nothing.
+    std::optional<CellRect> usedArea() const;
+
+    PageSetup& pageSetup() { return m_pageSetup; }
+    const PageSetup& pageSetup() const { return m_pageSetup; }
+
+private:
+    struct Cell
+    {
+        QString text;
+        int style = 0;
+    };
+    static quint64 key(int row, int column) { return (quint64(quint32(row)) << 32) | quint32(column); }
+    static int rowOf(quint64 key) { return int(key >> 32); }
+    static int columnOf(quint64 key) { return int(key & 0xffffffffu); }
+
+    int intern(const CellStyle& style);
+    int styleIndex(int row, int column) const;
+    Cell& cellFor(int row, int column);
+    void removeMerge(int index);
+
+    QString m_name;
+    QHash<quint64, Cell> m_cells;
+    QList<CellStyle> m_styles; // index 0 is the default
+    QHash<CellStyle, int> m_styleIndex;
+    QHash<int, int> m_rowStyles;
+    QHash<int, int> m_columnStyles;
+    QHash<int, double> m_columnWidths;
+    QHash<int, double> m_rowHeights;
+    double m_defaultColumnWidth = 54;
+    double m_defaultRowHeight = 13.5;
+    QList<CellRect> m_merges;      // a dissolved area keeps its slot with top 0
+    QHash<quint64, int> m_mergeAt; // every cell of a merged area → its slot
+    PageSetup m_pageSetup;
+};

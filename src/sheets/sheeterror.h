@@ -1,0 +1,11 @@
+// Tavlo — draws the day's groupings of a competition.
+#pragma once
+
+#include "host.h"
+
+// A failure of the spreadsheet engine: template missing or malformed, sheet not found, bad address.
+class SheetError : public TavloError
+{
+public:
+    using TavloError::TavloError;
+};

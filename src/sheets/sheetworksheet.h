@@ -1,0 +1,22 @@
+// Tavlo — draws the day's groupings of a competition.
+#pragma once
+
+#include "sheetrange.h"
+
+#include <QString>
+
+#include <memory>
+
+// A worksheet of an open workbook. Every failure is raised as a SheetError.
+class SheetWorksheet
+{
+public:
+    virtual ~SheetWorksheet() = default;
+
+    // Range(address): a cell ("B12") or block ("B5:I11") in A1 notation.
+    virtual std::unique_ptr<SheetRange> Range(const QString& address) = 0;
+    // Rows(address).Delete(): removes the rows "first:last"; the rows below move up.
+    virtual void DeleteRows(const QString& address) = 0;
+    // Makes this the selected sheet of its workbook.
+    virtual void Select() = 0;
+};

@@ -1,0 +1,19 @@
+// Tavlo — draws the day's groupings of a competition.
+#pragma once
+
+#include "workbook.h"
+
+#include <QByteArray>
+#include <QString>
+
+// Reads an XML Spreadsheet 2003 workbook. No DTD is accepted, so no entity is ever expanded and
+// nothing outside the file is fetched. Raises SheetError when the file cannot be read or is not
+// such a workbook.
+class WorkbookReader
+{
+public:
+    // Reads the workbook file at path.
+    static Workbook readFile(const QString& path);
+    // Reads a workbook from its bytes; name is used in error texts.
+    static Workbook readBytes(const QByteArray& bytes, const QString& name = {});
+};

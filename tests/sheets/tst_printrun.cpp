@@ -1,0 +1,253 @@
+// Tavlo — draws the day's groupings of a competition.
+#include "tst_printrun.h"
+
+#include "fakehost.h"
+#include "printrun.h"
+#include "sheettestsupport.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QFile>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+// A program folder holding a copy of the template, a scripted host and an image preview.
+struct Run
+{
+    Run()
+    {
+        QFile::copy(templateFile(), dir.filePath(u"Tavlo.xls"_qs));
+        QFile::setPermissions(dir.filePath(u"Tavlo.xls"_qs), QFile::ReadOwner | QFile::WriteOwner);
+        host.programFolder = dir.path();
+    }
+    QString templatePath() const { return dir.filePath(u"Tavlo.xls"_qs); }
+    void operator()(int kind, int n, const QString& failAt = {})
+    {
+        PrintRun(host, kind, groupsOf(n), n,
+                 [this, failAt] { return std::make_unique<RecordingApplication>(preview, log, failAt); });
+    }
+    // The calls a run made that got as far as showing the preview.
+    QStringList previewLog(const QString& sheet) const
+    {
+        return {u"create"_qs,
+                u"Open "_qs + templatePath(),
+                u"Worksheets "_qs + sheet,
+                u"SetVisible 1"_qs,
+                u"PrintPreview"_qs,
+                u"Close"_qs,
+                u"Quit"_qs,
+                u"release (workbooks open: 0)"_qs};
+    }
+
+    QTemporaryDir dir;
+    FakeHost host;
+    ImagePreview preview;
+    QStringList log;
+};
+
+void verifyClosingMessage(const FakeHost& host)
+{
+    QCOMPARE(host.messages().size(), 1);
+    const FakeHost::Prompt& message = host.messages().front();
+    QCOMPARE(message.text, u"印刷処理を終了しました。"_qs);
+    QCOMPARE(message.icon, MsgIcon::Information);
+    QCOMPARE(message.title, u"Tavlo"_qs);
+}
+
+} // namespace
+
+void PrintRunTest::kind0_writesGroupsThenLotteryBelowThem()
+{
+    Run run;
+    run(0, 20);
+
+    QCOMPARE(run.log, run.previewLog(u"組合新"_qs));
+    QCOMPARE(run.preview.shown(), 1);
+    const Sheet& s = *run.preview.sheet();
+    QCOMPARE(s.name(), u"組合新"_qs);
+    QCOMPARE(s.text(5, 3), u"参加者1"_qs);
+    QCOMPARE(s.text(9, 9), u"参加者20"_qs);
+    QVERIFY(s.text(10, 3).isEmpty()); // rows 10 to 15 of the template are gone
+    QCOMPARE(s.text(12, 1), u"1"_qs);
+    QCOMPARE(s.text(12, 2), u"参加者1"_qs);
+    QCOMPARE(s.text(50, 8), u"5組 - D番"_qs);
+    QCOMPARE(s.mergedArea(51, 3), (CellRect{50, 2, 51, 3}));
+    QCOMPARE(s.usedArea()->bottom, 51);
+    verifyClosingMessage(run.host);
+    QCOMPARE(run.host.waitCursorShown, 1);
+    QCOMPARE(run.host.waitCursorOn, 0);
+}
+
+void PrintRunTest::kind0_refusesMoreThan20()
+{
+    Run run;
+    run(0, 21);
+    QCOMPARE(run.host.messages().size(), 1);
+    const FakeHost::Prompt& message = run.host.messages().front();
+    QCOMPARE(message.text, u"20を超えています。"_qs);
+    QCOMPARE(message.icon, MsgIcon::Stop);
+    QCOMPARE(message.title, u"エラー"_qs);
+    QVERIFY(run.log.isEmpty());
+    QCOMPARE(run.preview.shown(), 0);
+    QCOMPARE(run.host.waitCursorShown, 0);
+}
+
+void PrintRunTest::kinds1And2_haveNoLimit_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("sheet");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("lastName"); // where participant 30 stands
+    QTest::newRow("group sheet") << 1 << u"組合せ"_qs << 12 << 9 << u"参加者30"_qs;
+    QTest::newRow("lottery") << 2 << u"アミダ"_qs << 59 << 2 << u"参加者30"_qs;
+}
+
+void PrintRunTest::kinds1And2_haveNoLimit()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, sheet);
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(QString, lastName);
+    Run run;
+    run(kind, 30); // groups 3, 3, 4 × 6
+    QCOMPARE(run.log, run.previewLog(sheet));
+    QCOMPARE(run.preview.sheet()->name(), sheet);
+    QCOMPARE(run.preview.sheet()->text(row, column), lastName);
+    verifyClosingMessage(run.host);
+    QCOMPARE(run.host.waitCursorOn, 0);
+}
+
+void PrintRunTest::failure_endsSilentlyAfterCleaningUp_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("damage"); // what is done to the program folder first
+    QTest::addColumn<QString>("failAt");
+    QTest::addColumn<QStringList>("calls"); // after "create" and, where it got there, "Open"
+    QTest::addColumn<int>("previews");
+
+    const QString release = u"release (workbooks open: 0)"_qs;
+    QTest::newRow("template missing") << 2 << u"remove"_qs << QString() << QStringList{u"Quit"_qs, release} << 0;
+    QTest::newRow("template not a workbook") << 1 << u"garble"_qs << QString() << QStringList{u"Quit"_qs, release} << 0;
+    QTest::newRow("sheet missing") << 2 << u"rename sheet"_qs << QString()
+                                   << QStringList{u"Worksheets アミダ"_qs, u"Close"_qs, u"Quit"_qs, release} << 0;
+    QTest::newRow("unknown kind") << 3 << QString() << QString() << QStringList{u"Close"_qs, u"Quit"_qs, release} << 0;
+    QTest::newRow("no application") << 2 << QString() << u"create"_qs << QStringList{} << 0;
+    QTest::newRow("preview fails") << 2 << QString() << u"PrintPreview"_qs << QStringList{u"Worksheets アミダ"_qs,
+                                                                                          u"SetVisible 1"_qs,
+                                                                                          u"PrintPreview"_qs,
+                                                                                          u"Close"_qs,
+                                                                                          u"Quit"_qs,
+                                                                                          release}
+                                   << 0;
+    QTest::newRow("closing fails") << 0 << QString() << u"Close"_qs << QStringList{u"Worksheets 組合新"_qs,
+                                                                                   u"SetVisible 1"_qs,
+                                                                                   u"PrintPreview"_qs,
+                                                                                   u"Close"_qs,
+                                                                                   u"Quit"_qs,
+                                                                                   release}
+                                   << 1;
+}
+
+void PrintRunTest::failure_endsSilentlyAfterCleaningUp()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, damage);
+    QFETCH(QString, failAt);
+    QFETCH(QStringList, calls);
+    QFETCH(int, previews);
+    Run run;
+    if (damage == u"remove") {
+        QVERIFY(QFile::remove(run.templatePath()));
+    } else if (damage == u"garble") {
+        QFile file(run.templatePath());
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("<Workbook");
+    } else if (damage == u"rename sheet") {
+        QFile file(run.templatePath());
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QByteArray bytes = file.readAll();
+        bytes.replace("ss:Name=\"アミダ\"", "ss:Name=\"あみだ\"");
+        file.seek(0);
+        file.write(bytes);
+    }
+
+    run(kind, 12, failAt);
+
+    QStringList expected{u"create"_qs};
+    if (failAt != u"create")
+        expected.append(u"Open "_qs + run.templatePath());
+    QCOMPARE(run.log, expected + calls);
+    QCOMPARE(run.preview.shown(), previews);
+    QVERIFY(run.host.prompts().isEmpty());
+    QCOMPARE(run.host.waitCursorShown, 1);
+    QCOMPARE(run.host.waitCursorOn, 0);
+}
+
+void PrintRunTest::template_isNeverWritten()
+{
+    Run run;
+    const QByteArray before = templateBytes();
+    for (int kind : {0, 1, 2, 0}) {
+        run(kind, 17);
+        QFile file(run.templatePath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), before);
+    }
+    QCOMPARE(run.preview.shown(), 4);
+    QCOMPARE(templateBytes(), before);
+    // Each run starts again from the template: the second kind 0 run sees no trace of the first.
+    QCOMPARE(run.preview.sheet()->text(10, 1), QString());
+    QCOMPARE(run.preview.sheet()->text(18, 1), u"1"_qs);
+}
+
+void PrintRunTest::programFolder_endingInSlash()
+{
+    Run run;
+    run.host.programFolder = run.dir.path() + u'/';
+    run(1, 4);
+    QCOMPARE(run.log.value(1), u"Open "_qs + run.dir.path() + u"/Tavlo.xls"_qs);
+    QCOMPARE(run.preview.shown(), 1);
+}
+
+void PrintRunTest::realPreview_blocksUntilClosed()
+{
+    Run run;
+    int seenPages = -1;
+    QString seenTitle;
+    Qt::CursorShape seenCursor = Qt::BlankCursor;
+    QTimer closer;
+    closer.setInterval(20);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        if (auto* view = dialog->findChild<QPrintPreviewWidget*>())
+            seenPages = view->pageCount();
+        seenTitle = dialog->windowTitle();
+        seenCursor = QGuiApplication::overrideCursor()->shape();
+        QVERIFY(run.host.messages().isEmpty()); // nothing is said while the preview is open
+        dialog->reject();
+    });
+    closer.start();
+    // What the real host's wait cursor does, around the whole run.
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+
+    PrintRun(run.host, 2, groupsOf(60), 60);
+    closer.stop();
+    const Qt::CursorShape afterwards = QGuiApplication::overrideCursor()->shape();
+    QGuiApplication::restoreOverrideCursor();
+
+    QCOMPARE(seenPages, 3); // 120 rows at 56 a page
+    QVERIFY(seenTitle.contains(u"アミダ"));
+    QCOMPARE(seenCursor, Qt::ArrowCursor); // the preview is not covered by the wait cursor
+    QCOMPARE(afterwards, Qt::WaitCursor);
+    verifyClosingMessage(run.host);
+    QCOMPARE(run.host.waitCursorOn, 0);
+}
