@@ -8,6 +8,7 @@ packages=(
     qt6-svg-dev libqt6svg6
     libbenchmark-dev
     fonts-ipafont-gothic
+    desktop-file-utils appstream dpkg-dev file
 )
 
 missing=()

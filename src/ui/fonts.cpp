@@ -1,0 +1,10 @@
+// Tavlo — draws the day's groupings of a competition.
+#include "fonts.h"
+
+QFont ProgramFont(qreal pointSize, bool bold)
+{
+    QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
+    font.setPointSizeF(pointSize);
+    font.setBold(bold);
+    return font;
+}

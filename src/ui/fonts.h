@@ -1,0 +1,9 @@
+// Tavlo — draws the day's groupings of a competition.
+#pragma once
+
+#include "sheetfonts.h"
+
+#include <QFont>
+
+// "ＭＳ Ｐゴシック" at the given size: the face every window of the program is drawn in.
+QFont ProgramFont(qreal pointSize, bool bold = false);

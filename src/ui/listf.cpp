@@ -1,0 +1,220 @@
+// Tavlo — draws the day's groupings of a competition.
+#include "listf.h"
+
+#include "controlnames.h"
+#include "fonts.h"
+#include "groupbuilder.h"
+#include "host.h"
+#include "textexport.h"
+#include "twips.h"
+
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QFontMetricsF>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+const QString ErrorTitle = QStringLiteral("エラー");
+// The lottery and the groups share one sheet only up to this many participants.
+constexpr int CombinedSheetLimit = 20;
+// Width of a column the load sequence does not size: an inch, as a report list's default column.
+constexpr int DefaultColumnTwips = 1440;
+} // namespace
+
+ListF::ListF(Host& host, const QStringList& participants, PrintRunCallback printRun, QWidget* mainWindow)
+    : QDialog(mainWindow), m_host(host), m_printRun(std::move(printRun))
+{
+    setObjectName(QStringLiteral("ListF"));
+    setFont(ProgramFont(9));
+
+    buildTable();
+    buildMenu();
+
+    m_n = int(participants.size());
+    m_groups = BuildGroups(participants);
+    loadGroups();
+
+    if (mainWindow) {
+        setWindowIcon(mainWindow->windowIcon());
+        setWindowTitle(QStringLiteral("%1 (%2)").arg(mainWindow->windowTitle()).arg(m_n));
+    } else {
+        setWindowTitle(QStringLiteral("(%1)").arg(m_n));
+    }
+    setAccessibleName(windowTitle());
+
+    m_print->setEnabled(false);
+    if (m_n > CombinedSheetLimit)
+        m_excelBoth->setEnabled(false);
+
+    const Twips tw(this);
+    resize(tw.size(7260, 2820));
+}
+
+ListF::~ListF() = default;
+
+void ListF::buildTable()
+{
+    m_lv = new QTableWidget(0, 5, this);
+    nameControl(m_lv, QStringLiteral("LV"), QStringLiteral("組合せ"));
+    m_lv->setHorizontalHeaderLabels(
+        {QStringLiteral("組"), QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")});
+    m_lv->verticalHeader()->hide();
+    m_lv->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_lv->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_lv->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_lv->setShowGrid(true);
+    m_lv->setWordWrap(false);
+    m_lv->setTabKeyNavigation(false);
+
+    const Twips tw(this);
+    QHeaderView* header = m_lv->horizontalHeader();
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    header->setHighlightSections(false);
+    header->setDefaultSectionSize(tw.x(DefaultColumnTwips));
+    // The number column is five letters "A" wide, the letter measured in whole twips.
+    const QFontMetricsF metrics(font());
+    const auto letterTwips = qint16(tw.twipsX(metrics.horizontalAdvance(QStringLiteral("A"))));
+    header->resizeSection(0, tw.x(qint16(5 * letterTwips)));
+
+    const int rowHeight = QFontMetrics(font()).height() + 4;
+    m_lv->verticalHeader()->setMinimumSectionSize(rowHeight);
+    m_lv->verticalHeader()->setDefaultSectionSize(rowHeight);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_lv);
+
+    m_lv->installEventFilter(this);
+    m_lv->viewport()->installEventFilter(this);
+    setFocusProxy(m_lv);
+    m_lv->setFocus();
+}
+
+void ListF::buildMenu()
+{
+    m_menu = new QMenu(QStringLiteral("Pop"), this);
+    m_menu->setObjectName(QStringLiteral("mP"));
+    m_menu->setAccessibleName(QStringLiteral("Pop"));
+
+    m_print = m_menu->addAction(QStringLiteral("印刷(&P)..."));
+    m_print->setObjectName(QStringLiteral("mMenu(0)"));
+    m_print->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+
+    m_excel = m_menu->addMenu(QStringLiteral("エクセルで印刷(&E)"));
+    m_excel->setObjectName(QStringLiteral("mExcelMenu"));
+    m_excel->setAccessibleName(withoutAccessKey(m_excel->title()));
+    m_excel->menuAction()->setObjectName(QStringLiteral("mMenu(1)"));
+    const QStringList kinds = {QStringLiteral("組合せとアミダ(&R)..."), QStringLiteral("組合せ(&B)..."),
+                               QStringLiteral("アミダくじ(&A)...")};
+    for (int kind = 0; kind < int(kinds.size()); ++kind) {
+        QAction* item = m_excel->addAction(kinds.at(kind));
+        item->setObjectName(QStringLiteral("mExcel(%1)").arg(kind));
+        connect(item, &QAction::triggered, this, [this, kind] { printRun(kind); });
+    }
+    m_excelBoth = m_excel->actions().constFirst();
+
+    m_menu->addSeparator()->setObjectName(QStringLiteral("mMenu(5)"));
+    QAction* copy = m_copy = m_menu->addAction(QStringLiteral("ｺﾋﾟｰ(&C)"));
+    copy->setObjectName(QStringLiteral("mMenu(6)"));
+    copy->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+    connect(copy, &QAction::triggered, this, &ListF::copyAsText);
+
+    m_menu->addSeparator()->setObjectName(QStringLiteral("mMenu(8)"));
+    QAction* closeItem = m_menu->addAction(QStringLiteral("閉じる(&X)"));
+    closeItem->setObjectName(QStringLiteral("mMenu(9)"));
+    connect(closeItem, &QAction::triggered, this, &QDialog::close);
+
+    // The shortcuts work while the window is open, whether the menu is shown or not.
+    addAction(m_print);
+    addAction(copy);
+    m_menu->installEventFilter(this);
+    m_excel->installEventFilter(this);
+}
+
+void ListF::loadGroups()
+{
+    m_lv->setRowCount(int(m_groups.size()));
+    for (int row = 0; row < int(m_groups.size()); ++row) {
+        const GroupRow& group = m_groups.at(row);
+        m_lv->setItem(row, 0, new QTableWidgetItem(group.number));
+        for (int slot = 0; slot < int(group.places.size()); ++slot)
+            m_lv->setItem(row, slot + 1, new QTableWidgetItem(group.places.at(slot)));
+    }
+}
+
+QStringList ListF::headings() const
+{
+    QStringList texts;
+    for (int column = 0; column < m_lv->columnCount(); ++column)
+        texts << m_lv->horizontalHeaderItem(column)->text();
+    return texts;
+}
+
+bool ListF::eventFilter(QObject* watched, QEvent* event)
+{
+    if ((watched == m_menu || watched == m_excel) && event->type() == QEvent::KeyPress)
+        return menuShortcut(static_cast<QKeyEvent*>(event));
+    if (watched == m_lv->viewport() && event->type() == QEvent::MouseButtonPress) {
+        const auto* press = static_cast<QMouseEvent*>(event);
+        // The table still takes the press afterwards and selects the row under the pointer.
+        if (press->button() == Qt::RightButton)
+            showMenu(press->globalPosition().toPoint());
+    } else if ((watched == m_lv || watched == m_lv->viewport()) && event->type() == QEvent::ContextMenu) {
+        const auto* request = static_cast<QContextMenuEvent*>(event);
+        // A mouse request follows the button press that already opened the menu.
+        if (request->reason() != QContextMenuEvent::Mouse) {
+            const QRect cell = m_lv->visualRect(m_lv->currentIndex());
+            const QPoint at = cell.isValid() ? cell.bottomLeft() : QPoint(0, 0);
+            showMenu(m_lv->viewport()->mapToGlobal(at));
+        }
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+bool ListF::menuShortcut(const QKeyEvent* key)
+{
+    const QKeySequence pressed(key->keyCombination());
+    for (QAction* item : {m_print, m_copy}) {
+        if (item->shortcut() != pressed)
+            continue;
+        if (item->isEnabled()) {
+            m_excel->hide();
+            m_menu->hide();
+            item->trigger();
+        }
+        return true;
+    }
+    return false;
+}
+
+void ListF::showMenu(const QPoint& globalPos)
+{
+    m_menu->popup(globalPos);
+}
+
+void ListF::copyAsText()
+{
+    try {
+        CopyTableAsText(m_host, windowTitle(), headings(), m_groups);
+    } catch (const TavloError& e) {
+        m_host.MessageBox(e.description(), MsgIcon::Stop, MsgButtons::Ok, ErrorTitle);
+    }
+}
+
+void ListF::printRun(int kind)
+{
+    if (!m_printRun)
+        return;
+    try {
+        m_printRun(kind, m_groups, m_n);
+    } catch (const TavloError& e) {
+        m_host.MessageBox(e.description(), MsgIcon::Stop, MsgButtons::Ok, ErrorTitle);
+    }
+}

@@ -1,0 +1,63 @@
+// Tavlo — draws the day's groupings of a competition.
+#pragma once
+
+#include "grouptable.h"
+
+#include <QDialog>
+
+#include <functional>
+
+class Host;
+class QAction;
+class QKeyEvent;
+class QMenu;
+class QTableWidget;
+
+// Prints the drawing through the spreadsheet template: kind 0 groups and lottery on one sheet, 1 the
+// group sheet, 2 the lottery sheet; n is the participant count the result window took.
+using PrintRunCallback = std::function<void(int kind, const GroupTable& groups, int n)>;
+
+// The result window: the groups drawn from the participant order of the moment it opens, with the
+// copy and print commands in its popup menu.
+class ListF final : public QDialog
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(ListF)
+
+public:
+    // Builds the table from the participants; caption and icon come from the main window.
+    ListF(Host& host, const QStringList& participants, PrintRunCallback printRun, QWidget* mainWindow);
+    ~ListF() override;
+
+    // The participant count taken when the window was built.
+    int participantCount() const { return m_n; }
+    // The groups the table shows, in row order.
+    const GroupTable& groups() const { return m_groups; }
+    // The column headings of the table, in order.
+    QStringList headings() const;
+
+protected:
+    // Opens the menu on a right-button press or the menu key, and keeps its shortcuts alive while shown.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildTable();
+    void buildMenu();
+    void loadGroups();
+    void showMenu(const QPoint& globalPos);
+    // A shortcut pressed while the menu is shown: the shown menu takes the keys, not the window.
+    bool menuShortcut(const QKeyEvent* key);
+    void copyAsText();
+    void printRun(int kind);
+
+    Host& m_host;
+    PrintRunCallback m_printRun;
+    GroupTable m_groups;
+    int m_n = 0;
+    QTableWidget* m_lv = nullptr;
+    QMenu* m_menu = nullptr;
+    QMenu* m_excel = nullptr;
+    QAction* m_print = nullptr;
+    QAction* m_copy = nullptr;
+    QAction* m_excelBoth = nullptr;
+};

@@ -1,0 +1,7 @@
+// Tavlo — draws the day's groupings of a competition.
+#pragma once
+
+#include <QIcon>
+
+// The program's icon, drawn from its vector image at the usual icon sizes.
+QIcon ProgramIcon();

@@ -1,0 +1,290 @@
+// Tavlo — draws the day's groupings of a competition.
+#include "tavlof.h"
+
+#include "controlnames.h"
+#include "fonts.h"
+#include "host.h"
+#include "memberfile.h"
+#include "paste.h"
+#include "programicon.h"
+#include "roster.h"
+#include "shuffle.h"
+#include "twips.h"
+#include "verf.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QScopedValueRollback>
+#include <QShortcut>
+
+namespace {
+const QString ErrorTitle = QStringLiteral("エラー");
+
+// Shows the participant list again when the shuffle ends, also when it ends by an error.
+class ShowAgain
+{
+public:
+    explicit ShowAgain(QWidget* widget) : m_widget(widget) {}
+    ~ShowAgain() { m_widget->show(); }
+    ShowAgain(const ShowAgain&) = delete;
+    ShowAgain& operator=(const ShowAgain&) = delete;
+
+private:
+    QWidget* m_widget;
+};
+
+// Lets the view show the list's own model and selection, so that the names exist once.
+void showList(QListView* view, NameList& list, QAbstractItemView::SelectionMode mode)
+{
+    QItemSelectionModel* own = view->selectionModel();
+    view->setModel(&list);
+    QItemSelectionModel* created = view->selectionModel();
+    view->setSelectionModel(list.selectionModel());
+    if (created != own)
+        delete created;
+    view->setSelectionMode(mode);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setUniformItemSizes(true);
+}
+} // namespace
+
+TavloF::TavloF(Host& host, Roster& roster, PrintRunCallback printRun, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      m_host(host), m_roster(roster), m_printRun(std::move(printRun)), m_setting(host)
+{
+    setObjectName(QStringLiteral("TavloF"));
+    setWindowTitle(QStringLiteral("ヌワカ組合せ"));
+    setAccessibleName(windowTitle());
+    setWindowIcon(ProgramIcon());
+    setFont(ProgramFont(9));
+    setFixedSize(Twips(this).size(4785, 3405));
+
+    buildControls();
+    connect(&m_roster, &Roster::refreshed, this, &TavloF::applyAvailability);
+    for (NameList* list : {&m_roster.lstMen(), &m_roster.lstPlay()})
+        connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this, &TavloF::onSelectionChanged);
+
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, m_cmdExit, &QPushButton::click);
+
+    startUp();
+    m_lstMen->setFocus();
+}
+
+TavloF::~TavloF() = default;
+
+void TavloF::buildControls()
+{
+    const Twips tw(this);
+    auto label = [&](const QString& name, const QString& caption, QRect twips) {
+        auto* control = new QLabel(caption, this);
+        nameControl(control, name, caption);
+        control->setGeometry(tw.rect(twips.x(), twips.y(), twips.width(), twips.height()));
+        control->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        return control;
+    };
+    auto list = [&](const QString& name, const QString& heading, NameList& names, QAbstractItemView::SelectionMode mode,
+                    QRect twips) {
+        auto* control = new QListView(this);
+        nameControl(control, name, heading);
+        control->setGeometry(tw.rect(twips.x(), twips.y(), twips.width(), twips.height()));
+        showList(control, names, mode);
+        return control;
+    };
+    auto button = [&](const QString& name, const QString& caption, const QString& tip, QRect twips) {
+        auto* control = new QPushButton(caption, this);
+        nameControl(control, name, caption);
+        control->setGeometry(tw.rect(twips.x(), twips.y(), twips.width(), twips.height()));
+        control->setToolTip(tip);
+        // Enter presses the focused button, as Space does.
+        control->setAutoDefault(true);
+        return control;
+    };
+    auto twips = [](int left, int top, int width, int height) { return QRect(left, top, width, height); };
+
+    // Created in focus order: participants and their commands, members, file, the bottom row.
+    m_label1 = label(QStringLiteral("Label1"), QStringLiteral("参加者(&L)"), twips(120, 120, 975, 255));
+    m_lblCnt = label(QStringLiteral("lblCnt"), QStringLiteral("0"), twips(1440, 120, 615, 255));
+    QPalette blue = m_lblCnt->palette();
+    blue.setColor(QPalette::WindowText, QColor(0, 0, 255));
+    m_lblCnt->setPalette(blue);
+    m_label2 = label(QStringLiteral("Label2"), QStringLiteral("登録者(&M)"), twips(3000, 120, 975, 255));
+
+    m_lstPlay = list(QStringLiteral("lstPlay"), m_label1->text(), m_roster.lstPlay(),
+                     QAbstractItemView::SingleSelection, twips(120, 360, 1575, 1860));
+    m_cmdAdd =
+        button(QStringLiteral("cmdAdd"), QStringLiteral("&Add <"), QStringLiteral("移動"), twips(1920, 360, 855, 315));
+    m_cmdPaste = button(QStringLiteral("cmdPaste"), QStringLiteral("&Paste"), QStringLiteral("貼り付け"),
+                        twips(1920, 720, 855, 315));
+    m_cmdOther = button(QStringLiteral("cmdOther"), QStringLiteral("&Other..."), QStringLiteral("移動"),
+                        twips(1920, 1080, 855, 315));
+    m_cmdDel =
+        button(QStringLiteral("cmdDel"), QStringLiteral("&Del"), QStringLiteral("削除"), twips(1920, 1560, 855, 315));
+    m_cmdClear = button(QStringLiteral("cmdClear"), QStringLiteral("&Clear"), QStringLiteral("クリア"),
+                        twips(1920, 1920, 855, 315));
+    m_lstMen = list(QStringLiteral("lstMen"), m_label2->text(), m_roster.lstMen(), QAbstractItemView::ExtendedSelection,
+                    twips(3000, 360, 1575, 1860));
+    m_lstTmp = list(QStringLiteral("lstTmp"), QStringLiteral("作業用"), m_roster.lstTmp(),
+                    QAbstractItemView::NoSelection, twips(3120, 1920, 1575, 420));
+    m_lstTmp->setFocusPolicy(Qt::NoFocus);
+
+    m_label3 = label(QStringLiteral("Label3"), QStringLiteral("登録ファイル(&F):"), twips(120, 2460, 1455, 255));
+    m_txtMen = new QLineEdit(this);
+    nameControl(m_txtMen, QStringLiteral("txtMen"), m_label3->text());
+    m_txtMen->setGeometry(tw.rect(1440, 2400, 2775, 300));
+    m_cmdFile = button(QStringLiteral("cmdFile"), QStringLiteral("..."), QString(), twips(4320, 2400, 300, 300));
+    m_cmdFile->setAccessibleDescription(QStringLiteral("登録ファイルを選ぶ"));
+
+    m_cmdRead = button(QStringLiteral("cmdRead"), QStringLiteral("&Read"), QString(), twips(120, 2880, 855, 375));
+    m_cmdDo = button(QStringLiteral("cmdDo"), QStringLiteral("&Shuffle"), QStringLiteral("シャッフル"),
+                     twips(1020, 2880, 855, 375));
+    m_cmdView =
+        button(QStringLiteral("cmdView"), QStringLiteral("&View"), QStringLiteral("表示"), twips(1920, 2880, 855, 375));
+    m_cmdVer = button(QStringLiteral("cmdVer"), QStringLiteral("V&ersion"), QStringLiteral("バージョン情報"),
+                      twips(2820, 2880, 855, 375));
+    m_cmdExit =
+        button(QStringLiteral("cmdExit"), QStringLiteral("Exit"), QStringLiteral("終了"), twips(3720, 2880, 855, 375));
+
+    m_label1->setBuddy(m_lstPlay);
+    m_label2->setBuddy(m_lstMen);
+    m_label3->setBuddy(m_txtMen);
+
+    connect(m_cmdAdd, &QPushButton::clicked, this, &TavloF::onAdd);
+    connect(m_cmdPaste, &QPushButton::clicked, this, &TavloF::onPaste);
+    connect(m_cmdOther, &QPushButton::clicked, this, &TavloF::onOther);
+    connect(m_cmdDel, &QPushButton::clicked, this, &TavloF::onDel);
+    connect(m_cmdClear, &QPushButton::clicked, this, &TavloF::onClear);
+    connect(m_cmdDo, &QPushButton::clicked, this, &TavloF::onShuffle);
+    connect(m_cmdView, &QPushButton::clicked, this, &TavloF::onView);
+    connect(m_cmdVer, &QPushButton::clicked, this, &TavloF::onVersion);
+    connect(m_cmdRead, &QPushButton::clicked, this, &TavloF::onRead);
+    connect(m_cmdFile, &QPushButton::clicked, this, &TavloF::onFile);
+    connect(m_cmdExit, &QPushButton::clicked, this, &QWidget::close);
+}
+
+void TavloF::startUp()
+{
+    runCommand([this] {
+        m_roster.SeedMembers();
+        m_txtMen->setText(m_setting.RestorePath());
+        ReadMemberFile(m_host, m_roster.lstMen(), m_txtMen->text());
+    });
+    m_lstTmp->hide();
+    m_roster.Refresh();
+}
+
+void TavloF::applyAvailability(const Availability& state)
+{
+    m_cmdAdd->setEnabled(state.cmdAdd);
+    m_cmdDo->setEnabled(state.cmdDo);
+    m_cmdView->setEnabled(state.cmdView);
+    m_cmdClear->setEnabled(state.cmdClear);
+    m_cmdDel->setEnabled(state.cmdDel);
+    m_lblCnt->setText(state.lblCnt);
+    m_lblCnt->setAccessibleName(state.lblCnt);
+}
+
+void TavloF::runCommand(const std::function<void()>& command)
+{
+    const int membersSelected = m_roster.lstMen().selectedCount();
+    const int participantSelected = m_roster.lstPlay().selectedIndex();
+    bool failed = false;
+    {
+        const QScopedValueRollback quiet(m_quiet, true);
+        try {
+            command();
+        } catch (const TavloError& e) {
+            m_host.MessageBox(e.description(), MsgIcon::Stop, MsgButtons::Ok, ErrorTitle);
+            failed = true;
+        }
+    }
+    // A list that was refilled lost its selection without a click; the commands must not offer
+    // what the selection no longer allows.
+    if (failed || membersSelected != m_roster.lstMen().selectedCount() ||
+        participantSelected != m_roster.lstPlay().selectedIndex())
+        m_roster.Refresh();
+}
+
+void TavloF::onSelectionChanged()
+{
+    if (!m_quiet)
+        m_roster.Refresh();
+}
+
+void TavloF::onAdd()
+{
+    runCommand([this] { m_roster.AddSelected(); });
+}
+
+void TavloF::onPaste()
+{
+    runCommand([this] { PasteParticipants(m_host, m_roster); });
+}
+
+void TavloF::onOther()
+{
+    runCommand([this] {
+        const QString name =
+            m_host.InputBox(QStringLiteral("参加する氏名を入力してください。"), QStringLiteral("登録外の参加者"));
+        m_roster.AddOther(name);
+    });
+}
+
+void TavloF::onDel()
+{
+    runCommand([this] { m_roster.DeleteSelected(); });
+}
+
+void TavloF::onClear()
+{
+    runCommand([this] {
+        if (m_host.MessageBox(QStringLiteral("すべて削除します。実行しますか？"), MsgIcon::Question,
+                              MsgButtons::OkCancel, QStringLiteral("確認")) == MsgResult::Ok)
+            m_roster.ClearParticipants();
+    });
+}
+
+void TavloF::onShuffle()
+{
+    runCommand([this] {
+        const WaitCursor wait(m_host);
+        m_lstPlay->hide();
+        const ShowAgain again(m_lstPlay);
+        Shuffle(m_host, m_roster);
+    });
+}
+
+void TavloF::onView()
+{
+    if (m_roster.lstPlay().count() <= 0)
+        return;
+    ListF result(m_host, m_roster.lstPlay().names(), m_printRun, this);
+    result.exec();
+}
+
+void TavloF::onVersion()
+{
+    VerF box(this);
+    box.exec();
+}
+
+void TavloF::onRead()
+{
+    runCommand([this] { ReadMemberFile(m_host, m_roster.lstMen(), m_txtMen->text()); });
+}
+
+void TavloF::onFile()
+{
+    if (const std::optional<QString> path = m_setting.ChooseFile(m_txtMen->text()))
+        m_txtMen->setText(*path);
+}
+
+void TavloF::closeEvent(QCloseEvent* event)
+{
+    m_setting.StorePath(m_txtMen->text());
+    QWidget::closeEvent(event);
+}

@@ -1,0 +1,79 @@
+// Tavlo — draws the day's groupings of a competition.
+#pragma once
+
+#include "listf.h"
+#include "membersetting.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class Host;
+class QLabel;
+class QLineEdit;
+class QListView;
+class QPushButton;
+class Roster;
+struct Availability;
+
+// The main window: the participant and member lists, the member file, and every command.
+class TavloF final : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TavloF)
+
+public:
+    // Builds the window and runs the start-up: built-in members, the stored member file, availability.
+    TavloF(Host& host, Roster& roster, PrintRunCallback printRun = {}, QWidget* parent = nullptr);
+    ~TavloF() override;
+
+protected:
+    // Stores the member file's path, however the window is closed.
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildControls();
+    void startUp();
+    void applyAvailability(const Availability& state);
+    // Runs a command; a failure of outside input is shown as an error message. Availability is
+    // recomputed afterwards when the command left a list's selection changed.
+    void runCommand(const std::function<void()>& command);
+    void onSelectionChanged();
+
+    void onAdd();
+    void onPaste();
+    void onOther();
+    void onDel();
+    void onClear();
+    void onShuffle();
+    void onView();
+    void onVersion();
+    void onRead();
+    void onFile();
+
+    Host& m_host;
+    Roster& m_roster;
+    PrintRunCallback m_printRun;
+    MemberFileSetting m_setting;
+    bool m_quiet = false; // a command is changing the lists; it refreshes by itself
+
+    QLabel* m_label1 = nullptr;
+    QLabel* m_lblCnt = nullptr;
+    QLabel* m_label2 = nullptr;
+    QListView* m_lstPlay = nullptr;
+    QPushButton* m_cmdAdd = nullptr;
+    QPushButton* m_cmdPaste = nullptr;
+    QPushButton* m_cmdOther = nullptr;
+    QPushButton* m_cmdDel = nullptr;
+    QPushButton* m_cmdClear = nullptr;
+    QListView* m_lstMen = nullptr;
+    QListView* m_lstTmp = nullptr;
+    QLabel* m_label3 = nullptr;
+    QLineEdit* m_txtMen = nullptr;
+    QPushButton* m_cmdFile = nullptr;
+    QPushButton* m_cmdRead = nullptr;
+    QPushButton* m_cmdDo = nullptr;
+    QPushButton* m_cmdView = nullptr;
+    QPushButton* m_cmdVer = nullptr;
+    QPushButton* m_cmdExit = nullptr;
+};

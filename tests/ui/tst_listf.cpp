@@ -1,0 +1,283 @@
+// Tavlo — draws the day's groupings of a competition.
+#include "tst_listf.h"
+
+#include "listf.h"
+#include "programicon.h"
+#include "twips.h"
+#include "uitest.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QFontMetricsF>
+#include <QHeaderView>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTableWidget>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+QStringList numbered(int n)
+{
+    QStringList names;
+    for (int i = 1; i <= n; ++i)
+        names << QStringLiteral("P%1").arg(i, 2, 10, QLatin1Char('0'));
+    return names;
+}
+
+// A result window over a main window that carries the caption and the icon.
+struct Result
+{
+    FakeHost host;
+    QWidget main;
+    std::unique_ptr<ListF> window;
+
+    explicit Result(const QStringList& participants, PrintRunCallback printRun = {})
+    {
+        main.setWindowTitle(QStringLiteral("ヌワカ組合せ"));
+        main.setWindowIcon(ProgramIcon());
+        window = std::make_unique<ListF>(host, participants, std::move(printRun), &main);
+    }
+    bool show()
+    {
+        window->show();
+        return QTest::qWaitForWindowActive(window.get());
+    }
+    QTableWidget* lv() const { return window->findChild<QTableWidget*>(QStringLiteral("LV")); }
+    QAction* action(const QString& name) const { return window->findChild<QAction*>(name); }
+    QMenu* menu() const { return window->findChild<QMenu*>(QStringLiteral("mP")); }
+    QString cell(int row, int column) const
+    {
+        const QTableWidgetItem* item = lv()->item(row, column);
+        return item ? item->text() : QString();
+    }
+};
+
+} // namespace
+
+void ListFTest::table_showsGroupsInOrder_data()
+{
+    QTest::addColumn<int>("n");
+    QTest::addColumn<QList<QStringList>>("rows");
+    QTest::newRow("seven: four and three")
+        << 7 << QList<QStringList>{{"1", "P01", "P02", "P03", "P04"}, {"2", "P05", "P06", "P07", ""}};
+    QTest::newRow("five: blank places") << 5
+                                        << QList<QStringList>{{"1", "P01", "P02", "P03", "P04"},
+                                                              {"2", "P05", "", "", ""}};
+    QTest::newRow("six: two of three") << 6
+                                       << QList<QStringList>{{"1", "P01", "P02", "P03", ""},
+                                                             {"2", "P04", "P05", "P06", ""}};
+}
+
+void ListFTest::table_showsGroupsInOrder()
+{
+    QFETCH(int, n);
+    QFETCH(QList<QStringList>, rows);
+    Result result(numbered(n));
+    QCOMPARE(result.window->windowTitle(), QStringLiteral("ヌワカ組合せ (%1)").arg(n));
+    QCOMPARE(result.window->participantCount(), n);
+    QCOMPARE(result.lv()->rowCount(), int(rows.size()));
+    for (int row = 0; row < int(rows.size()); ++row) {
+        for (int column = 0; column < 5; ++column)
+            QCOMPARE(result.cell(row, column), rows.at(row).at(column));
+    }
+}
+
+void ListFTest::table_reportStyle()
+{
+    Result result(numbered(4));
+    QVERIFY(result.show());
+    QTableWidget* lv = result.lv();
+    QCOMPARE(lv->columnCount(), 5);
+    QCOMPARE(result.window->headings(), (QStringList{QStringLiteral("組"), QStringLiteral("A"), QStringLiteral("B"),
+                                                     QStringLiteral("C"), QStringLiteral("D")}));
+    QCOMPARE(lv->selectionBehavior(), QAbstractItemView::SelectRows);
+    QVERIFY(lv->showGrid());
+    QCOMPARE(lv->editTriggers(), QAbstractItemView::NoEditTriggers);
+    QVERIFY(!lv->verticalHeader()->isVisible());
+    // The number column is five letters "A" of the window's font wide; the others keep the default.
+    const qreal letter = QFontMetricsF(result.window->font()).horizontalAdvance(QStringLiteral("A"));
+    QVERIFY2(qAbs(lv->columnWidth(0) - 5 * letter) <= 3, qPrintable(QString::number(lv->columnWidth(0))));
+    for (int column = 1; column < 5; ++column)
+        QCOMPARE(lv->columnWidth(column), lv->horizontalHeader()->defaultSectionSize());
+    QCOMPARE(result.window->size(), Twips(result.window.get()).size(7260, 2820));
+    QCOMPARE(result.window->windowIcon().cacheKey(), result.main.windowIcon().cacheKey());
+    QCOMPARE(QApplication::focusWidget(), lv);
+}
+
+void ListFTest::menu_itemsInOrder()
+{
+    Result result(numbered(4));
+    QVERIFY(result.show());
+    QMenu* menu = result.menu();
+    QVERIFY(menu);
+    QStringList names;
+    QStringList texts;
+    for (QAction* item : menu->actions()) {
+        names << item->objectName();
+        texts << (item->isSeparator() ? QStringLiteral("-") : item->text());
+    }
+    QCOMPARE(names, (QStringList{"mMenu(0)", "mMenu(1)", "mMenu(5)", "mMenu(6)", "mMenu(8)", "mMenu(9)"}));
+    QCOMPARE(texts,
+             (QStringList{QStringLiteral("印刷(&P)..."), QStringLiteral("エクセルで印刷(&E)"), QStringLiteral("-"),
+                          QStringLiteral("ｺﾋﾟｰ(&C)"), QStringLiteral("-"), QStringLiteral("閉じる(&X)")}));
+    QMenu* excel = result.action(QStringLiteral("mMenu(1)"))->menu();
+    QVERIFY(excel);
+    QStringList kinds;
+    for (QAction* item : excel->actions())
+        kinds << item->objectName() + u' ' + item->text();
+    QCOMPARE(kinds,
+             (QStringList{QStringLiteral("mExcel(0) 組合せとアミダ(&R)..."), QStringLiteral("mExcel(1) 組合せ(&B)..."),
+                          QStringLiteral("mExcel(2) アミダくじ(&A)...")}));
+
+    QAction* print = result.action(QStringLiteral("mMenu(0)"));
+    QCOMPARE(print->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
+    QVERIFY(!print->isEnabled());
+    QCOMPARE(result.action(QStringLiteral("mMenu(6)"))->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_C));
+    QSignalSpy printed(print, &QAction::triggered);
+    QTest::keyClick(result.lv(), Qt::Key_P, Qt::ControlModifier);
+    QCOMPARE(printed.count(), 0);
+    QVERIFY(result.window->isVisible());
+}
+
+void ListFTest::menu_combinedSheetLimit_data()
+{
+    QTest::addColumn<int>("n");
+    QTest::addColumn<bool>("combined");
+    QTest::newRow("20 participants") << 20 << true;
+    QTest::newRow("21 participants") << 21 << false;
+}
+
+void ListFTest::menu_combinedSheetLimit()
+{
+    QFETCH(int, n);
+    QFETCH(bool, combined);
+    Result result(numbered(n));
+    QCOMPARE(result.action(QStringLiteral("mExcel(0)"))->isEnabled(), combined);
+    QVERIFY(result.action(QStringLiteral("mExcel(1)"))->isEnabled());
+    QVERIFY(result.action(QStringLiteral("mExcel(2)"))->isEnabled());
+    QVERIFY(!result.action(QStringLiteral("mMenu(0)"))->isEnabled());
+}
+
+void ListFTest::copy_putsExactText_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("menu item") << QStringLiteral("item");
+    QTest::newRow("Ctrl+C in the table") << QStringLiteral("key");
+    QTest::newRow("Ctrl+C with the menu shown") << QStringLiteral("menu");
+    QTest::newRow("Ctrl+C with the submenu shown") << QStringLiteral("submenu");
+}
+
+void ListFTest::copy_putsExactText()
+{
+    QFETCH(QString, how);
+    Result result({QStringLiteral("甲"), QStringLiteral(" 乙 "), QStringLiteral("丙"), QStringLiteral("丁"),
+                   QStringLiteral("浅海　千鶴"), QStringLiteral("己"), QStringLiteral("庚")});
+    QVERIFY(result.show());
+    if (how == u"item") {
+        result.action(QStringLiteral("mMenu(6)"))->trigger();
+    } else if (how == u"key") {
+        QTest::keyClick(result.lv(), Qt::Key_C, Qt::ControlModifier);
+    } else {
+        result.menu()->popup(result.lv()->mapToGlobal(QPoint(10, 10)));
+        QTRY_COMPARE(QApplication::activePopupWidget(), result.menu());
+        if (how == u"submenu") {
+            QMenu* excel = result.action(QStringLiteral("mMenu(1)"))->menu();
+            result.menu()->setActiveAction(excel->menuAction());
+            QTest::keyClick(result.menu(), Qt::Key_Right);
+            QTRY_COMPARE(QApplication::activePopupWidget(), excel);
+        }
+        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_C, Qt::ControlModifier);
+        // Like choosing the item, the shortcut closes the menu.
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+    }
+    QCOMPARE(result.host.clipboard, QStringLiteral("ヌワカ組合せ (7)\r\n\r\n組\tA\tB\tC\tD\r\n\r\n"
+                                                   "1\t甲\t乙\t丙\t丁\r\n2\t浅海　千鶴\t己\t庚\r\n"));
+    QCOMPARE(result.host.waitCursorOn, 0);
+    // The table itself is left as it was.
+    QCOMPARE(result.cell(0, 2), QStringLiteral(" 乙 "));
+}
+
+void ListFTest::print_callsBackWithKind_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::newRow("groups and lottery") << 0;
+    QTest::newRow("groups") << 1;
+    QTest::newRow("lottery") << 2;
+}
+
+void ListFTest::print_callsBackWithKind()
+{
+    QFETCH(int, kind);
+    QList<std::tuple<int, GroupTable, int>> calls;
+    Result result(numbered(9), [&](int k, const GroupTable& groups, int n) { calls.append({k, groups, n}); });
+    result.action(QStringLiteral("mExcel(%1)").arg(kind))->trigger();
+    QCOMPARE(calls.size(), 1);
+    const auto& [calledKind, groups, n] = calls.first();
+    QCOMPARE(calledKind, kind);
+    QCOMPARE(n, 9);
+    QCOMPARE(groups, result.window->groups());
+    QCOMPARE(groups.size(), 3);
+    QCOMPARE(groups.first().places, (QStringList{"P01", "P02", "P03"}));
+
+    // Without a print run the items do nothing.
+    Result unwired(numbered(3));
+    unwired.action(QStringLiteral("mExcel(%1)").arg(kind))->trigger();
+    QVERIFY(unwired.host.prompts().isEmpty());
+}
+
+void ListFTest::rightPress_opensMenuOnRow()
+{
+    Result result(numbered(12));
+    QVERIFY(result.show());
+    QTableWidget* lv = result.lv();
+    const QPoint at = lv->visualRect(lv->model()->index(1, 2)).center();
+    QTest::mousePress(lv->viewport(), Qt::RightButton, {}, at);
+    QTRY_COMPARE(QApplication::activePopupWidget(), result.menu());
+    QCOMPARE(lv->currentRow(), 1);
+    QVERIFY(lv->selectionModel()->isRowSelected(1, {}));
+    result.menu()->close();
+    QTest::mouseRelease(lv->viewport(), Qt::RightButton, {}, at);
+}
+
+void ListFTest::menuKey_opensMenu()
+{
+    Result result(numbered(4));
+    QVERIFY(result.show());
+    QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(0, 0), result.lv()->mapToGlobal(QPoint(0, 0)));
+    QApplication::sendEvent(result.lv(), &request);
+    QTRY_COMPARE(QApplication::activePopupWidget(), result.menu());
+    result.menu()->close();
+}
+
+void ListFTest::escapeAndCloseItem_close_data()
+{
+    QTest::addColumn<bool>("byEscape");
+    QTest::newRow("Escape in the table") << true;
+    QTest::newRow("閉じる(&X)") << false;
+}
+
+void ListFTest::escapeAndCloseItem_close()
+{
+    QFETCH(bool, byEscape);
+    Result result(numbered(4));
+    QVERIFY(result.show());
+    if (byEscape)
+        QTest::keyClick(result.lv(), Qt::Key_Escape);
+    else
+        result.action(QStringLiteral("mMenu(9)"))->trigger();
+    QVERIFY(!result.window->isVisible());
+}
+
+void ListFTest::resize_tableFillsClient()
+{
+    Result result(numbered(4));
+    QVERIFY(result.show());
+    for (const QSize size : {QSize(600, 300), QSize(200, 120)}) {
+        result.window->resize(size);
+        QTRY_COMPARE(result.lv()->geometry(), QRect(QPoint(0, 0), size));
+    }
+}

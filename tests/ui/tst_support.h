@@ -1,0 +1,19 @@
+// Tavlo — draws the day's groupings of a competition.
+#pragma once
+
+#include <QObject>
+
+// The helpers the windows are built with: twips, fonts, captions, the icon.
+class SupportTest final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void twips_convertsAtLogicalDpi_data();
+    void twips_convertsAtLogicalDpi();
+    void fonts_japaneseFacesResolveToIpa_data();
+    void fonts_japaneseFacesResolveToIpa();
+    void withoutAccessKey_dropsMarks_data();
+    void withoutAccessKey_dropsMarks();
+    void programIcon_rendersEverySize();
+};

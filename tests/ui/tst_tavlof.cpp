@@ -1,0 +1,670 @@
+// Tavlo — draws the day's groupings of a competition.
+#include "tst_tavlof.h"
+
+#include "listf.h"
+#include "roster.h"
+#include "tavlof.h"
+#include "twips.h"
+#include "uitest.h"
+
+#include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+// One run of the program: the host outlives windows that come and go, as the stored setting does.
+struct Program
+{
+    RecordingHost host;
+    std::unique_ptr<Roster> roster;
+    std::unique_ptr<TavloF> window;
+
+    // Starts the program afresh, with new lists, and shows the main window.
+    bool start()
+    {
+        window.reset();
+        roster = std::make_unique<Roster>();
+        window = std::make_unique<TavloF>(host, *roster);
+        window->show();
+        return QTest::qWaitForWindowActive(window.get());
+    }
+    template <class T> T* get(const QString& name) const { return window->findChild<T*>(name); }
+    QPushButton* button(const QString& name) const { return get<QPushButton>(name); }
+    QListView* list(const QString& name) const { return get<QListView>(name); }
+    QLineEdit* txtMen() const { return get<QLineEdit>(QStringLiteral("txtMen")); }
+    QStringList members() const { return roster->lstMen().names(); }
+    QStringList participants() const { return roster->lstPlay().names(); }
+
+    // The enabled commands and the counter, for instance "cmdAdd,cmdDo|2".
+    QString state() const
+    {
+        QStringList enabled;
+        for (const char* name : {"cmdAdd", "cmdDo", "cmdView", "cmdClear", "cmdDel"}) {
+            if (button(QString::fromLatin1(name))->isEnabled())
+                enabled << QString::fromLatin1(name);
+        }
+        return enabled.join(u',') + u'|' + get<QLabel>(QStringLiteral("lblCnt"))->text();
+    }
+
+    void clickRow(const QString& listName, int row, Qt::KeyboardModifiers modifiers = {}) const
+    {
+        QListView* view = list(listName);
+        const QRect cell = view->visualRect(view->model()->index(row, 0));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, modifiers, cell.center());
+    }
+};
+
+QStringList sortedByCodeUnits(QStringList names)
+{
+    names.sort(Qt::CaseSensitive);
+    return names;
+}
+
+const QStringList Both = {QStringLiteral("cmdAdd"), QStringLiteral("cmdDo")};
+
+} // namespace
+
+void TavloFTest::layout_matchesTwipsTable_data()
+{
+    QTest::addColumn<QRect>("twips");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("tip");
+    QTest::addColumn<QString>("spoken");
+    auto row = [](const char* name, QRect twips, const char* caption, const char* tip, const char* spoken) {
+        QTest::newRow(name) << twips << QString::fromUtf8(caption) << QString::fromUtf8(tip)
+                            << QString::fromUtf8(spoken);
+    };
+    row("Label1", {120, 120, 975, 255}, "参加者(&L)", "", "参加者(L)");
+    row("lblCnt", {1440, 120, 615, 255}, "0", "", "0");
+    row("Label2", {3000, 120, 975, 255}, "登録者(&M)", "", "登録者(M)");
+    row("lstPlay", {120, 360, 1575, 1860}, "", "", "参加者(L)");
+    row("cmdAdd", {1920, 360, 855, 315}, "&Add <", "移動", "Add <");
+    row("cmdPaste", {1920, 720, 855, 315}, "&Paste", "貼り付け", "Paste");
+    row("cmdOther", {1920, 1080, 855, 315}, "&Other...", "移動", "Other...");
+    row("cmdDel", {1920, 1560, 855, 315}, "&Del", "削除", "Del");
+    row("cmdClear", {1920, 1920, 855, 315}, "&Clear", "クリア", "Clear");
+    row("lstMen", {3000, 360, 1575, 1860}, "", "", "登録者(M)");
+    row("lstTmp", {3120, 1920, 1575, 420}, "", "", "作業用");
+    row("Label3", {120, 2460, 1455, 255}, "登録ファイル(&F):", "", "登録ファイル(F):");
+    row("txtMen", {1440, 2400, 2775, 300}, "", "", "登録ファイル(F):");
+    row("cmdFile", {4320, 2400, 300, 300}, "...", "", "...");
+    row("cmdRead", {120, 2880, 855, 375}, "&Read", "", "Read");
+    row("cmdDo", {1020, 2880, 855, 375}, "&Shuffle", "シャッフル", "Shuffle");
+    row("cmdView", {1920, 2880, 855, 375}, "&View", "表示", "View");
+    row("cmdVer", {2820, 2880, 855, 375}, "V&ersion", "バージョン情報", "Version");
+    row("cmdExit", {3720, 2880, 855, 375}, "Exit", "終了", "Exit");
+}
+
+void TavloFTest::layout_matchesTwipsTable()
+{
+    QFETCH(QRect, twips);
+    QFETCH(QString, caption);
+    QFETCH(QString, tip);
+    QFETCH(QString, spoken);
+    Program program;
+    QVERIFY(program.start());
+    const QString name = QString::fromLatin1(QTest::currentDataTag());
+    auto* control = program.get<QWidget>(name);
+    QVERIFY2(control, qPrintable(name));
+    const Twips tw(program.window.get());
+    QCOMPARE(control->geometry(), tw.rect(twips.x(), twips.y(), twips.width(), twips.height()));
+    QCOMPARE(control->toolTip(), tip);
+    QCOMPARE(control->accessibleName(), spoken);
+    if (auto* label = qobject_cast<QLabel*>(control))
+        QCOMPARE(label->text(), caption);
+    if (auto* button = qobject_cast<QPushButton*>(control))
+        QCOMPARE(button->text(), caption);
+}
+
+void TavloFTest::window_fixedWithSharedModels()
+{
+    Program program;
+    QVERIFY(program.start());
+    TavloF* window = program.window.get();
+    QCOMPARE(window->windowTitle(), QStringLiteral("ヌワカ組合せ"));
+    QVERIFY(!window->windowIcon().isNull());
+    const QSize client = Twips(window).size(4785, 3405);
+    QCOMPARE(window->size(), client);
+    QCOMPARE(window->minimumSize(), client);
+    QCOMPARE(window->maximumSize(), client);
+    QVERIFY(!(window->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+
+    QVERIFY(!program.list(QStringLiteral("lstTmp"))->isVisible());
+    QVERIFY(program.list(QStringLiteral("lstPlay"))->isVisible());
+    QCOMPARE(program.get<QLabel>(QStringLiteral("lblCnt"))->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+    QCOMPARE(program.list(QStringLiteral("lstMen"))->selectionMode(), QAbstractItemView::ExtendedSelection);
+    QCOMPARE(program.list(QStringLiteral("lstPlay"))->selectionMode(), QAbstractItemView::SingleSelection);
+
+    // The views show the roster's own lists and selections.
+    const std::pair<const char*, NameList*> lists[] = {{"lstMen", &program.roster->lstMen()},
+                                                       {"lstPlay", &program.roster->lstPlay()},
+                                                       {"lstTmp", &program.roster->lstTmp()}};
+    for (const auto& [name, names] : lists) {
+        QListView* view = program.list(QString::fromLatin1(name));
+        QCOMPARE(view->model(), names);
+        QCOMPARE(view->selectionModel(), names->selectionModel());
+    }
+    QAbstractItemModelTester tester(&program.roster->lstPlay(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    program.roster->AddOther(QStringLiteral("飛び入り"));
+    QCOMPARE(program.list(QStringLiteral("lstPlay"))->model()->rowCount(), 1);
+}
+
+void TavloFTest::accessKeys_focusHeadedControl_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("focused");
+    QTest::newRow("参加者(&L)") << int(Qt::Key_L) << QStringLiteral("lstPlay");
+    QTest::newRow("登録者(&M)") << int(Qt::Key_M) << QStringLiteral("lstMen");
+    QTest::newRow("登録ファイル(&F):") << int(Qt::Key_F) << QStringLiteral("txtMen");
+}
+
+void TavloFTest::accessKeys_focusHeadedControl()
+{
+    QFETCH(int, key);
+    QFETCH(QString, focused);
+    Program program;
+    QVERIFY(program.start());
+    program.button(QStringLiteral("cmdExit"))->setFocus();
+    QTest::keyClick(program.window.get(), Qt::Key(key), Qt::AltModifier);
+    QTRY_COMPARE(QApplication::focusWidget()->objectName(), focused);
+}
+
+void TavloFTest::startUp_readsStoredFile_data()
+{
+    QTest::addColumn<bool>("stored");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("openError");
+    QTest::addColumn<QStringList>("members"); // empty: the built-in members
+    QTest::addColumn<QString>("message");     // "*": any error text
+    const QString path = QStringLiteral("/data/men.txt");
+    QTest::newRow("nothing stored") << false << QString() << QByteArray() << QString() << QStringList() << QString();
+    QTest::newRow("empty path") << true << QString() << QByteArray() << QString() << QStringList() << QString();
+    QTest::newRow("missing file") << true << path << QByteArray() << QStringLiteral("ファイルが見つかりません。")
+                                  << QStringList() << QStringLiteral("ファイルが見つかりません。");
+    QTest::newRow("a folder, not a file")
+        << true << QStringLiteral("<folder>") << QByteArray() << QString() << QStringList() << QStringLiteral("*");
+    QTest::newRow("member file") << true << path << QByteArray("Beta,1\r\nalpha,2\r\n") << QString()
+                                 << QStringList{QStringLiteral("Beta"), QStringLiteral("alpha")} << QString();
+}
+
+void TavloFTest::startUp_readsStoredFile()
+{
+    QFETCH(bool, stored);
+    QFETCH(QString, path);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, openError);
+    QFETCH(QStringList, members);
+    QFETCH(QString, message);
+    QTemporaryDir folder;
+    if (path == u"<folder>")
+        path = folder.path();
+    Program program;
+    if (stored)
+        program.host.settings.insert(SettingKey, path);
+    if (!content.isEmpty())
+        program.host.files.insert(path, content);
+    if (!openError.isEmpty())
+        program.host.openErrors.insert(path, openError);
+    QVERIFY(program.start());
+
+    QCOMPARE(program.txtMen()->text(), path);
+    if (members.isEmpty())
+        members = Roster::builtInMembers();
+    QCOMPARE(sortedByCodeUnits(program.members()), sortedByCodeUnits(members));
+    const QList<FakeHost::Prompt> shown = program.host.messages();
+    if (message.isEmpty()) {
+        QVERIFY(shown.isEmpty());
+    } else {
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.first().title, QStringLiteral("エラー"));
+        QCOMPARE(shown.first().icon, MsgIcon::Stop);
+        if (message != u"*")
+            QCOMPARE(shown.first().text, message);
+        QVERIFY(!shown.first().text.isEmpty());
+    }
+    QCOMPARE(program.state(), QStringLiteral("|0"));
+    QCOMPARE(program.host.openFiles(), 0);
+}
+
+void TavloFTest::availability_followsClicksKeysAndCommands()
+{
+    Program program;
+    QVERIFY(program.start());
+    const QStringList men = program.members();
+    QCOMPARE(program.state(), QStringLiteral("|0"));
+
+    // Click, Shift-click and Ctrl-click in the members: each click recomputes at once.
+    program.clickRow(QStringLiteral("lstMen"), 0);
+    QCOMPARE(program.state(), QStringLiteral("cmdAdd|0"));
+    program.clickRow(QStringLiteral("lstMen"), 2, Qt::ShiftModifier);
+    QCOMPARE(program.roster->lstMen().selectedCount(), 3);
+    program.clickRow(QStringLiteral("lstMen"), 1, Qt::ControlModifier);
+    QCOMPARE(program.roster->lstMen().selectedCount(), 2);
+
+    program.button(QStringLiteral("cmdAdd"))->click();
+    QCOMPARE(program.participants(), (QStringList{men.at(0), men.at(2)}));
+    QCOMPARE(program.state(), QStringLiteral("cmdAdd,cmdDo,cmdView,cmdClear|2"));
+    program.button(QStringLiteral("cmdAdd"))->click();
+    QCOMPARE(program.participants().size(), 2);
+
+    program.clickRow(QStringLiteral("lstPlay"), 1);
+    QCOMPARE(program.state(), QStringLiteral("cmdAdd,cmdDo,cmdView,cmdClear,cmdDel|2"));
+    program.button(QStringLiteral("cmdDel"))->click();
+    QCOMPARE(program.participants(), QStringList{men.at(0)});
+    QCOMPARE(program.roster->lstPlay().selectedIndex(), 0);
+    QCOMPARE(program.state(), QStringLiteral("cmdAdd,cmdDo,cmdView,cmdClear,cmdDel|1"));
+
+    // Keyboard selection counts like a click.
+    QListView* lstMen = program.list(QStringLiteral("lstMen"));
+    program.clickRow(QStringLiteral("lstMen"), 3);
+    QTest::keyClick(lstMen, Qt::Key_Space, Qt::ControlModifier);
+    QCOMPARE(program.roster->lstMen().selectedCount(), 0);
+    QCOMPARE(program.state(), QStringLiteral("cmdDo,cmdView,cmdClear,cmdDel|1"));
+    QTest::keyClick(lstMen, Qt::Key_Down);
+    QCOMPARE(program.roster->lstMen().selectedIndex(), 4);
+    QCOMPARE(program.state(), QStringLiteral("cmdAdd,cmdDo,cmdView,cmdClear,cmdDel|1"));
+
+    program.button(QStringLiteral("cmdDel"))->click();
+    QCOMPARE(program.participants(), QStringList());
+    QCOMPARE(program.state(), QStringLiteral("cmdAdd|0"));
+    QCOMPARE(program.members(), men);
+}
+
+void TavloFTest::other_addsTypedNameOnly_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("participants");
+    QTest::addColumn<QString>("state");
+    QTest::newRow("cancelled or empty") << QString() << QStringList{QStringLiteral("甲")}
+                                        << QStringLiteral("cmdDo,cmdView,cmdClear,cmdDel|1");
+    QTest::newRow("new name") << QStringLiteral("飛び入り　太郎")
+                              << QStringList{QStringLiteral("甲"), QStringLiteral("飛び入り　太郎")}
+                              << QStringLiteral("cmdDo,cmdView,cmdClear,cmdDel|2");
+    QTest::newRow("trailing space kept") << QStringLiteral("甲 ")
+                                         << QStringList{QStringLiteral("甲"), QStringLiteral("甲 ")}
+                                         << QStringLiteral("cmdDo,cmdView,cmdClear,cmdDel|2");
+}
+
+void TavloFTest::other_addsTypedNameOnly()
+{
+    QFETCH(QString, typed);
+    QFETCH(QStringList, participants);
+    QFETCH(QString, state);
+    Program program;
+    QVERIFY(program.start());
+    program.host.queueInput(QStringLiteral("甲"));
+    program.button(QStringLiteral("cmdOther"))->click();
+    program.clickRow(QStringLiteral("lstPlay"), 0);
+
+    program.host.clearPrompts();
+    program.host.queueInput(typed);
+    program.button(QStringLiteral("cmdOther"))->click();
+    QCOMPARE(program.host.prompts().size(), 1);
+    QCOMPARE(program.host.prompts().first().kind, FakeHost::Prompt::Input);
+    QCOMPARE(program.host.prompts().first().text, QStringLiteral("参加する氏名を入力してください。"));
+    QCOMPARE(program.host.prompts().first().title, QStringLiteral("登録外の参加者"));
+    QCOMPARE(program.participants(), participants);
+    QCOMPARE(program.state(), state);
+}
+
+void TavloFTest::clear_asksFirst_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<int>("left");
+    QTest::newRow("cancel keeps everyone") << int(MsgResult::Cancel) << 3;
+    QTest::newRow("ok clears") << int(MsgResult::Ok) << 0;
+}
+
+void TavloFTest::clear_asksFirst()
+{
+    QFETCH(int, answer);
+    QFETCH(int, left);
+    Program program;
+    QVERIFY(program.start());
+    program.clickRow(QStringLiteral("lstMen"), 0);
+    program.clickRow(QStringLiteral("lstMen"), 2, Qt::ShiftModifier);
+    program.button(QStringLiteral("cmdAdd"))->click();
+    const QStringList men = program.members();
+
+    program.host.queueMessageAnswer(MsgResult(answer));
+    program.button(QStringLiteral("cmdClear"))->click();
+    const QList<FakeHost::Prompt> shown = program.host.messages();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.first().text, QStringLiteral("すべて削除します。実行しますか？"));
+    QCOMPARE(shown.first().title, QStringLiteral("確認"));
+    QCOMPARE(shown.first().icon, MsgIcon::Question);
+    QCOMPARE(shown.first().buttons, MsgButtons::OkCancel);
+    QCOMPARE(program.participants().size(), left);
+    QCOMPARE(program.get<QLabel>(QStringLiteral("lblCnt"))->text(), QString::number(left));
+    QCOMPARE(program.button(QStringLiteral("cmdDo"))->isEnabled(), left > 0);
+    // The members and their selection stay.
+    QCOMPARE(program.members(), men);
+    QCOMPARE(program.roster->lstMen().selectedCount(), 3);
+}
+
+void TavloFTest::paste_addsNamedMembers()
+{
+    Program program;
+    QVERIFY(program.start());
+    const QString member = Roster::builtInMembers().at(4);
+    program.host.clipboard = QStringLiteral("1\t%1\r\n2\t未登録の人\r\n").arg(member);
+    program.button(QStringLiteral("cmdPaste"))->click();
+    QCOMPARE(program.participants(), QStringList{member});
+    QCOMPARE(program.state(), QStringLiteral("cmdDo,cmdView,cmdClear|1"));
+}
+
+void TavloFTest::fullList_showsLimitMessage()
+{
+    Program program;
+    QVERIFY(program.start());
+    QStringList many;
+    for (int i = 0; i < NameList::MaxCount; ++i)
+        many << QString::number(i);
+    program.roster->lstPlay().appendAll(many);
+
+    program.host.queueInput(QStringLiteral("もう一人"));
+    program.button(QStringLiteral("cmdOther"))->click();
+    const QList<FakeHost::Prompt> shown = program.host.messages();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.first().text, QStringLiteral("登録できる人数の上限（32767人）を超えました。"));
+    QCOMPARE(shown.first().title, QStringLiteral("エラー"));
+    QCOMPARE(program.roster->lstPlay().count(), NameList::MaxCount);
+    QCOMPARE(program.get<QLabel>(QStringLiteral("lblCnt"))->text(), QStringLiteral("32767"));
+}
+
+void TavloFTest::shuffle_hidesListUnderWaitCursor()
+{
+    Program program;
+    QVERIFY(program.start());
+    for (const QString& name : {QStringLiteral("a"), QStringLiteral("b")}) {
+        program.host.queueInput(name);
+        program.button(QStringLiteral("cmdOther"))->click();
+    }
+    QListView* lstPlay = program.list(QStringLiteral("lstPlay"));
+    int draws = 0;
+    program.host.onDraw = [&] {
+        ++draws;
+        QVERIFY(!lstPlay->isVisible());
+        QCOMPARE(program.host.waitCursorOn, 1);
+    };
+    program.button(QStringLiteral("cmdDo"))->click();
+    program.host.onDraw = nullptr;
+
+    QVERIFY(draws > 0);
+    QCOMPARE(program.host.randomizeCount, 1);
+    // With two participants every press swaps them.
+    QCOMPARE(program.participants(), (QStringList{QStringLiteral("b"), QStringLiteral("a")}));
+    QVERIFY(lstPlay->isVisible());
+    QCOMPARE(program.host.waitCursorOn, 0);
+    QCOMPARE(program.host.waitCursorShown, 1);
+    QCOMPARE(program.state(), QStringLiteral("cmdDo,cmdView,cmdClear|2"));
+}
+
+void TavloFTest::shuffle_droppedSelection_disablesDel()
+{
+    Program program;
+    QVERIFY(program.start());
+    for (const QString& name : {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}) {
+        program.host.queueInput(name);
+        program.button(QStringLiteral("cmdOther"))->click();
+    }
+    program.clickRow(QStringLiteral("lstPlay"), 1);
+    QCOMPARE(program.state(), QStringLiteral("cmdDo,cmdView,cmdClear,cmdDel|3"));
+    program.button(QStringLiteral("cmdDo"))->click();
+    QCOMPARE(program.roster->lstPlay().selectedIndex(), -1);
+    QCOMPARE(program.state(), QStringLiteral("cmdDo,cmdView,cmdClear|3"));
+}
+
+void TavloFTest::view_withoutParticipants_opensNothing()
+{
+    Program program;
+    QVERIFY(program.start());
+    QPushButton* view = program.button(QStringLiteral("cmdView"));
+    QVERIFY(!view->isEnabled());
+    // Even a press that gets through finds nobody to show.
+    view->setEnabled(true);
+    QVERIFY(!withModal(
+        QStringLiteral("ListF"), [&] { view->click(); }, [](QDialog*) {}, 300));
+}
+
+void TavloFTest::view_showsCurrentOrder_recountedEachOpening()
+{
+    Program program;
+    QVERIFY(program.start());
+    for (const QString& name :
+         {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d"), QStringLiteral("e")}) {
+        program.host.queueInput(name);
+        program.button(QStringLiteral("cmdOther"))->click();
+    }
+    auto shownOrder = [](QDialog* dialog) {
+        auto* table = dialog->findChild<QTableWidget*>(QStringLiteral("LV"));
+        QStringList names;
+        for (int row = 0; row < table->rowCount(); ++row) {
+            for (int column = 1; column < table->columnCount(); ++column) {
+                if (QTableWidgetItem* cell = table->item(row, column); cell && !cell->text().isEmpty())
+                    names << cell->text();
+            }
+        }
+        return names;
+    };
+    auto open = [&](int n) {
+        QString title;
+        QStringList order;
+        bool modal = false;
+        const bool opened = withModal(
+            QStringLiteral("ListF"), [&] { program.button(QStringLiteral("cmdView"))->click(); },
+            [&](QDialog* dialog) {
+                title = dialog->windowTitle();
+                order = shownOrder(dialog);
+                modal = dialog->isModal();
+            });
+        QVERIFY(opened);
+        QVERIFY(modal);
+        QCOMPARE(title, QStringLiteral("ヌワカ組合せ (%1)").arg(n));
+        QCOMPARE(order, program.participants());
+    };
+    open(5);
+    QVERIFY(!QTest::currentTestFailed());
+
+    program.host.queueInput(QStringLiteral("f"));
+    program.button(QStringLiteral("cmdOther"))->click();
+    program.host.queueRandom({0.9f, 0.1f, 0.5f, 0.7f, 0.3f});
+    program.button(QStringLiteral("cmdDo"))->click();
+    QVERIFY(program.participants() != (QStringList{"a", "b", "c", "d", "e", "f"}));
+    open(6);
+    QCOMPARE(program.participants().size(), 6);
+}
+
+void TavloFTest::version_opensModalBox()
+{
+    Program program;
+    QVERIFY(program.start());
+    QString title;
+    const bool opened = withModal(
+        QStringLiteral("VerF"), [&] { program.button(QStringLiteral("cmdVer"))->click(); },
+        [&](QDialog* box) {
+            title = box->windowTitle();
+            QVERIFY(box->isModal());
+            box->findChild<QPushButton*>(QStringLiteral("cmdOk"))->click();
+            QVERIFY(!box->isVisible());
+        });
+    QVERIFY(opened);
+    QCOMPARE(title, QStringLiteral("バージョン情報"));
+    QVERIFY(program.window->isVisible());
+}
+
+void TavloFTest::close_storesPath_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<int>("key"); // 0: the Exit button is clicked
+    QTest::newRow("Escape in lstMen") << QStringLiteral("lstMen") << int(Qt::Key_Escape);
+    QTest::newRow("Escape in lstPlay") << QStringLiteral("lstPlay") << int(Qt::Key_Escape);
+    QTest::newRow("Escape in txtMen") << QStringLiteral("txtMen") << int(Qt::Key_Escape);
+    QTest::newRow("Escape on Paste") << QStringLiteral("cmdPaste") << int(Qt::Key_Escape);
+    QTest::newRow("Escape on Exit") << QStringLiteral("cmdExit") << int(Qt::Key_Escape);
+    QTest::newRow("Exit clicked") << QStringLiteral("cmdRead") << 0;
+    QTest::newRow("Enter on Exit") << QStringLiteral("cmdExit") << int(Qt::Key_Return);
+}
+
+void TavloFTest::close_storesPath()
+{
+    QFETCH(QString, focus);
+    QFETCH(int, key);
+    Program program;
+    QVERIFY(program.start());
+    program.txtMen()->setText(QStringLiteral("/home/me/men.csv"));
+    QWidget* target = program.get<QWidget>(focus);
+    target->setFocus();
+    if (key)
+        QTest::keyClick(target, Qt::Key(key));
+    else
+        program.button(QStringLiteral("cmdExit"))->click();
+    QTRY_VERIFY(!program.window->isVisible());
+    QCOMPARE(program.host.settings.value(SettingKey), QStringLiteral("/home/me/men.csv"));
+}
+
+void TavloFTest::typedPath_storedAtExit_readNextStart()
+{
+    Program program;
+    const QString path = QStringLiteral("/data/typed.txt");
+    program.host.files.insert(path, QByteArray("Zed\r\nada\r\n"));
+    QVERIFY(program.start());
+    QTest::keyClicks(program.txtMen(), path);
+    program.window->close();
+    QCOMPARE(program.host.settings.value(SettingKey), path);
+    QCOMPARE(program.members().size(), Roster::builtInMembers().size());
+
+    QVERIFY(program.start());
+    QCOMPARE(program.txtMen()->text(), path);
+    QCOMPARE(program.members(), (QStringList{QStringLiteral("ada"), QStringLiteral("Zed")}));
+}
+
+void TavloFTest::emptiedPath_nextStartKeepsBuiltIns()
+{
+    Program program;
+    const QString path = QStringLiteral("/data/men.txt");
+    program.host.settings.insert(SettingKey, path);
+    program.host.files.insert(path, QByteArray("Zed\r\n"));
+    QVERIFY(program.start());
+    QCOMPARE(program.members(), QStringList{QStringLiteral("Zed")});
+    program.txtMen()->selectAll();
+    QTest::keyClick(program.txtMen(), Qt::Key_Delete);
+    program.window->close();
+    QVERIFY(program.host.settings.contains(SettingKey));
+    QCOMPARE(program.host.settings.value(SettingKey), QString());
+
+    QVERIFY(program.start());
+    QCOMPARE(program.members().size(), Roster::builtInMembers().size());
+    QVERIFY(program.host.messages().isEmpty());
+}
+
+void TavloFTest::chooseFile_storesChoiceOnly_data()
+{
+    QTest::addColumn<bool>("cancelled");
+    QTest::newRow("chosen") << false;
+    QTest::newRow("cancelled") << true;
+}
+
+void TavloFTest::chooseFile_storesChoiceOnly()
+{
+    QFETCH(bool, cancelled);
+    Program program;
+    const QString chosen = QStringLiteral("/data/chosen.txt");
+    program.host.files.insert(chosen, QByteArray("Zed\r\n"));
+    QVERIFY(program.start());
+    QTest::keyClicks(program.txtMen(), QStringLiteral("typed.txt"));
+
+    program.host.queueChoice(chosen, cancelled);
+    program.button(QStringLiteral("cmdFile"))->click();
+    QCOMPARE(program.host.prompts().size(), 1);
+    QCOMPARE(program.host.prompts().first().kind, FakeHost::Prompt::Chooser);
+    QCOMPARE(program.host.prompts().first().text, QStringLiteral("typed.txt"));
+    QCOMPARE(program.host.chooserFilter, QStringLiteral("All Files (*.*)|*.*"));
+    QCOMPARE(program.host.chooserIndex, 1);
+    QCOMPARE(program.host.chooserFlags, 4100);
+    if (cancelled) {
+        QCOMPARE(program.txtMen()->text(), QStringLiteral("typed.txt"));
+        QVERIFY(!program.host.settings.contains(SettingKey));
+    } else {
+        QCOMPARE(program.txtMen()->text(), chosen);
+        QCOMPARE(program.host.settings.value(SettingKey), chosen);
+    }
+    // Choosing never reads.
+    QCOMPARE(program.members().size(), Roster::builtInMembers().size());
+}
+
+void TavloFTest::read_replacesMembers_dropsSelection()
+{
+    Program program;
+    const QString path = QStringLiteral("/data/men.csv");
+    program.host.files.insert(path, QByteArray("x,1\r\ny,2\r\n"));
+    QVERIFY(program.start());
+    program.clickRow(QStringLiteral("lstMen"), 1);
+    QCOMPARE(program.state(), QStringLiteral("cmdAdd|0"));
+    program.txtMen()->setText(path);
+    program.button(QStringLiteral("cmdRead"))->click();
+    QCOMPARE(program.members(), (QStringList{QStringLiteral("x"), QStringLiteral("y")}));
+    QCOMPARE(program.state(), QStringLiteral("|0"));
+}
+
+void TavloFTest::keyboardOnly_wholeDrawing()
+{
+    Program program;
+    const QString path = QStringLiteral("/data/men.txt");
+    program.host.files.insert(path, QByteArray("Ann\r\nBob\r\nCid\r\nDan\r\nEve\r\n"));
+    QVERIFY(program.start());
+    TavloF* window = program.window.get();
+    auto key = [&](Qt::Key k, Qt::KeyboardModifiers modifiers = {}) {
+        QTest::keyClick(QApplication::focusWidget(), k, modifiers);
+    };
+
+    key(Qt::Key_F, Qt::AltModifier);
+    QTRY_COMPARE(QApplication::focusWidget(), program.txtMen());
+    QTest::keyClicks(program.txtMen(), path);
+    key(Qt::Key_R, Qt::AltModifier);
+    QTRY_COMPARE(program.members().size(), 5);
+
+    key(Qt::Key_M, Qt::AltModifier);
+    QTRY_COMPARE(QApplication::focusWidget(), program.list(QStringLiteral("lstMen")));
+    key(Qt::Key_Home);
+    key(Qt::Key_Down, Qt::ShiftModifier);
+    key(Qt::Key_Down, Qt::ShiftModifier);
+    key(Qt::Key_A, Qt::AltModifier);
+    QTRY_COMPARE(program.participants(), (QStringList{"Ann", "Bob", "Cid"}));
+
+    program.host.clipboard = QStringLiteral("Eve\r\n");
+    key(Qt::Key_P, Qt::AltModifier);
+    QTRY_COMPARE(program.participants().size(), 4);
+    key(Qt::Key_S, Qt::AltModifier);
+    QTRY_COMPARE(program.host.randomizeCount, 1);
+
+    QString copied;
+    const bool opened = withModal(
+        QStringLiteral("ListF"), [&] { key(Qt::Key_V, Qt::AltModifier); },
+        [&](QDialog* dialog) {
+            QVERIFY(QTest::qWaitForWindowActive(dialog));
+            key(Qt::Key_C, Qt::ControlModifier);
+            copied = program.host.clipboard;
+            key(Qt::Key_Escape);
+            QVERIFY(!dialog->isVisible());
+        });
+    QVERIFY(opened);
+    QVERIFY2(copied.startsWith(QStringLiteral("ヌワカ組合せ (4)\r\n\r\n組\tA\tB\tC\tD\r\n\r\n1\t")),
+             qPrintable(copied));
+
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    key(Qt::Key_Escape);
+    QTRY_VERIFY(!window->isVisible());
+    QCOMPARE(program.host.settings.value(SettingKey), path);
+}

@@ -1,0 +1,39 @@
+// Tavlo — draws the day's groupings of a competition.
+#pragma once
+
+#include <QObject>
+
+// The main window driven through its controls, with a scripted host.
+class TavloFTest final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void layout_matchesTwipsTable_data();
+    void layout_matchesTwipsTable();
+    void window_fixedWithSharedModels();
+    void accessKeys_focusHeadedControl_data();
+    void accessKeys_focusHeadedControl();
+    void startUp_readsStoredFile_data();
+    void startUp_readsStoredFile();
+    void availability_followsClicksKeysAndCommands();
+    void other_addsTypedNameOnly_data();
+    void other_addsTypedNameOnly();
+    void clear_asksFirst_data();
+    void clear_asksFirst();
+    void paste_addsNamedMembers();
+    void fullList_showsLimitMessage();
+    void shuffle_hidesListUnderWaitCursor();
+    void shuffle_droppedSelection_disablesDel();
+    void view_withoutParticipants_opensNothing();
+    void view_showsCurrentOrder_recountedEachOpening();
+    void version_opensModalBox();
+    void close_storesPath_data();
+    void close_storesPath();
+    void typedPath_storedAtExit_readNextStart();
+    void emptiedPath_nextStartKeepsBuiltIns();
+    void chooseFile_storesChoiceOnly_data();
+    void chooseFile_storesChoiceOnly();
+    void read_replacesMembers_dropsSelection();
+    void keyboardOnly_wholeDrawing();
+};

@@ -1,0 +1,34 @@
+// Tavlo — draws the day's groupings of a competition.
+#pragma once
+
+#include "fakehost.h"
+
+#include <QDialog>
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+// A scripted host that also remembers what the file chooser was asked with and lets a test look at
+// the windows while the shuffle draws.
+class RecordingHost : public FakeHost
+{
+public:
+    QString chooserFilter;
+    int chooserIndex = 0;
+    int chooserFlags = 0;
+    std::function<void()> onDraw;
+
+    QString ChooseFileToOpen(const QString& filter, int filterIndex, int flags, const QString& initialName) override;
+    float NextRandom() override;
+};
+
+// Runs trigger, which is expected to open a modal dialog named dialogName, perhaps only after a key's
+// delayed click; inspect sees the dialog, which is closed afterwards if inspect left it open. True
+// when the dialog appeared.
+bool withModal(const QString& dialogName, const std::function<void()>& trigger,
+               const std::function<void(QDialog*)>& inspect, int waitMs = 5000);
+
+// The text the member-file setting is stored under in the scripted host.
+inline const QString SettingKey = QStringLiteral("VESK/Tavlo/File");
