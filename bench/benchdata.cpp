@@ -19,8 +19,9 @@ QStringList benchNames(int n)
         name += u'\u3000';
         name += given.at(qsizetype(random() % given.size()));
         name += given.at(qsizetype(random() % given.size()));
-        // A running number keeps every name distinct.
-        name += QString::number(i);
+        // A running number keeps every name distinct; padded, so that names are equally long at every
+        // size and a larger case is only more names, not longer ones.
+        name += QStringLiteral("%1").arg(i, 5, 10, QChar(u'0'));
         names.append(name);
     }
     return names;

@@ -3,7 +3,8 @@
 
 #include <QStringList>
 
-// n distinct Japanese-looking names, family name + ideographic space + given name, in no order.
+// n distinct Japanese-looking names of equal length, family name + ideographic space + given name and
+// a number, in no order.
 QStringList benchNames(int n);
 
 // The application object every benchmark runs under: widgets on the offscreen platform, so that

@@ -73,7 +73,7 @@ void BM_Paste(benchmark::State& state)
     const QStringList names = benchNames(n);
     PasteHost host;
     for (qsizetype i = names.size() - 1; i >= 0; --i)
-        host.text += QStringLiteral("第%1位 %2 様\r\n").arg(i + 1).arg(names.at(i));
+        host.text += QStringLiteral("第%1位 %2 様\r\n").arg(i + 1, 5, 10, QChar(u'0')).arg(names.at(i));
     Roster roster;
     roster.lstMen().setNames(names);
     for (auto _ : state) {

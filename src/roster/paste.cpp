@@ -10,66 +10,118 @@
 #include <limits>
 #include <numeric>
 
-// A trie over all member names (UTF-16 code units). Every state keeps the lowest member index among
-// the names that end there; walking it from each position of a field finds the first member in member
-// order that the field contains, at a cost set by the field and the name lengths, not by the number
-// of members.
+// A compressed trie (radix tree) over all member names, in UTF-16 code units: every edge carries a
+// label, and a node stands only where names part or end. Each node keeps the lowest member index
+// among the names that end there; walking the tree from each position of a field finds the first
+// member in member order that the field contains, at a cost set by the field and the name lengths,
+// not by the number of members.
 class PasteMatcher::Automaton
 {
 public:
     static constexpr int None = std::numeric_limits<int>::max();
 
-    explicit Automaton(const QStringList& names) { buildTrie(names); }
+    explicit Automaton(const QStringList& names) { build(names); }
 
     // The lowest member index whose name occurs in text, or None.
     int firstMemberIn(QStringView text) const
     {
-        int best = m_states[0].best;
+        const char16_t* chars = m_chars.data();
+        int best = m_slots[0].first;
         for (qsizetype start = 0; start < text.size(); ++start) {
-            int state = 0;
-            for (qsizetype i = start; i < text.size(); ++i) {
-                state = child(state, text[i].unicode());
-                if (state < 0)
+            int node = 0;
+            qsizetype i = start;
+            while (i < text.size()) {
+                const int next = find(node, text[i].unicode());
+                if (next < 0)
                     break;
-                best = std::min(best, m_states[std::size_t(state)].best);
+                const Slot label = m_slots[std::size_t(next) + 1];
+                if (label.second > text.size() - i ||
+                    !std::equal(chars + label.first + 1, chars + label.first + label.second, text.utf16() + i + 1))
+                    break;
+                i += label.second;
+                node = next;
+                best = std::min(best, m_slots[std::size_t(node)].first);
             }
         }
         return best;
     }
 
 private:
+    // The tree as it grows: labels are stretches of the name buffer.
+    struct Node
+    {
+        int best = None;
+        int inEdge = -1;
+        qsizetype depth = 0;
+    };
     struct Edge
     {
         int from;
-        char16_t c;
         int to;
+        int start; // label: chars[start, start + length)
+        int length;
     };
 
-    struct State
+    // The tree as it is searched, in one array. A node is two header slots, {lowest member index
+    // ending here, edge layout} and {start, length} of the label of the edge that leads to it, then its
+    // edges, one slot {first character, child node} each. A narrow node (up to Narrow edges) lists them
+    // for a short scan; a wide one holds them in an open-addressing table of a power-of-two size, so
+    // that finding a child costs the same however many names share the prefix.
+    struct Slot
     {
-        int firstEdge = 0; // its edges: [firstEdge, next state's firstEdge)
-        int best = None;
+        int first;
+        int second; // first header slot: edge count when narrow, -(table size) when wide
     };
+    static constexpr int Header = 2;
+    static constexpr int Narrow = 8;
+    static constexpr int EmptyChar = -1;
 
-    struct Target
+    static int tableSize(int edges)
     {
-        char16_t c;
-        int to;
-    };
+        int size = 2 * Narrow;
+        while (size < edges + edges / 2)
+            size *= 2;
+        return size;
+    }
 
-    // Inserting the names in code-unit order makes every state's edges come in character order and
-    // the shared prefix with the previous name the only part of the path to reuse: no lookups.
-    void buildTrie(const QStringList& names)
+    static std::size_t hashChar(int c, int size)
     {
-        // All names in one buffer: the sort then reads one compact block instead of a heap block per name.
-        std::vector<qsizetype> offset(std::size_t(names.size()) + 1, 0);
+        return std::size_t((unsigned(c) * 2654435761u) >> 8) & std::size_t(size - 1);
+    }
+
+    // The child of node along character c, or -1.
+    int find(int node, char16_t c) const
+    {
+        const Slot* edges = m_slots.data() + node + Header;
+        const int layout = m_slots[std::size_t(node)].second;
+        if (layout >= 0) {
+            for (int i = 0; i < layout; ++i) {
+                if (edges[i].first == int(c))
+                    return edges[i].second;
+            }
+            return -1;
+        }
+        const int size = -layout;
+        for (std::size_t at = hashChar(c, size);; at = (at + 1) & std::size_t(size - 1)) {
+            if (edges[at].first == int(c))
+                return edges[at].second;
+            if (edges[at].first == EmptyChar)
+                return -1;
+        }
+    }
+
+    // Inserting the names in code-unit order means that only the path of the previous name can be
+    // shared, and that every node's edges come in character order: the tree is built with a stack.
+    void build(const QStringList& names)
+    {
+        std::vector<int> offset(std::size_t(names.size()) + 1, 0);
         for (qsizetype i = 0; i < names.size(); ++i)
-            offset[std::size_t(i) + 1] = offset[std::size_t(i)] + names.at(i).size();
-        std::vector<char16_t> chars(std::size_t(offset.back()));
+            offset[std::size_t(i) + 1] = offset[std::size_t(i)] + int(names.at(i).size());
+        m_chars.resize(std::size_t(offset.back()));
         for (qsizetype i = 0; i < names.size(); ++i)
-            std::copy_n(names.at(i).utf16(), names.at(i).size(), chars.begin() + offset[std::size_t(i)]);
+            std::copy_n(names.at(i).utf16(), names.at(i).size(), m_chars.begin() + offset[std::size_t(i)]);
         const auto nameAt = [&](int i) {
-            return QStringView(chars.data() + offset[std::size_t(i)],
+            return QStringView(m_chars.data() + offset[std::size_t(i)],
                                offset[std::size_t(i) + 1] - offset[std::size_t(i)]);
         };
         std::vector<int> order(std::size_t(names.size()));
@@ -83,57 +135,90 @@ private:
             return x.size() != y.size() ? x.size() < y.size() : a < b;
         });
 
+        std::vector<Node> nodes(1);
         std::vector<Edge> edges;
-        m_states.push_back({});
-        std::vector<int> path{0}; // states along the previous name, path[d] at depth d
+        std::vector<int> path{0}; // the previous name's nodes, root first
         QStringView previous;
         for (int index : order) {
             const QStringView name = nameAt(index);
             qsizetype shared = 0;
             while (shared < name.size() && shared < previous.size() && name[shared] == previous[shared])
                 ++shared;
-            path.resize(std::size_t(shared) + 1);
-            for (qsizetype d = shared; d < name.size(); ++d) {
-                const int next = int(m_states.size());
-                m_states.push_back({});
-                edges.push_back({path.back(), name[d].unicode(), next});
-                path.push_back(next);
+            int below = -1;
+            while (nodes[std::size_t(path.back())].depth > shared) {
+                below = path.back();
+                path.pop_back();
             }
-            int& best = m_states[std::size_t(path[std::size_t(name.size())])].best;
-            best = std::min(best, index);
+            if (nodes[std::size_t(path.back())].depth < shared) {
+                // The names part inside an edge: split it with a node where they part.
+                const int parent = path.back();
+                const int middle = int(nodes.size());
+                Edge& upper = edges[std::size_t(nodes[std::size_t(below)].inEdge)];
+                const int head = int(shared - nodes[std::size_t(parent)].depth);
+                const Edge lower{middle, below, upper.start + head, upper.length - head};
+                upper.to = middle;
+                upper.length = head;
+                nodes.push_back({None, nodes[std::size_t(below)].inEdge, shared});
+                nodes[std::size_t(below)].inEdge = int(edges.size());
+                edges.push_back(lower);
+                path.push_back(middle);
+            }
+            int end = path.back();
+            if (name.size() > shared) {
+                end = int(nodes.size());
+                nodes.push_back({None, int(edges.size()), name.size()});
+                edges.push_back(
+                    {path.back(), end, offset[std::size_t(index)] + int(shared), int(name.size() - shared)});
+                path.push_back(end);
+            }
+            nodes[std::size_t(end)].best = std::min(nodes[std::size_t(end)].best, index);
             previous = name;
         }
+        layOut(nodes, edges);
+    }
 
-        // Group the edges by state with a stable counting sort, keeping their character order.
-        std::vector<int> first(m_states.size() + 1, 0);
+    void layOut(const std::vector<Node>& nodes, const std::vector<Edge>& edges)
+    {
+        // Each node's edges in the order they were made (character order, a split edge keeping its
+        // place), then every node's place: its header, then its list or table.
+        std::vector<int> first(nodes.size() + 1, 0);
         for (const Edge& e : edges)
             ++first[std::size_t(e.from) + 1];
         for (std::size_t i = 1; i < first.size(); ++i)
             first[i] += first[i - 1];
-        for (std::size_t i = 0; i < m_states.size(); ++i)
-            m_states[i].firstEdge = first[i];
-        m_edgeEnd = first.back();
-        m_targets.resize(edges.size());
-        for (const Edge& e : edges)
-            m_targets[std::size_t(first[std::size_t(e.from)]++)] = {e.c, e.to};
+        std::vector<int> place(nodes.size() + 1, 0);
+        for (std::size_t node = 0; node < nodes.size(); ++node) {
+            const int count = first[node + 1] - first[node];
+            place[node + 1] = place[node] + Header + (count <= Narrow ? count : tableSize(count));
+        }
+        m_slots.assign(std::size_t(place.back()), {EmptyChar, -1});
+        for (std::size_t node = 0; node < nodes.size(); ++node) {
+            const int count = first[node + 1] - first[node];
+            m_slots[std::size_t(place[node])] = {nodes[node].best, count <= Narrow ? count : -tableSize(count)};
+            const int in = nodes[node].inEdge;
+            m_slots[std::size_t(place[node]) + 1] =
+                in < 0 ? Slot{0, 0} : Slot{edges[std::size_t(in)].start, edges[std::size_t(in)].length};
+        }
+        std::vector<int> filled(nodes.size(), 0);
+        for (const Edge& e : edges) {
+            const int at = place[std::size_t(e.from)] + Header;
+            const int c = m_chars[std::size_t(e.start)];
+            const int layout = m_slots[std::size_t(place[std::size_t(e.from)])].second;
+            std::size_t entry = 0;
+            if (layout >= 0) {
+                entry = std::size_t(filled[std::size_t(e.from)]++);
+            } else {
+                const int size = -layout;
+                entry = hashChar(c, size);
+                while (m_slots[std::size_t(at) + entry].first != EmptyChar)
+                    entry = (entry + 1) & std::size_t(size - 1);
+            }
+            m_slots[std::size_t(at) + entry] = {c, place[std::size_t(e.to)]};
+        }
     }
 
-    int edgesEnd(int state) const
-    {
-        return std::size_t(state) + 1 < m_states.size() ? m_states[std::size_t(state) + 1].firstEdge : m_edgeEnd;
-    }
-
-    int child(int state, char16_t c) const
-    {
-        const auto begin = m_targets.begin() + m_states[std::size_t(state)].firstEdge;
-        const auto end = m_targets.begin() + edgesEnd(state);
-        const auto it = std::lower_bound(begin, end, c, [](const Target& t, char16_t x) { return t.c < x; });
-        return it != end && it->c == c ? it->to : -1;
-    }
-
-    std::vector<State> m_states;
-    std::vector<Target> m_targets; // in character order within each state
-    int m_edgeEnd = 0;
+    std::vector<char16_t> m_chars; // every name, one after the other: the edge labels
+    std::vector<Slot> m_slots;
 };
 
 PasteMatcher::PasteMatcher(const NameList& members, NameList& participants)
