@@ -14,6 +14,9 @@ QByteArray TextInput::readFile(const QString& path)
         throw HostError(QStringLiteral("ファイルが見つかりません。\n%1").arg(path));
     if (info.isDir())
         throw HostError(QStringLiteral("フォルダーはファイルとして読み込めません。\n%1").arg(path));
+    // A device or a pipe may never end (/dev/zero): only plain files are read.
+    if (!info.isFile())
+        throw HostError(QStringLiteral("通常のファイルではないため読み込めません。\n%1").arg(path));
 
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
