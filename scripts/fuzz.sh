@@ -27,13 +27,20 @@ for target in "${targets[@]}"; do
     mkdir -p "$work/$target"
     cp "$top/fuzz/corpus/$target/"* "$work/$target/"
     echo "fuzz_$target: ${seconds}s"
-    (cd "$work" && "$binary" -max_total_time="$seconds" -print_final_stats=1 "$work/$target" 2>&1 |
-        grep -E "stat::number_of_executed_units|ERROR|SUMMARY|Test unit written|==[0-9]+==" || true)
-    # libFuzzer leaves a crash-* or leak-* file for any finding.
-    if ls "$work"/crash-* "$work"/leak-* "$work"/timeout-* "$work"/oom-* > /dev/null 2>&1; then
+    set +e
+    (cd "$work" && "$binary" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 "$work/$target" \
+        > "$work/$target.log" 2>&1)
+    status=$?
+    set -e
+    grep -E "stat::number_of_executed_units|ERROR|SUMMARY|Test unit written" "$work/$target.log" || true
+    # libFuzzer ends non-zero and leaves a crash-, leak-, timeout- or oom- file for any finding.
+    findings="$(find "$work" -maxdepth 1 -type f \( -name 'crash-*' -o -name 'leak-*' -o -name 'timeout-*' \
+        -o -name 'oom-*' \))"
+    if [ $status -ne 0 ] || [ -n "$findings" ]; then
         mkdir -p "$top/build-fuzz-findings"
-        cp "$work"/crash-* "$work"/leak-* "$work"/timeout-* "$work"/oom-* "$top/build-fuzz-findings/" 2> /dev/null || true
-        echo "fuzz_$target found a fault; inputs kept in build-fuzz-findings/"
+        [ -z "$findings" ] || cp $findings "$top/build-fuzz-findings/"
+        tail -n 40 "$work/$target.log"
+        echo "fuzz_$target found a fault (status $status); inputs kept in build-fuzz-findings/"
         exit 1
     fi
 done

@@ -16,6 +16,10 @@ namespace {
 const QString ssNs = QStringLiteral("urn:schemas-microsoft-com:office:spreadsheet");
 const QString xNs = QStringLiteral("urn:schemas-microsoft-com:office:excel");
 
+// The most cells, rows and columns a workbook may give properties to: hundreds of times what the
+// template takes, few enough that a few bytes of spans and merges cannot make reading take long.
+constexpr qint64 maxCellWrites = qint64(1) << 18;
+
 // The properties a style element writes; the others come from its parent chain.
 struct StyleEntry
 {
@@ -71,6 +75,8 @@ private:
     bool boolAttr(const QString& ns, const QString& name, bool fallback);
     bool isSs(const char16_t* localName) const;
     bool isX(const char16_t* localName) const;
+    // Counts cells about to be written against the workbook's allowance.
+    void spend(qint64 cells);
     // Advances to the next start element inside the current one; false at its end.
     bool nextChild();
 
@@ -90,6 +96,7 @@ private:
     QHash<QString, CellStyle> m_resolved;
     CellStyle m_default;
     Workbook m_book;
+    qint64 m_cellWrites = 0;
 };
 
 void Parser::fail(const QString& what)
@@ -124,7 +131,8 @@ double Parser::pointsAttr(const QString& ns, const QString& name, double fallbac
         return fallback;
     bool ok = false;
     const double value = attr(ns, name).trimmed().toDouble(&ok);
-    if (!ok || value < 0 || value > 10000)
+    // Written so that "nan", which toDouble() takes, fails too.
+    if (!ok || !(value >= 0 && value <= 10000))
         fail(QStringLiteral("%1 の値 \"%2\"").arg(name, attr(ns, name)));
     return value;
 }
@@ -145,6 +153,13 @@ bool Parser::isSs(const char16_t* localName) const
 bool Parser::isX(const char16_t* localName) const
 {
     return m_xml.namespaceUri() == xNs && m_xml.name() == QStringView(localName);
+}
+
+void Parser::spend(qint64 cells)
+{
+    m_cellWrites += cells;
+    if (m_cellWrites > maxCellWrites)
+        fail(QStringLiteral("セルが多すぎます (%1 を超えます)").arg(maxCellWrites));
 }
 
 bool Parser::nextChild()
@@ -409,6 +424,8 @@ void Parser::readTable(Sheet& sheet)
             const bool hasWidth = has(ssNs, QStringLiteral("Width"));
             const double width = pointsAttr(ssNs, QStringLiteral("Width"), sheet.defaultColumnWidth());
             const QString styleId = attr(ssNs, QStringLiteral("StyleID"));
+            if (hidden || hasWidth || !styleId.isEmpty())
+                spend(span + 1);
             for (int c = column; c <= column + span; ++c) {
                 if (hidden)
                     sheet.setColumnWidth(c, 0);
@@ -436,6 +453,8 @@ void Parser::readRow(Sheet& sheet, int row, int span)
     const bool hasHeight = has(ssNs, QStringLiteral("Height"));
     const double height = pointsAttr(ssNs, QStringLiteral("Height"), sheet.defaultRowHeight());
     const QString rowStyle = attr(ssNs, QStringLiteral("StyleID"));
+    if (hidden || hasHeight || !rowStyle.isEmpty())
+        spend(span + 1);
     for (int r = row; r <= row + span; ++r) {
         if (hidden)
             sheet.setRowHeight(r, 0);
@@ -467,8 +486,10 @@ void Parser::readRow(Sheet& sheet, int row, int span)
                 m_xml.skipCurrentElement();
             }
         }
+        // Each row of the span repeats the cell, and a merged one's format covers its whole area.
+        const qint64 area = qint64(down + 1) * (across + 1);
+        spend(qint64(span + 1) * ((styleId.isEmpty() ? 0 : area) + (hasText ? 1 : 0) + (area > 1 ? area : 0)));
         for (int r = row; r <= row + span; ++r) {
-            // A merged cell's format covers its whole area.
             if (!styleId.isEmpty()) {
                 const CellStyle& style = resolve(styleId);
                 for (int rr = r; rr <= r + down; ++rr) {

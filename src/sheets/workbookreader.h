@@ -7,8 +7,9 @@
 #include <QString>
 
 // Reads an XML Spreadsheet 2003 workbook. No DTD is accepted, so no entity is ever expanded and
-// nothing outside the file is fetched. Raises SheetError when the file cannot be read or is not
-// such a workbook.
+// nothing outside the file is fetched. Raises SheetError when the file cannot be read, is not such a
+// workbook, or would give its sheets more than 2^18 cells, rows and columns with a property (text,
+// format, merge, width or height), counting each row a span repeats.
 class WorkbookReader
 {
 public:

@@ -4,29 +4,13 @@
 #include "tst_sheetfill.h"
 #include "tst_workbook.h"
 
+#include "testmain.h"
+
 #include <QApplication>
-#include <QTest>
 
 int main(int argc, char* argv[])
 {
     // Widgets, because one test drives the real preview window.
     QApplication app(argc, argv);
-    int failed = 0;
-    {
-        WorkbookTest test;
-        failed += QTest::qExec(&test, argc, argv);
-    }
-    {
-        SheetFillTest test;
-        failed += QTest::qExec(&test, argc, argv);
-    }
-    {
-        RenderTest test;
-        failed += QTest::qExec(&test, argc, argv);
-    }
-    {
-        PrintRunTest test;
-        failed += QTest::qExec(&test, argc, argv);
-    }
-    return failed;
+    return runTests<WorkbookTest, SheetFillTest, RenderTest, PrintRunTest>(argc, argv);
 }

@@ -7,7 +7,9 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QTemporaryDir>
@@ -49,6 +51,56 @@ struct Run
     ImagePreview preview;
     QStringList log;
 };
+
+// The template with some damage done to it; "remove" leaves no file, "folder" a folder in its place.
+bool damageTemplate(const QString& damage, const QString& path)
+{
+    if (damage.isEmpty())
+        return true;
+    if (damage == u"remove" || damage == u"folder")
+        return QFile::remove(path) && (damage == u"remove" || QDir().mkdir(path));
+    QByteArray bytes = templateBytes();
+    const QByteArray sheet = u"ss:Name=\"アミダ\""_qs.toUtf8();
+    if (damage == u"empty")
+        bytes.clear();
+    else if (damage == u"garble")
+        bytes = "<Workbook";
+    else if (damage == u"truncate")
+        bytes.truncate(bytes.size() / 2);
+    else if (damage == u"not XML")
+        bytes = QByteArray("PK\x03\x04\x14\x00\x06\x00", 8) + QByteArray(200, '\xa5');
+    else if (damage == u"rename sheet")
+        bytes.replace(sheet, u"ss:Name=\"あみだ\""_qs.toUtf8());
+    else if (damage == u"entity")
+        // Expanded, the entity would give the sheet back its name.
+        bytes.replace("<Workbook ", u"<!DOCTYPE Workbook [<!ENTITY n \"アミダ\">]>\n<Workbook "_qs.toUtf8())
+            .replace(sheet, "ss:Name=\"&n;\"");
+    else if (damage == u"external entity")
+        bytes.replace("<Workbook ", "<!DOCTYPE Workbook [<!ENTITY e SYSTEM \"file:///etc/hostname\">]>\n<Workbook ")
+            .replace(u">組</Data>"_qs.toUtf8(), ">&e;</Data>");
+    else if (damage == u"merge past the sheet")
+        bytes.replace("ss:MergeAcross=\"8\"", "ss:MergeAcross=\"300\"");
+    else if (damage == u"huge merge")
+        bytes.replace("ss:MergeAcross=\"8\"", "ss:MergeAcross=\"255\" ss:MergeDown=\"65000\"");
+    else if (damage == u"row past the sheet")
+        bytes.replace("<Row ss:Index=\"17\"", "<Row ss:Index=\"65537\"");
+    else
+        return false;
+    if (bytes == templateBytes())
+        return false; // the damage found nothing to change
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+// What the process has open, one "descriptor → target" entry each.
+QStringList openDescriptors()
+{
+    QStringList open;
+    const QDir fds(u"/proc/self/fd"_qs);
+    for (const QString& fd : fds.entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot, QDir::Name))
+        open.append(fd + u" → "_qs + QFile::symLinkTarget(fds.filePath(fd)));
+    return open;
+}
 
 void verifyClosingMessage(const FakeHost& host)
 {
@@ -133,8 +185,18 @@ void PrintRunTest::failure_endsSilentlyAfterCleaningUp_data()
     QTest::addColumn<int>("previews");
 
     const QString release = u"release (workbooks open: 0)"_qs;
-    QTest::newRow("template missing") << 2 << u"remove"_qs << QString() << QStringList{u"Quit"_qs, release} << 0;
-    QTest::newRow("template not a workbook") << 1 << u"garble"_qs << QString() << QStringList{u"Quit"_qs, release} << 0;
+    const QStringList unopened{u"Quit"_qs, release};
+    QTest::newRow("template missing") << 2 << u"remove"_qs << QString() << unopened << 0;
+    QTest::newRow("template a folder") << 2 << u"folder"_qs << QString() << unopened << 0;
+    QTest::newRow("template empty") << 2 << u"empty"_qs << QString() << unopened << 0;
+    QTest::newRow("template not a workbook") << 1 << u"garble"_qs << QString() << unopened << 0;
+    QTest::newRow("template cut in half") << 0 << u"truncate"_qs << QString() << unopened << 0;
+    QTest::newRow("template not XML") << 1 << u"not XML"_qs << QString() << unopened << 0;
+    QTest::newRow("entity definition") << 2 << u"entity"_qs << QString() << unopened << 0;
+    QTest::newRow("external entity") << 1 << u"external entity"_qs << QString() << unopened << 0;
+    QTest::newRow("merge past the sheet") << 1 << u"merge past the sheet"_qs << QString() << unopened << 0;
+    QTest::newRow("merge too large") << 0 << u"huge merge"_qs << QString() << unopened << 0;
+    QTest::newRow("row past the sheet") << 2 << u"row past the sheet"_qs << QString() << unopened << 0;
     QTest::newRow("sheet missing") << 2 << u"rename sheet"_qs << QString()
                                    << QStringList{u"Worksheets アミダ"_qs, u"Close"_qs, u"Quit"_qs, release} << 0;
     QTest::newRow("unknown kind") << 3 << QString() << QString() << QStringList{u"Close"_qs, u"Quit"_qs, release} << 0;
@@ -163,22 +225,29 @@ void PrintRunTest::failure_endsSilentlyAfterCleaningUp()
     QFETCH(QStringList, calls);
     QFETCH(int, previews);
     Run run;
-    if (damage == u"remove") {
-        QVERIFY(QFile::remove(run.templatePath()));
-    } else if (damage == u"garble") {
+    QVERIFY(damageTemplate(damage, run.templatePath()));
+    const QFileInfo before(run.templatePath());
+    QByteArray bytes;
+    if (before.isFile()) {
         QFile file(run.templatePath());
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write("<Workbook");
-    } else if (damage == u"rename sheet") {
-        QFile file(run.templatePath());
-        QVERIFY(file.open(QIODevice::ReadWrite));
-        QByteArray bytes = file.readAll();
-        bytes.replace("ss:Name=\"アミダ\"", "ss:Name=\"あみだ\"");
-        file.seek(0);
-        file.write(bytes);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        bytes = file.readAll();
     }
+    const QStringList descriptors = openDescriptors();
 
     run(kind, 12, failAt);
+
+    const QStringList openAfter = openDescriptors();
+    QVERIFY2(openAfter == descriptors, qPrintable(u"open after the run:\n"_qs + openAfter.join(u'\n')));
+    const QFileInfo after(run.templatePath());
+    QCOMPARE(after.exists(), before.exists());
+    QCOMPARE(after.isFile(), before.isFile());
+    if (after.isFile()) {
+        QFile file(run.templatePath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), bytes);
+        QCOMPARE(after.lastModified(), before.lastModified());
+    }
 
     QStringList expected{u"create"_qs};
     if (failAt != u"create")

@@ -217,6 +217,30 @@ void WorkbookTest::badWorkbook_raises_data()
             end);
     QTest::newRow("width not a number")
         << (start + uR"(<Worksheet ss:Name="S"><Table><Column ss:Width="wide"/></Table></Worksheet>)"_qs + end);
+    // toDouble() takes "nan", and a NaN passes both "< 0" and "> 10000".
+    QTest::newRow("height NaN") << (start +
+                                    uR"(<Worksheet ss:Name="S"><Table><Row ss:Height="nan"/></Table></Worksheet>)"_qs +
+                                    end);
+    QTest::newRow("font size NaN") << (start +
+                                       uR"(<Styles><Style ss:ID="a"><Font ss:Size="NaN"/></Style></Styles>)"_qs +
+                                       sheet + end);
+    QTest::newRow("margin NaN")
+        << (start +
+            uR"(<Worksheet ss:Name="S"><WorksheetOptions xmlns="urn:schemas-microsoft-com:office:excel"><PageSetup><PageMargins x:Left="nan"/></PageSetup></WorksheetOptions></Worksheet>)"_qs +
+            end);
+    // A few bytes that would make the reader format and merge billions of cells.
+    QTest::newRow("merges repeated down a span")
+        << (start +
+            uR"(<Styles><Style ss:ID="a"><Font ss:Bold="1"/></Style></Styles><Worksheet ss:Name="S"><Table><Row ss:Span="32767"><Cell ss:MergeDown="32767" ss:MergeAcross="255" ss:StyleID="a"/></Row></Table></Worksheet>)"_qs +
+            end);
+    QTest::newRow("merge of the whole sheet")
+        << (start +
+            uR"(<Worksheet ss:Name="S"><Table><Row><Cell ss:MergeDown="65535" ss:MergeAcross="255"/></Row></Table></Worksheet>)"_qs +
+            end);
+    QTest::newRow("formatted rows across the sheet")
+        << (start +
+            uR"(<Styles><Style ss:ID="a"><Font ss:Bold="1"/></Style></Styles><Worksheet ss:Name="S"><Table><Row ss:Span="65535"><Cell ss:MergeAcross="255" ss:StyleID="a"/></Row></Table></Worksheet>)"_qs +
+            end);
     QTest::newRow("unknown line style")
         << (start +
             uR"(<Styles><Style ss:ID="a"><Borders><Border ss:Position="Top" ss:LineStyle="Wavy"/></Borders></Style></Styles>)"_qs +
@@ -227,6 +251,23 @@ void WorkbookTest::badWorkbook_raises()
 {
     QFETCH(QString, document);
     QVERIFY_THROWS_EXCEPTION(SheetError, WorkbookReader::readBytes(document.toUtf8(), u"bad.xls"_qs));
+}
+
+void WorkbookTest::largeSheet_withinAllowance_loads()
+{
+    // Text down every row of the sheet, and a formatted merged block of 128 × 256 cells.
+    Workbook book = parse(uR"(
+<Styles><Style ss:ID="a"><Font ss:Bold="1"/></Style></Styles>
+<Worksheet ss:Name="S"><Table>
+ <Row ss:Span="65535"><Cell ss:Index="2"><Data ss:Type="String">x</Data></Cell></Row>
+</Table></Worksheet>
+<Worksheet ss:Name="T"><Table>
+ <Row ss:Index="10"><Cell ss:MergeDown="127" ss:MergeAcross="255" ss:StyleID="a"><Data ss:Type="String">m</Data></Cell></Row>
+</Table></Worksheet>)"_qs);
+    QCOMPARE(book.at(0).text(65536, 2), u"x"_qs);
+    QCOMPARE(book.at(0).usedArea(), (CellRect{1, 1, 65536, 2}));
+    QCOMPARE(book.at(1).mergedArea(137, 256), (CellRect{10, 1, 137, 256}));
+    QVERIFY(book.at(1).style(137, 256).bold);
 }
 
 void WorkbookTest::unreadableFile_raises()

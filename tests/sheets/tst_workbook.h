@@ -15,6 +15,7 @@ private Q_SLOTS:
     void otherPrefix_matchedByNamespace();
     void badWorkbook_raises_data();
     void badWorkbook_raises();
+    void largeSheet_withinAllowance_loads();
     void unreadableFile_raises();
     void cellAddress_data();
     void cellAddress();
