@@ -12,15 +12,32 @@ namespace {
     throw SheetError(QStringLiteral("セル範囲の指定が正しくありません: %1").arg(address));
 }
 
-// Reads an optional "$", then letters, then an optional "$" and digits, from pos; both parts must
-// be present. Letters are taken case-insensitively like the spreadsheet does.
+// Reads an optional "$" and digits from pos: a row number.
+bool readRow(const QString& text, qsizetype& pos, int& row)
+{
+    if (pos < text.size() && text.at(pos) == u'$')
+        ++pos;
+    qint64 number = 0;
+    qsizetype digits = 0;
+    while (pos < text.size() && text.at(pos) >= u'0' && text.at(pos) <= u'9') {
+        number = number * 10 + (text.at(pos).unicode() - u'0');
+        if (number > SheetLimits::MaxRows)
+            return false;
+        ++pos;
+        ++digits;
+    }
+    if (digits == 0 || number < 1)
+        return false;
+    row = int(number);
+    return true;
+}
+
+// Reads an optional "$", then letters, then a row number, from pos; both parts must be present.
+// Letters are taken case-insensitively like the spreadsheet does.
 bool readCell(const QString& text, qsizetype& pos, int& row, int& column)
 {
-    auto skipDollar = [&] {
-        if (pos < text.size() && text.at(pos) == u'$')
-            ++pos;
-    };
-    skipDollar();
+    if (pos < text.size() && text.at(pos) == u'$')
+        ++pos;
     int col = 0;
     qsizetype letters = 0;
     while (pos < text.size()) {
@@ -38,41 +55,9 @@ bool readCell(const QString& text, qsizetype& pos, int& row, int& column)
         ++pos;
         ++letters;
     }
-    if (letters == 0)
+    if (letters == 0 || !readRow(text, pos, row))
         return false;
-    skipDollar();
-    qint64 number = 0;
-    qsizetype digits = 0;
-    while (pos < text.size() && text.at(pos) >= u'0' && text.at(pos) <= u'9') {
-        number = number * 10 + (text.at(pos).unicode() - u'0');
-        if (number > SheetLimits::MaxRows)
-            return false;
-        ++pos;
-        ++digits;
-    }
-    if (digits == 0 || number < 1)
-        return false;
-    row = int(number);
     column = col;
-    return true;
-}
-
-bool readRow(const QString& text, qsizetype& pos, int& row)
-{
-    if (pos < text.size() && text.at(pos) == u'$')
-        ++pos;
-    qint64 number = 0;
-    qsizetype digits = 0;
-    while (pos < text.size() && text.at(pos) >= u'0' && text.at(pos) <= u'9') {
-        number = number * 10 + (text.at(pos).unicode() - u'0');
-        if (number > SheetLimits::MaxRows)
-            return false;
-        ++pos;
-        ++digits;
-    }
-    if (digits == 0 || number < 1)
-        return false;
-    row = int(number);
     return true;
 }
 
