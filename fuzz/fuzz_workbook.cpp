@@ -128,15 +128,8 @@ void renderSheet(const Sheet& sheet)
             __builtin_trap();
         return;
     }
-    const int dotsPerMeter = int(std::lround(dpi / 0.0254));
-    for (int i = 0; i < maxPaintedPages; ++i) {
-        QImage image(size, QImage::Format_RGB32);
-        image.setDotsPerMeterX(dotsPerMeter);
-        image.setDotsPerMeterY(dotsPerMeter);
-        image.fill(Qt::white);
-        QPainter painter(&image);
-        renderer.paint(painter, i);
-    }
+    for (int i = 0; i < maxPaintedPages; ++i)
+        renderer.pageImage(i, dpi);
 }
 
 } // namespace

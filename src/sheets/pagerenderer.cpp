@@ -563,3 +563,16 @@ void PageRenderer::paintHeaderFooter(QPainter& painter, int index) const
     paintSections(setup.header, true);
     paintSections(setup.footer, false);
 }
+
+QImage PageRenderer::pageImage(int index, double dpi) const
+{
+    const QSize size(int(std::lround(m_paper.width() * dpi / 72)), int(std::lround(m_paper.height() * dpi / 72)));
+    const int dotsPerMeter = int(std::lround(dpi / 0.0254));
+    QImage image(size, QImage::Format_RGB32);
+    image.setDotsPerMeterX(dotsPerMeter);
+    image.setDotsPerMeterY(dotsPerMeter);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    paint(painter, index);
+    return image;
+}

@@ -1,6 +1,8 @@
 // Tavlo — draws the day's groupings of a competition.
 #pragma once
 
+#include <QImage>
+
 #include "sheet.h"
 
 #include <QList>
@@ -41,6 +43,8 @@ public:
     QRectF cellRect(int index, int row, int column) const;
     // Paints a page; the painter's device has its origin at the paper's top-left corner.
     void paint(QPainter& painter, int index) const;
+    // A page painted on white paper at the given resolution.
+    QImage pageImage(int index, double dpi) const;
 
 private:
     // Edges from the sheet's top-left corner, in points; also for cells past the used area.
