@@ -653,6 +653,8 @@ void TavloFTest::keyboardOnly_wholeDrawing()
         QStringLiteral("ListF"), [&] { key(Qt::Key_V, Qt::AltModifier); },
         [&](QDialog* dialog) {
             QVERIFY(QTest::qWaitForWindowActive(dialog));
+            // The keys go where the focus is; on a busy machine it reaches the table a little later.
+            QTRY_VERIFY(dialog->isAncestorOf(QApplication::focusWidget()));
             key(Qt::Key_C, Qt::ControlModifier);
             copied = program.host.clipboard;
             key(Qt::Key_Escape);
@@ -664,6 +666,7 @@ void TavloFTest::keyboardOnly_wholeDrawing()
 
     window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window));
+    QTRY_VERIFY(window->isAncestorOf(QApplication::focusWidget()));
     key(Qt::Key_Escape);
     QTRY_VERIFY(!window->isVisible());
     QCOMPARE(program.host.settings.value(SettingKey), path);
