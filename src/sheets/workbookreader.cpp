@@ -230,6 +230,14 @@ void Parser::readStyles()
         m_default = resolve(QStringLiteral("Default"));
 }
 
+// The value a name stands for, or fallback with ok false for a name the format does not have.
+template <typename T> T lookUp(const QHash<QString, T>& names, const QString& value, T fallback, bool& ok)
+{
+    const auto it = names.constFind(value);
+    ok = it != names.constEnd();
+    return ok ? it.value() : fallback;
+}
+
 HorizontalAlign horizontalFrom(const QString& value, bool& ok)
 {
     static const QHash<QString, HorizontalAlign> names{
@@ -244,9 +252,7 @@ HorizontalAlign horizontalFrom(const QString& value, bool& ok)
         {QStringLiteral("Distributed"), HorizontalAlign::Distributed},
         {QStringLiteral("JustifyDistributed"), HorizontalAlign::Distributed},
     };
-    const auto it = names.constFind(value);
-    ok = it != names.constEnd();
-    return ok ? it.value() : HorizontalAlign::General;
+    return lookUp(names, value, HorizontalAlign::General, ok);
 }
 
 VerticalAlign verticalFrom(const QString& value, bool& ok)
@@ -260,9 +266,7 @@ VerticalAlign verticalFrom(const QString& value, bool& ok)
         {QStringLiteral("Distributed"), VerticalAlign::Distributed},
         {QStringLiteral("JustifyDistributed"), VerticalAlign::Distributed},
     };
-    const auto it = names.constFind(value);
-    ok = it != names.constEnd();
-    return ok ? it.value() : VerticalAlign::Bottom;
+    return lookUp(names, value, VerticalAlign::Bottom, ok);
 }
 
 BorderLine lineFrom(const QString& value, bool& ok)
@@ -277,9 +281,7 @@ BorderLine lineFrom(const QString& value, bool& ok)
         {QStringLiteral("SlantDashDot"), BorderLine::SlantDashDot},
         {QStringLiteral("Double"), BorderLine::Double},
     };
-    const auto it = names.constFind(value);
-    ok = it != names.constEnd();
-    return ok ? it.value() : BorderLine::None;
+    return lookUp(names, value, BorderLine::None, ok);
 }
 
 void Parser::readStyle()
