@@ -22,6 +22,9 @@ struct PageSetup
     int fitWidth = 1;  // pages across when fitting; 0 leaves the width free
     int fitHeight = 1; // pages down when fitting; 0 leaves the height free
     int scale = 100;   // percent, when not fitting
+    // Rows printed again at the top of every page (the workbook's Print_Titles); 0 when none.
+    int titleFirstRow = 0;
+    int titleLastRow = 0;
 
     bool operator==(const PageSetup&) const = default;
 };
