@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-    cmake ninja-build g++ git clang libclang-rt-14-dev
+    cmake ninja-build g++ git clang libclang-rt-14-dev clang-format
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6printsupport6
     qt6-svg-dev libqt6svg6 libqt6sql6-sqlite qt6-translations-l10n
     libbenchmark-dev

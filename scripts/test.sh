@@ -9,6 +9,10 @@ jobs="$(nproc)"
 
 "$top/scripts/install-deps.sh"
 
+echo "== format"
+# Every C++ file of the tree as .clang-format lays it out.
+git -C "$top" ls-files -z '*.cpp' '*.h' | (cd "$top" && xargs -0 clang-format --dry-run -Werror)
+
 echo "== build and test"
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$build" -j "$jobs"

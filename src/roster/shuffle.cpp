@@ -13,63 +13,69 @@
 namespace {
 
 // The entries still left on the scratch list, as presence bits over their original positions with
-// two levels of counts above them: each count covers sixteen units of the level below (words of 64
-// bits, then groups of 1,024 entries). Finding the c-th entry left is a scan of at most sixteen counts
-// per level and a bit select, the same few steps for a list of 4,000 as of 32,000, and all of it fits
-// in the fastest cache. Removing it clears one bit and lowers two counts.
+// three levels of counts above them, each count covering sixteen units of the level below:
+//
+//   m_supers  [ s0 ][ s1 ] ...            entries left in 16 groups (16,384 positions)
+//   m_groups  [g0..g15][g16..g31] ...      entries left in 16 words (1,024 positions)
+//   m_words   [w0..w15][w16..w31] ...      entries left in one word (64 positions)
+//   m_bits    [64 bits][64 bits] ...       bit p set while original position p is left
+//
+// Finding the c-th entry left walks down: skip whole supers, then scan sixteen group counts, then
+// sixteen word counts, then select the bit; the same few steps for a list of 4,000 as of 32,000, and
+// all of it fits in the fastest cache. Removing it clears one bit and lowers three counts.
 class Remaining
 {
 public:
-    explicit Remaining(int n)
+    explicit Remaining(std::size_t n)
     {
-        const int words = (n + 63) / 64;
-        const int groups = (words + Fan - 1) / Fan;
-        const int supers = std::max(1, (groups + Fan - 1) / Fan);
+        const std::size_t words = (n + 63) / 64;
+        const std::size_t groups = (words + Fan - 1) / Fan;
+        const std::size_t supers = std::max<std::size_t>(1, (groups + Fan - 1) / Fan);
         // Padded with empty units, so that every scan can read sixteen without a bounds check.
-        m_bits.assign(std::size_t(supers) * Fan * Fan, 0);
+        m_bits.assign(supers * Fan * Fan, 0);
         m_words.assign(m_bits.size(), 0);
-        m_groups.assign(std::size_t(supers) * Fan, 0);
-        m_supers.assign(std::size_t(supers), 0);
-        for (int i = 0; i < n; ++i) {
-            m_bits[std::size_t(i / 64)] |= quint64(1) << (i % 64);
-            ++m_words[std::size_t(i / 64)];
-            ++m_groups[std::size_t(i / (64 * Fan))];
-            ++m_supers[std::size_t(i / (64 * Fan * Fan))];
+        m_groups.assign(supers * Fan, 0);
+        m_supers.assign(supers, 0);
+        for (std::size_t i = 0; i < n; ++i) {
+            m_bits[i / 64] |= quint64(1) << (i % 64);
+            ++m_words[i / 64];
+            ++m_groups[i / (64 * Fan)];
+            ++m_supers[i / (64 * Fan * Fan)];
         }
     }
 
     // Removes the entry standing c-th (0-based) among those left and returns its original position.
-    int take(int c)
+    std::size_t take(int c)
     {
-        int super = 0;
-        while (c >= m_supers[std::size_t(super)])
-            c -= m_supers[std::size_t(super++)];
-        --m_supers[std::size_t(super)];
+        std::size_t super = 0;
+        while (c >= m_supers[super])
+            c -= m_supers[super++];
+        --m_supers[super];
 
-        const int group = super * Fan + scan(m_groups.data() + std::size_t(super) * Fan, c);
-        --m_groups[std::size_t(group)];
+        const std::size_t group = super * Fan + scan(m_groups.data() + super * Fan, c);
+        --m_groups[group];
 
-        const int word = group * Fan + scan(m_words.data() + std::size_t(group) * Fan, c);
-        --m_words[std::size_t(word)];
-        const int bit = selectBit(m_bits[std::size_t(word)], c);
-        m_bits[std::size_t(word)] &= ~(quint64(1) << bit);
-        return word * 64 + bit;
+        const std::size_t word = group * Fan + scan(m_words.data() + group * Fan, c);
+        --m_words[word];
+        const int bit = selectBit(m_bits[word], c);
+        m_bits[word] &= ~(quint64(1) << bit);
+        return word * 64 + std::size_t(bit);
     }
 
 private:
-    static constexpr int Fan = 16;
+    static constexpr std::size_t Fan = 16;
 
     // The unit among sixteen that holds the c-th entry; c becomes the rank inside it. Branch-free,
     // because the outcome is random and a branch would mispredict.
-    template <typename T> static int scan(const T* counts, int& c)
+    template <typename T> static std::size_t scan(const T* counts, int& c)
     {
-        int unit = 0;
+        std::size_t unit = 0;
         int before = 0;
         int sum = 0;
-        for (int i = 0; i < Fan; ++i) {
+        for (std::size_t i = 0; i < Fan; ++i) {
             sum += int(counts[i]);
             const int past = int(sum <= c);
-            unit += past;
+            unit += std::size_t(past);
             before += int(counts[i]) & -past;
         }
         c -= before;
@@ -134,14 +140,15 @@ void drawPass(Host& host, std::vector<int>& order, bool reverse)
     else
         std::copy(order.begin(), order.end(), scratch.begin());
 
-    const int total = int(scratch.size());
-    Remaining remaining(total);
-    for (int k = 0, m = total; m > 0; ++k, --m) {
+    Remaining remaining(scratch.size());
+    int m = int(scratch.size());
+    for (int& slot : order) {
         const float r = host.NextRandom();
         // (m - 1) and not m: the last entry left is only drawn once it is the only one.
         const float product = float(m - 1) * r;
         const int c = std::clamp(int(std::floor(product)), 0, m - 1);
-        order[std::size_t(k)] = scratch[std::size_t(remaining.take(c))];
+        slot = scratch[remaining.take(c)];
+        --m;
     }
 }
 

@@ -117,7 +117,8 @@ void HostTest::readFile_failuresNameTheCauseAndPath()
     const QString missing = dir.filePath(QStringLiteral("none.txt"));
     QCOMPARE(failure(missing), QStringLiteral("ファイルが見つかりません。\n") + missing);
     QCOMPARE(failure(dir.path()), QStringLiteral("フォルダーはファイルとして読み込めません。\n") + dir.path());
-    QCOMPARE(failure(QStringLiteral("/dev/zero")), QStringLiteral("通常のファイルではないため読み込めません。\n/dev/zero"));
+    QCOMPARE(failure(QStringLiteral("/dev/zero")),
+             QStringLiteral("通常のファイルではないため読み込めません。\n/dev/zero"));
 
     const QString locked = dir.filePath(QStringLiteral("locked.txt"));
     writeFile(locked, "a\r\n");
