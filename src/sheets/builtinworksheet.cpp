@@ -20,19 +20,13 @@ void BuiltinWorksheet::DeleteRows(const QString& address)
     m_sheet.deleteRows(first, last);
 }
 
-void BuiltinWorksheet::InsertRows(const QString& address)
-{
-    const auto [first, last] = ParseRowRange(address);
-    m_sheet.insertRows(first, last - first + 1);
-}
-
-void BuiltinWorksheet::CopyRows(const QString& source, const QString& destination)
+void BuiltinWorksheet::InsertRowCopies(const QString& source, const QString& destination)
 {
     const auto [from, to] = ParseRowRange(source);
     if (from != to)
         throw SheetError(QStringLiteral("写す元は 1 行だけにしてください (%1)。").arg(source));
     const auto [first, last] = ParseRowRange(destination);
-    m_sheet.copyRow(from, first, last);
+    m_sheet.insertRowCopies(from, first, last - first + 1);
 }
 
 void BuiltinWorksheet::Select()

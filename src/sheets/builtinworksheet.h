@@ -14,8 +14,7 @@ public:
 
     std::unique_ptr<SheetRange> Range(const QString& address) override;
     void DeleteRows(const QString& address) override;
-    void InsertRows(const QString& address) override;
-    void CopyRows(const QString& source, const QString& destination) override;
+    void InsertRowCopies(const QString& source, const QString& destination) override;
     void Select() override;
 
     Sheet& sheet() const { return m_sheet; }

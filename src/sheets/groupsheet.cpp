@@ -22,8 +22,7 @@ void growFrame(SheetWorksheet& sheet, int count)
                              .arg(firstGroupRow)
                              .arg(lastTemplateRow));
     const QString added = QStringLiteral("%1:%2").arg(lastTemplateRow + 1).arg(count + firstGroupRow - 1);
-    sheet.InsertRows(added);
-    sheet.CopyRows(QStringLiteral("%1:%1").arg(lastTemplateRow), added);
+    sheet.InsertRowCopies(QStringLiteral("%1:%1").arg(lastTemplateRow), added);
     for (int r = templateGroups + 1; r <= count; ++r)
         sheet.Range(QStringLiteral("A%1").arg(r + firstGroupRow - 1))->SetValue(QString::number(r));
 }

@@ -324,6 +324,37 @@ void Sheet::insertRows(int first, int count)
     }
 }
 
+namespace {
+
+QString areaName(const CellRect& area)
+{
+    return ColumnName(area.left) + QString::number(area.top) + u':' + ColumnName(area.right) +
+           QString::number(area.bottom);
+}
+
+} // namespace
+
+void Sheet::checkRowMerges(int row) const
+{
+    for (const CellRect& area : m_merges) {
+        if (area.top != 0 && area.top <= row && area.bottom >= row && area.rows() > 1)
+            throw SheetError(
+                QStringLiteral("シート「%1」の %2 行目の結合セル %3 が行の外へ広がっているため、行を写せません。"
+                               "結合をその行の中に収めてください。")
+                    .arg(m_name)
+                    .arg(row)
+                    .arg(areaName(area)));
+    }
+}
+
+void Sheet::insertRowCopies(int source, int first, int count)
+{
+    // Checked before anything moves, so that an error names the area as the sheet had it.
+    checkRowMerges(source);
+    insertRows(first, count);
+    copyRow(source >= first ? source + count : source, first, first + count - 1);
+}
+
 void Sheet::copyRow(int source, int first, int last)
 {
     if (first > last || (source >= first && source <= last))
@@ -332,28 +363,21 @@ void Sheet::copyRow(int source, int first, int last)
                              .arg(source)
                              .arg(first)
                              .arg(last));
+    checkRowMerges(source);
     QList<CellRect> sourceMerges;
     QList<int> replaced;
     for (int i = 0; i < m_merges.size(); ++i) {
         const CellRect& area = m_merges.at(i);
         if (area.top == 0)
             continue;
-        if (area.top <= source && area.bottom >= source) {
-            if (area.rows() > 1)
-                throw SheetError(
-                    QStringLiteral("シート「%1」の %2 行目の結合セル %3 が行の外へ広がっているため、行を写せません。")
-                        .arg(m_name)
-                        .arg(source)
-                        .arg(ColumnName(area.left) + QString::number(area.top) + u':' + ColumnName(area.right) +
-                             QString::number(area.bottom)));
+        if (area.top == source && area.bottom == source) {
             sourceMerges.append(area);
         } else if (area.top <= last && area.bottom >= first) {
             if (area.top < first || area.bottom > last)
                 throw SheetError(
                     QStringLiteral("シート「%1」の結合セル %2 の一部だけを書き換えることになるため、行を写せません。")
                         .arg(m_name)
-                        .arg(ColumnName(area.left) + QString::number(area.top) + u':' + ColumnName(area.right) +
-                             QString::number(area.bottom)));
+                        .arg(areaName(area)));
             replaced.append(i);
         }
     }

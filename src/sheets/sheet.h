@@ -69,6 +69,8 @@ public:
     // and the merged areas inside the row. Raises SheetError, and changes nothing, when a merged area
     // reaches out of the source row or the rows overlap it.
     void copyRow(int source, int first, int last);
+    // Inserts count rows before row first, each a copy of row source, with the checks of both.
+    void insertRowCopies(int source, int first, int count);
 
     // The block from A1 to the last row and column that hold text, a border, a fill or a merged area;
     // empty when the sheet shows nothing.
@@ -92,6 +94,8 @@ private:
     Cell& cellFor(int row, int column);
     void removeMerge(int index);
     void addMerge(const CellRect& area);
+    // Raises SheetError when a merged area holds cells of the row and of another.
+    void checkRowMerges(int row) const;
 
     QString m_name;
     QHash<quint64, Cell> m_cells;
