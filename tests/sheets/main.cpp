@@ -3,6 +3,7 @@
 #include "tst_printrun.h"
 #include "tst_render.h"
 #include "tst_sheetfill.h"
+#include "tst_sheetrows.h"
 #include "tst_workbook.h"
 
 #include "testmain.h"
@@ -13,5 +14,5 @@ int main(int argc, char* argv[])
 {
     // Widgets, because one test drives the real preview window.
     QApplication app(argc, argv);
-    return runTests<WorkbookTest, SheetFillTest, RenderTest, PrintRunTest, GroupFrameTest>(argc, argv);
+    return runTests<WorkbookTest, SheetFillTest, RenderTest, PrintRunTest, GroupFrameTest, SheetRowsTest>(argc, argv);
 }
