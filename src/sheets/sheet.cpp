@@ -257,7 +257,8 @@ void Sheet::insertRows(int first, int count)
     const int lastKept = SheetLimits::MaxRows - count; // rows below this one would leave the sheet
     const auto overflow = [&] {
         throw SheetError(
-            QStringLiteral("シート「%1」に %2 行を挿入できません。内容がシートの最終行 (%3 行目) を超えます。")
+            QStringLiteral("シート「%1」に %2 行を挿入できません。内容がシートの最終行 (%3 行目) を超えます。"
+                           "シートの下の方にある内容を消してください。")
                 .arg(m_name)
                 .arg(count)
                 .arg(SheetLimits::MaxRows));
