@@ -1,5 +1,8 @@
 // Tavlo — draws the day's groupings of a competition.
+#include "builtinapplication.h"
+#include "builtinworkbook.h"
 #include "celladdress.h"
+#include "groupsheet.h"
 #include "imagepreview.h"
 #include "pagerenderer.h"
 #include "sheeterror.h"
@@ -83,6 +86,44 @@ void checkSheet(const Sheet& sheet)
     }
     if (page.scale < 10 || page.scale > 400 || page.fitWidth < 0 || page.fitHeight < 0)
         __builtin_trap();
+    if ((page.titleFirstRow == 0) != (page.titleLastRow == 0) || page.titleFirstRow < 0 ||
+        page.titleFirstRow > page.titleLastRow || page.titleLastRow > SheetLimits::MaxRows)
+        __builtin_trap();
+}
+
+// Fills every sheet as the group sheet does, with more groups than the template's frame holds:
+// either the sheet refuses with SheetError, or each group stands numbered in its row, with what
+// stood below the frame moved down, and the model keeps its invariants.
+void growFrames(const Workbook& parsed, size_t size)
+{
+    const int count = 12 + int(size % 53);
+    GroupTable groups;
+    for (int g = 1; g <= count; ++g)
+        groups.append(
+            GroupRow{QString::number(g),
+                     {QStringLiteral("%1a").arg(g), QStringLiteral("%1b").arg(g), QStringLiteral("%1c").arg(g)}});
+    ImagePreview preview(dpi);
+    BuiltinApplication application(preview);
+    BuiltinWorkbook book(application, parsed, QStringLiteral("fuzz.xls"));
+    for (const Sheet& original : parsed.sheets()) {
+        BuiltinWorksheet& worksheet = dynamic_cast<BuiltinWorksheet&>(book.Worksheets(original.name()));
+        const QString below = original.text(16, 1);
+        try {
+            FillGroupSheet(worksheet, groups);
+        } catch (const SheetError&) {
+            continue;
+        }
+        const Sheet& sheet = worksheet.sheet();
+        for (int g = 1; g <= count; ++g) {
+            if ((g > 11 && sheet.text(g + 4, 1) != QString::number(g)) ||
+                sheet.text(g + 4, 3) != groups.at(g - 1).places.at(0) ||
+                sheet.text(g + 4, 7) != groups.at(g - 1).places.at(2))
+                __builtin_trap();
+        }
+        if (sheet.text(count + 5, 1) != below)
+            __builtin_trap();
+        checkSheet(sheet);
+    }
 }
 
 // Lays the sheet out and paints its pages: at least one page, each inside the used area, pages
@@ -152,8 +193,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 }
 
 // The bytes of a template: either the reader raises SheetError, or every sheet of the workbook
-// keeps the model's invariants, lays out and paints; deleting rows, as the group sheet does, keeps
-// them too.
+// keeps the model's invariants, lays out and paints; deleting rows and growing the group frame, as
+// the group sheet does, keep them too.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     Workbook book;
@@ -164,6 +205,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     if (book.count() == 0)
         __builtin_trap();
+    growFrames(book, size);
     for (qsizetype i = 0; i < book.count(); ++i) {
         Sheet& sheet = book.at(i);
         if (sheet.name().isEmpty())

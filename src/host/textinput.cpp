@@ -7,7 +7,7 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
-QByteArray TextInput::readFile(const QString& path)
+void TextInput::checkRegularFile(const QString& path)
 {
     const QFileInfo info(path);
     if (!info.exists())
@@ -17,7 +17,11 @@ QByteArray TextInput::readFile(const QString& path)
     // A device or a pipe may never end (/dev/zero): only plain files are read.
     if (!info.isFile())
         throw HostError(QStringLiteral("通常のファイルではないため読み込めません。\n%1").arg(path));
+}
 
+QByteArray TextInput::readFile(const QString& path)
+{
+    checkRegularFile(path);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         if (file.error() == QFileDevice::PermissionsError)

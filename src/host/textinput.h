@@ -13,6 +13,9 @@ public:
 
     // The bytes of a file; raises HostError with a Japanese description naming the failure and path.
     static QByteArray readFile(const QString& path);
+    // Raises HostError unless path names a regular file (a link counts as what it points to), so that
+    // a pipe or a device that never ends is not opened.
+    static void checkRegularFile(const QString& path);
     // UTF-8 when the bytes are valid UTF-8 throughout (a BOM is dropped), otherwise code page 932.
     static QString decode(const QByteArray& bytes);
 

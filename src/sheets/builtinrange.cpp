@@ -36,6 +36,11 @@ CellBorder borderFor(XlLineStyle style)
 
 BuiltinRange::BuiltinRange(Sheet& sheet, const CellRect& block) : m_sheet(sheet), m_block(block) {}
 
+QString BuiltinRange::Value() const
+{
+    return m_sheet.text(m_block.top, m_block.left);
+}
+
 void BuiltinRange::SetValue(const QString& text)
 {
     for (int r = m_block.top; r <= m_block.bottom; ++r) {

@@ -12,6 +12,7 @@ class BuiltinRange : public SheetRange
 public:
     BuiltinRange(Sheet& sheet, const CellRect& block);
 
+    QString Value() const override;
     void SetValue(const QString& text) override;
     void ClearContents() override;
     void Merge() override;

@@ -5,6 +5,7 @@
 #include "builtinworkbook.h"
 #include "celladdress.h"
 #include "sheet.h"
+#include "sheeterror.h"
 
 BuiltinWorksheet::BuiltinWorksheet(BuiltinWorkbook& book, Sheet& sheet) : m_book(book), m_sheet(sheet) {}
 
@@ -17,6 +18,15 @@ void BuiltinWorksheet::DeleteRows(const QString& address)
 {
     const auto [first, last] = ParseRowRange(address);
     m_sheet.deleteRows(first, last);
+}
+
+void BuiltinWorksheet::InsertRowCopies(const QString& source, const QString& destination)
+{
+    const auto [from, to] = ParseRowRange(source);
+    if (from != to)
+        throw SheetError(QStringLiteral("写す元は 1 行だけにしてください (%1)。").arg(source));
+    const auto [first, last] = ParseRowRange(destination);
+    m_sheet.insertRowCopies(from, first, last - first + 1);
 }
 
 void BuiltinWorksheet::Select()

@@ -14,6 +14,7 @@ public:
 
     std::unique_ptr<SheetRange> Range(const QString& address) override;
     void DeleteRows(const QString& address) override;
+    void InsertRowCopies(const QString& source, const QString& destination) override;
     void Select() override;
 
     Sheet& sheet() const { return m_sheet; }

@@ -1,6 +1,9 @@
 // Tavlo — draws the day's groupings of a competition.
 #include "sheet.h"
 
+#include "celladdress.h"
+#include "sheeterror.h"
+
 #include <algorithm>
 
 Sheet::Sheet(const QString& name, const CellStyle& defaultStyle) : m_name(name)
@@ -113,6 +116,16 @@ void Sheet::removeMerge(int index)
     m_merges[index].top = 0;
 }
 
+void Sheet::addMerge(const CellRect& area)
+{
+    const int index = int(m_merges.size());
+    m_merges.append(area);
+    for (int r = area.top; r <= area.bottom; ++r) {
+        for (int c = area.left; c <= area.right; ++c)
+            m_mergeAt.insert(key(r, c), index);
+    }
+}
+
 void Sheet::merge(const CellRect& block)
 {
     if (block.rows() == 1 && block.columns() == 1)
@@ -127,11 +140,9 @@ void Sheet::merge(const CellRect& block)
     }
     for (int index : overlapped)
         removeMerge(index);
-    const int index = int(m_merges.size());
-    m_merges.append(block);
+    addMerge(block);
     for (int r = block.top; r <= block.bottom; ++r) {
         for (int c = block.left; c <= block.right; ++c) {
-            m_mergeAt.insert(key(r, c), index);
             if (r != block.top || c != block.left) {
                 const auto cell = m_cells.find(key(r, c));
                 if (cell != m_cells.end())
@@ -216,25 +227,195 @@ void Sheet::deleteRows(int first, int last)
     m_rowStyles = shiftRows(m_rowStyles, first, last);
     m_rowHeights = shiftRows(m_rowHeights, first, last);
 
-    // A merged area loses the rows it had among the deleted ones; one left with a single cell is
-    // no longer merged.
+    // A merged area or the print titles lose the rows they had among the deleted ones.
+    auto keep = [first, last, count](int& top, int& bottom) {
+        const int newTop = top < first ? top : (top > last ? top - count : first);
+        const int newBottom = bottom < first ? bottom : (bottom > last ? bottom - count : first - 1);
+        top = newTop;
+        bottom = newBottom;
+        return bottom >= top;
+    };
     const QList<CellRect> old = mergedAreas();
     m_merges.clear();
     m_mergeAt.clear();
     for (CellRect area : old) {
-        const int top = area.top < first ? area.top : (area.top > last ? area.top - count : first);
-        const int bottom = area.bottom < first ? area.bottom : (area.bottom > last ? area.bottom - count : first - 1);
-        if (bottom < top)
+        // One left with a single cell is no longer merged.
+        if (keep(area.top, area.bottom) && (area.rows() > 1 || area.columns() > 1))
+            addMerge(area);
+    }
+    if (m_pageSetup.titleFirstRow > 0 && !keep(m_pageSetup.titleFirstRow, m_pageSetup.titleLastRow)) {
+        m_pageSetup.titleFirstRow = 0;
+        m_pageSetup.titleLastRow = 0;
+    }
+}
+
+void Sheet::insertRows(int first, int count)
+{
+    if (first < 1 || first > SheetLimits::MaxRows || count < 1 || count > SheetLimits::MaxRows)
+        throw SheetError(
+            QStringLiteral("シート「%1」の %2 行目に %3 行を挿入できません。").arg(m_name).arg(first).arg(count));
+    const int lastKept = SheetLimits::MaxRows - count; // rows below this one would leave the sheet
+    const auto overflow = [&] {
+        throw SheetError(
+            QStringLiteral("シート「%1」に %2 行を挿入できません。内容がシートの最終行 (%3 行目) を超えます。"
+                           "シートの下の方にある内容を消してください。")
+                .arg(m_name)
+                .arg(count)
+                .arg(SheetLimits::MaxRows));
+    };
+    for (auto it = m_cells.constBegin(); it != m_cells.constEnd(); ++it) {
+        if (rowOf(it.key()) > lastKept && rowOf(it.key()) >= first &&
+            (!it->text.isEmpty() || m_styles.at(it->style).showsWithoutText()))
+            overflow();
+    }
+    for (const CellRect& area : m_merges) {
+        if (area.top != 0 && area.bottom >= first && area.bottom > lastKept)
+            overflow();
+    }
+
+    // Blank cells, row formats and heights pushed off the sheet show nothing and are dropped.
+    QHash<quint64, Cell> cells;
+    cells.reserve(m_cells.size());
+    for (auto it = m_cells.constBegin(); it != m_cells.constEnd(); ++it) {
+        const int row = rowOf(it.key());
+        if (row < first)
+            cells.insert(it.key(), it.value());
+        else if (row <= lastKept)
+            cells.insert(key(row + count, columnOf(it.key())), it.value());
+    }
+    m_cells = std::move(cells);
+    auto shiftDown = [first, count, lastKept](auto& byRow) {
+        std::remove_reference_t<decltype(byRow)> moved;
+        moved.reserve(byRow.size());
+        for (auto it = byRow.constBegin(); it != byRow.constEnd(); ++it) {
+            if (it.key() < first)
+                moved.insert(it.key(), it.value());
+            else if (it.key() <= lastKept)
+                moved.insert(it.key() + count, it.value());
+        }
+        byRow = std::move(moved);
+    };
+    shiftDown(m_rowStyles);
+    shiftDown(m_rowHeights);
+
+    const QList<CellRect> old = mergedAreas();
+    m_merges.clear();
+    m_mergeAt.clear();
+    for (CellRect area : old) {
+        if (area.top >= first)
+            area.top += count;
+        if (area.bottom >= first)
+            area.bottom += count;
+        addMerge(area);
+    }
+
+    int& titleFirst = m_pageSetup.titleFirstRow;
+    int& titleLast = m_pageSetup.titleLastRow;
+    if (titleFirst > 0) {
+        if (titleFirst >= first)
+            titleFirst += count;
+        if (titleLast >= first)
+            titleLast += count;
+        if (titleFirst > SheetLimits::MaxRows) {
+            titleFirst = 0;
+            titleLast = 0;
+        } else {
+            titleLast = std::min(titleLast, SheetLimits::MaxRows);
+        }
+    }
+}
+
+namespace {
+
+QString areaName(const CellRect& area)
+{
+    return ColumnName(area.left) + QString::number(area.top) + u':' + ColumnName(area.right) +
+           QString::number(area.bottom);
+}
+
+} // namespace
+
+void Sheet::checkRowMerges(int row) const
+{
+    for (const CellRect& area : m_merges) {
+        if (area.top != 0 && area.top <= row && area.bottom >= row && area.rows() > 1)
+            throw SheetError(
+                QStringLiteral("シート「%1」の %2 行目の結合セル %3 が行の外へ広がっているため、行を写せません。"
+                               "結合をその行の中に収めてください。")
+                    .arg(m_name)
+                    .arg(row)
+                    .arg(areaName(area)));
+    }
+}
+
+void Sheet::insertRowCopies(int source, int first, int count)
+{
+    // Checked before anything moves, so that an error names the area as the sheet had it.
+    checkRowMerges(source);
+    insertRows(first, count);
+    copyRow(source >= first ? source + count : source, first, first + count - 1);
+}
+
+void Sheet::copyRow(int source, int first, int last)
+{
+    if (first > last || (source >= first && source <= last))
+        throw SheetError(QStringLiteral("シート「%1」の %2 行目を %3〜%4 行目に写せません。")
+                             .arg(m_name)
+                             .arg(source)
+                             .arg(first)
+                             .arg(last));
+    checkRowMerges(source);
+    QList<CellRect> sourceMerges;
+    QList<int> replaced;
+    for (int i = 0; i < m_merges.size(); ++i) {
+        const CellRect& area = m_merges.at(i);
+        if (area.top == 0)
             continue;
-        area.top = top;
-        area.bottom = bottom;
-        if (area.rows() == 1 && area.columns() == 1)
-            continue;
-        const int index = int(m_merges.size());
-        m_merges.append(area);
-        for (int r = area.top; r <= area.bottom; ++r) {
-            for (int c = area.left; c <= area.right; ++c)
-                m_mergeAt.insert(key(r, c), index);
+        if (area.top == source && area.bottom == source) {
+            sourceMerges.append(area);
+        } else if (area.top <= last && area.bottom >= first) {
+            if (area.top < first || area.bottom > last)
+                throw SheetError(
+                    QStringLiteral("シート「%1」の結合セル %2 の一部だけを書き換えることになるため、行を写せません。")
+                        .arg(m_name)
+                        .arg(areaName(area)));
+            replaced.append(i);
+        }
+    }
+    for (int index : replaced)
+        removeMerge(index);
+
+    QList<std::pair<int, Cell>> rowCells; // column, cell
+    for (auto it = m_cells.constBegin(); it != m_cells.constEnd(); ++it) {
+        if (rowOf(it.key()) == source)
+            rowCells.append({columnOf(it.key()), it.value()});
+    }
+    m_cells.removeIf([first, last](const auto& it) {
+        const int row = rowOf(it.key());
+        return row >= first && row <= last;
+    });
+    const auto rowStyle = m_rowStyles.constFind(source);
+    const std::optional<int> style =
+        rowStyle == m_rowStyles.constEnd() ? std::nullopt : std::optional(rowStyle.value());
+    const auto rowHeight = m_rowHeights.constFind(source);
+    const std::optional<double> height =
+        rowHeight == m_rowHeights.constEnd() ? std::nullopt : std::optional(rowHeight.value());
+    m_cells.reserve(m_cells.size() + rowCells.size() * (qsizetype(last) - first + 1));
+    for (int r = first; r <= last; ++r) {
+        for (const auto& [column, cell] : rowCells)
+            m_cells.insert(key(r, column), cell);
+        if (style)
+            m_rowStyles.insert(r, *style);
+        else
+            m_rowStyles.remove(r);
+        if (height)
+            m_rowHeights.insert(r, *height);
+        else
+            m_rowHeights.remove(r);
+        for (CellRect area : sourceMerges) {
+            area.top = r;
+            area.bottom = r;
+            addMerge(area);
         }
     }
 }

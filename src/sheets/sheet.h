@@ -58,8 +58,19 @@ public:
     double defaultRowHeight() const { return m_defaultRowHeight; }
     void setDefaultRowHeight(double points) { m_defaultRowHeight = points; }
 
-    // Removes the rows first to last; the cells, formats, merged areas and heights below move up.
+    // Removes the rows first to last; the cells, formats, merged areas, heights and print titles
+    // below move up.
     void deleteRows(int first, int last);
+    // Inserts count empty rows before row first; everything from row first down moves down, and a
+    // merged area or print-title range that spans the insertion point grows. Raises SheetError, and
+    // changes nothing, when a shown cell or a merged area would move past the sheet's last row.
+    void insertRows(int first, int count);
+    // Makes each of the rows first to last a copy of row source: texts, cell and row formats, height
+    // and the merged areas inside the row. Raises SheetError, and changes nothing, when a merged area
+    // reaches out of the source row or the rows overlap it.
+    void copyRow(int source, int first, int last);
+    // Inserts count rows before row first, each a copy of row source, with the checks of both.
+    void insertRowCopies(int source, int first, int count);
 
     // The block from A1 to the last row and column that hold text, a border, a fill or a merged area;
     // empty when the sheet shows nothing.
@@ -82,6 +93,9 @@ private:
     int styleIndex(int row, int column) const;
     Cell& cellFor(int row, int column);
     void removeMerge(int index);
+    void addMerge(const CellRect& area);
+    // Raises SheetError when a merged area holds cells of the row and of another.
+    void checkRowMerges(int row) const;
 
     QString m_name;
     QHash<quint64, Cell> m_cells;

@@ -12,6 +12,8 @@ class SheetRange
 public:
     virtual ~SheetRange() = default;
 
+    // Value: the text of the block's top-left cell, empty when it holds none.
+    virtual QString Value() const = 0;
     // Value := text, for every cell of the block; the text is stored as it is, never evaluated.
     virtual void SetValue(const QString& text) = 0;
     // Empties the values of the block and keeps the formats.

@@ -17,6 +17,10 @@ public:
     virtual std::unique_ptr<SheetRange> Range(const QString& address) = 0;
     // Rows(address).Delete(): removes the rows "first:last"; the rows below move up.
     virtual void DeleteRows(const QString& address) = 0;
+    // Rows(source).Copy, then Rows(destination).Insert: inserts the rows "first:last", each a copy
+    // of the one source row ("15:15") with its texts, formats, height and merged areas; the rows
+    // from first down move down.
+    virtual void InsertRowCopies(const QString& source, const QString& destination) = 0;
     // Makes this the selected sheet of its workbook.
     virtual void Select() = 0;
 };

@@ -3,9 +3,11 @@
 
 #include "celladdress.h"
 #include "sheeterror.h"
+#include "textinput.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSet>
 #include <QXmlStreamReader>
 
@@ -19,6 +21,11 @@ const QString xNs = QStringLiteral("urn:schemas-microsoft-com:office:excel");
 // The most cells, rows and columns a workbook may give properties to: hundreds of times what the
 // template takes, few enough that a few bytes of spans and merges cannot make reading take long.
 constexpr qint64 maxCellWrites = qint64(1) << 18;
+// Limits that keep a hostile file from taking long: formatting inside a cell's text nests a few
+// levels, a template has three sheets and style chains of one or two.
+constexpr int maxTextDepth = 64;
+constexpr int maxSheets = 256;
+constexpr int maxStyleChain = 64;
 
 // The properties a style element writes; the others come from its parent chain.
 struct StyleEntry
@@ -89,11 +96,22 @@ private:
     void readPageSetup(PageSetup& setup);
     void readPrint(PageSetup& setup);
     const CellStyle& resolve(const QString& id);
+    // The text of the current element and of all elements inside it, read without recursion.
+    QString readText();
+    void readNames(const QString& sheet);
+    void applyPrintTitles();
 
     QXmlStreamReader m_xml;
     QString m_name;
     QHash<QString, StyleEntry> m_entries;
     QHash<QString, CellStyle> m_resolved;
+    QHash<QString, int> m_chainLength; // of each resolved style, itself included
+    struct PrintTitles
+    {
+        QString sheet; // the worksheet whose Names held it; empty at workbook level
+        QString refersTo;
+    };
+    QList<PrintTitles> m_printTitles;
     CellStyle m_default;
     Workbook m_book;
     qint64 m_cellWrites = 0;
@@ -204,6 +222,8 @@ Workbook Parser::run()
             readStyles();
         else if (isSs(u"Worksheet"))
             readWorksheet();
+        else if (isSs(u"Names"))
+            readNames(QString());
         else
             m_xml.skipCurrentElement();
     }
@@ -214,6 +234,7 @@ Workbook Parser::run()
         fail(m_xml.errorString());
     if (m_book.count() == 0)
         fail(QStringLiteral("ワークシートがありません"));
+    applyPrintTitles();
     return std::move(m_book);
 }
 
@@ -226,6 +247,7 @@ void Parser::readStyles()
             m_xml.skipCurrentElement();
     }
     m_resolved.clear();
+    m_chainLength.clear();
     if (m_entries.contains(QStringLiteral("Default")))
         m_default = resolve(QStringLiteral("Default"));
 }
@@ -375,22 +397,36 @@ const CellStyle& Parser::resolve(const QString& id)
     const auto done = m_resolved.constFind(id);
     if (done != m_resolved.constEnd())
         return done.value();
-    QList<const StyleEntry*> chain;
-    QSet<QString> seen;
+    // Up the parent chain to the first style already resolved; every style on the way is resolved
+    // here, once.
+    QStringList chain;
+    CellStyle style = m_default;
+    int above = 0;
     for (QString at = id; !at.isEmpty();) {
+        const auto resolved = m_resolved.constFind(at);
+        if (resolved != m_resolved.constEnd()) {
+            style = resolved.value();
+            above = m_chainLength.value(at);
+            break;
+        }
         const auto entry = m_entries.constFind(at);
         if (entry == m_entries.constEnd())
             fail(QStringLiteral("スタイル %1 がありません").arg(at));
-        if (seen.contains(at))
+        if (chain.contains(at))
             fail(QStringLiteral("スタイル %1 の親が循環しています").arg(at));
-        seen.insert(at);
-        chain.prepend(&entry.value());
+        chain.append(at);
+        if (chain.size() > maxStyleChain)
+            fail(QStringLiteral("スタイル %1 の親が %2 段を超えて続いています").arg(id).arg(maxStyleChain));
         at = entry->parent;
     }
-    CellStyle style = m_default;
-    for (const StyleEntry* entry : chain)
-        entry->applyTo(style);
-    return m_resolved.insert(id, style).value();
+    if (chain.size() + above > maxStyleChain)
+        fail(QStringLiteral("スタイル %1 の親が %2 段を超えて続いています").arg(id).arg(maxStyleChain));
+    for (qsizetype i = chain.size() - 1; i >= 0; --i) {
+        m_entries.value(chain.at(i)).applyTo(style);
+        m_resolved.insert(chain.at(i), style);
+        m_chainLength.insert(chain.at(i), above + int(chain.size() - i));
+    }
+    return m_resolved.constFind(id).value();
 }
 
 void Parser::readWorksheet()
@@ -398,6 +434,8 @@ void Parser::readWorksheet()
     const QString name = attr(ssNs, QStringLiteral("Name"));
     if (name.isEmpty())
         fail(QStringLiteral("名前のないワークシート"));
+    if (m_book.count() >= maxSheets)
+        fail(QStringLiteral("ワークシートが %1 枚を超えています").arg(maxSheets));
     if (m_book.sheet(name))
         fail(QStringLiteral("ワークシート %1 が二つあります").arg(name));
     Sheet sheet(name, m_default);
@@ -406,6 +444,8 @@ void Parser::readWorksheet()
             readTable(sheet);
         else if (isX(u"WorksheetOptions"))
             readOptions(sheet);
+        else if (isSs(u"Names"))
+            readNames(name);
         else
             m_xml.skipCurrentElement();
     }
@@ -480,9 +520,7 @@ void Parser::readRow(Sheet& sheet, int row, int span)
         bool hasText = false;
         while (nextChild()) {
             if (isSs(u"Data")) {
-                text = m_xml.readElementText(QXmlStreamReader::IncludeChildElements);
-                if (m_xml.hasError())
-                    fail(m_xml.errorString());
+                text = readText();
                 hasText = true;
             } else {
                 m_xml.skipCurrentElement();
@@ -505,6 +543,121 @@ void Parser::readRow(Sheet& sheet, int row, int span)
                 sheet.merge(CellRect{r, column, r + down, column + across});
         }
         column += across;
+    }
+}
+
+QString Parser::readText()
+{
+    QString text;
+    int depth = 1;
+    while (depth > 0) {
+        switch (m_xml.readNext()) {
+        case QXmlStreamReader::StartElement:
+            if (++depth > maxTextDepth)
+                fail(QStringLiteral("セルの文字の中の要素が %1 段を超えて入れ子になっています").arg(maxTextDepth));
+            break;
+        case QXmlStreamReader::EndElement:
+            --depth;
+            break;
+        case QXmlStreamReader::Characters:
+            text += m_xml.text();
+            break;
+        case QXmlStreamReader::EntityReference:
+            fail(QStringLiteral("実体参照 &%1; は受け付けません").arg(m_xml.name()));
+        case QXmlStreamReader::Invalid:
+            fail(m_xml.errorString());
+        case QXmlStreamReader::EndDocument:
+            fail(QStringLiteral("セルの文字が途中で終わっています"));
+        default:
+            break;
+        }
+    }
+    return text;
+}
+
+void Parser::readNames(const QString& sheet)
+{
+    while (nextChild()) {
+        if (isSs(u"NamedRange") &&
+            attr(ssNs, QStringLiteral("Name")).compare(u"Print_Titles", Qt::CaseInsensitive) == 0)
+            m_printTitles.append({sheet, attr(ssNs, QStringLiteral("RefersTo"))});
+        m_xml.skipCurrentElement();
+    }
+}
+
+// Print_Titles refers to whole rows, whole columns or both, each part naming its sheet:
+// "=組合せ!R4", "='Sheet 1'!R1:R4", "=S!C1:C2,S!R1:R2"; a sheet's own name may leave the sheet
+// out. Only the rows are kept.
+void Parser::applyPrintTitles()
+{
+    static const QRegularExpression part(
+        QStringLiteral(R"(^(?:(?:'((?:[^']|'')+)'|([^'!,]+))!)?([RC])(\d+)(?::([RC])(\d+))?$)"));
+    // Workbook-level names first, so that a sheet's own one wins.
+    std::stable_sort(m_printTitles.begin(), m_printTitles.end(), [](const PrintTitles& a, const PrintTitles& b) {
+        return a.sheet.isEmpty() && !b.sheet.isEmpty();
+    });
+    for (const PrintTitles& titles : std::as_const(m_printTitles)) {
+        const auto bad = [this, &titles]() -> SheetError {
+            return SheetError(QStringLiteral("%1 の印刷タイトル (Print_Titles) の参照 \"%2\" を読めません")
+                                  .arg(m_name, titles.refersTo));
+        };
+        QString refersTo = titles.refersTo.trimmed();
+        if (!refersTo.startsWith(u'='))
+            throw bad();
+        refersTo.remove(0, 1);
+        // Split at the commas outside quoted sheet names.
+        QStringList parts;
+        bool quoted = false;
+        qsizetype start = 0;
+        for (qsizetype i = 0; i <= refersTo.size(); ++i) {
+            if (i == refersTo.size() || (refersTo.at(i) == u',' && !quoted)) {
+                parts.append(refersTo.mid(start, i - start).trimmed());
+                start = i + 1;
+            } else if (refersTo.at(i) == u'\'') {
+                quoted = !quoted;
+            }
+        }
+        Sheet* target = nullptr;
+        int first = 0;
+        int last = 0;
+        for (const QString& text : std::as_const(parts)) {
+            const QRegularExpressionMatch m = part.match(text);
+            if (!m.hasMatch())
+                throw bad();
+            QString sheetName = m.capturedLength(1) > 0
+                                    ? m.captured(1).replace(QStringLiteral("''"), QStringLiteral("'"))
+                                    : m.captured(2);
+            // A sheet's own name may leave its sheet out.
+            if (sheetName.isEmpty())
+                sheetName = titles.sheet;
+            if (sheetName.isEmpty())
+                throw bad();
+            Sheet* sheet = m_book.sheet(sheetName);
+            if (!sheet)
+                throw SheetError(QStringLiteral("%1 の印刷タイトル (Print_Titles) が指すワークシート %2 がありません")
+                                     .arg(m_name, sheetName));
+            const bool rows = m.captured(3) == u"R";
+            if (m.capturedLength(5) > 0 && (m.captured(5) == u"R") != rows)
+                throw bad();
+            bool ok1 = false;
+            bool ok2 = true;
+            const int from = m.captured(4).toInt(&ok1);
+            const int to = m.capturedLength(6) > 0 ? m.captured(6).toInt(&ok2) : from;
+            const int limit = rows ? SheetLimits::MaxRows : SheetLimits::MaxColumns;
+            if (!ok1 || !ok2 || from < 1 || to < from || to > limit || (target && target != sheet))
+                throw bad();
+            target = sheet;
+            if (rows) {
+                if (first != 0)
+                    throw bad();
+                first = from;
+                last = to;
+            }
+        }
+        if (target) {
+            target->pageSetup().titleFirstRow = first;
+            target->pageSetup().titleLastRow = last;
+        }
     }
 }
 
@@ -573,18 +726,41 @@ void Parser::readPrint(PageSetup& setup)
 
 } // namespace
 
+namespace {
+
+SheetError tooLarge(const QString& name)
+{
+    return SheetError(QStringLiteral("%1 は大きすぎるため読み込めません (%2 MiB まで)。")
+                          .arg(name)
+                          .arg(WorkbookReader::MaxBytes >> 20));
+}
+
+} // namespace
+
 Workbook WorkbookReader::readFile(const QString& path)
 {
+    try {
+        TextInput::checkRegularFile(path);
+    } catch (const HostError& error) {
+        throw SheetError(error.description());
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw SheetError(QStringLiteral("%1 を開けません: %2").arg(path, file.errorString()));
-    const QByteArray bytes = file.readAll();
+    if (file.size() > MaxBytes)
+        throw tooLarge(path);
+    // Read no more than the cap, even from a file that grows while it is read.
+    const QByteArray bytes = file.read(MaxBytes + 1);
     if (file.error() != QFileDevice::NoError)
         throw SheetError(QStringLiteral("%1 を読めません: %2").arg(path, file.errorString()));
+    if (bytes.size() > MaxBytes)
+        throw tooLarge(path);
     return readBytes(bytes, QFileInfo(path).fileName());
 }
 
 Workbook WorkbookReader::readBytes(const QByteArray& bytes, const QString& name)
 {
+    if (bytes.size() > MaxBytes)
+        throw tooLarge(name.isEmpty() ? QStringLiteral("ワークブック") : name);
     return Parser(bytes, name.isEmpty() ? QStringLiteral("ワークブック") : name).run();
 }

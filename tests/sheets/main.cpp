@@ -1,7 +1,10 @@
 // Tavlo — draws the day's groupings of a competition.
+#include "tst_groupframe.h"
+#include "tst_hostiletemplate.h"
 #include "tst_printrun.h"
 #include "tst_render.h"
 #include "tst_sheetfill.h"
+#include "tst_sheetrows.h"
 #include "tst_workbook.h"
 
 #include "testmain.h"
@@ -12,5 +15,5 @@ int main(int argc, char* argv[])
 {
     // Widgets, because one test drives the real preview window.
     QApplication app(argc, argv);
-    return runTests<WorkbookTest, SheetFillTest, RenderTest, PrintRunTest>(argc, argv);
+    return runTests<WorkbookTest, SheetFillTest, RenderTest, PrintRunTest, GroupFrameTest, SheetRowsTest, HostileTemplateTest>(argc, argv);
 }

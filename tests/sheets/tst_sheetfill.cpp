@@ -33,7 +33,7 @@ void SheetFillTest::groupSheet_fillsRowsAndDeletesTheRest_data()
     QTest::newRow("4 groups delete 9:15") << 4 << 10;
     QTest::newRow("10 groups delete 15 alone") << 10 << 16;
     QTest::newRow("11 groups delete nothing") << 11 << 17;
-    QTest::newRow("12 groups write row 16 too") << 12 << 17;
+    QTest::newRow("12 groups add a row to the frame") << 12 << 18;
 }
 
 void SheetFillTest::groupSheet_fillsRowsAndDeletesTheRest()
@@ -68,7 +68,7 @@ void SheetFillTest::groupSheet_fillsRowsAndDeletesTheRest()
         QVERIFY(!boxed(s.style(groupCount + 5, 3)));
         QVERIFY(s.text(groupCount + 5, 1).isEmpty());
     }
-    QCOMPARE(s.rowHeight(groupCount + 4), groupCount <= 11 ? groupHeight : spacerHeight);
+    QCOMPARE(s.rowHeight(groupCount + 4), groupHeight);
     QCOMPARE(s.text(4, 1), u"組"_qs);
 }
 

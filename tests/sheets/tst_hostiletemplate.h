@@ -1,0 +1,26 @@
+// Tavlo — draws the day's groupings of a competition.
+#pragma once
+
+#include <QObject>
+
+// Print titles read from a workbook, and templates made to hang, exhaust or crash the reader.
+class HostileTemplateTest final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void printTitles_read_data();
+    void printTitles_read();
+    void printTitles_bad_raises_data();
+    void printTitles_bad_raises();
+    void shippedTemplate_repeatsTheGroupHeading();
+    void cellText_nestedFormatting_readWhole();
+    void hostileWorkbook_raises_data();
+    void hostileWorkbook_raises();
+    void limits_reachedExactly_load();
+    void styleChain_resolvedOnceFromEveryStart();
+    void notARegularFile_raises_data();
+    void notARegularFile_raises();
+    void oversizedFile_raisesBeforeReading();
+    void linkToTemplate_loads();
+};
