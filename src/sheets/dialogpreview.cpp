@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QFileInfo>
 #include <QPainter>
 #include <QPrinter>
 #include <QScreen>
@@ -21,6 +22,12 @@ void DialogPreview::Show(const Sheet& sheet, const QString& documentName)
     printer.setFullPage(true);
     printer.setPageLayout(renderer.pageLayout());
     printer.setDocName(documentName.isEmpty() ? sheet.name() : documentName + QStringLiteral(" - ") + sheet.name());
+    if (!m_outputFileName.isEmpty()) {
+        // Naming the file turns the printer to PDF; a real printer stays the first choice.
+        const QPrinter::OutputFormat format = printer.outputFormat();
+        printer.setOutputFileName(m_outputFileName);
+        printer.setOutputFormat(format);
+    }
 
     QPrintPreviewDialog dialog(&printer, m_parent ? m_parent : QApplication::activeWindow());
     dialog.setWindowTitle(QStringLiteral("印刷プレビュー - %1").arg(sheet.name()));
@@ -48,7 +55,19 @@ void DialogPreview::Show(const Sheet& sheet, const QString& documentName)
     const bool waiting = QGuiApplication::overrideCursor() != nullptr;
     if (waiting)
         QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
-    dialog.exec();
+    const int result = dialog.exec();
     if (waiting)
         QGuiApplication::restoreOverrideCursor();
+
+    // The PDF engine reports success whether the file came out or not (a full disk leaves 0 bytes).
+    if (result == QDialog::Accepted && printer.outputFormat() == QPrinter::PdfFormat) {
+        const QString path = printer.outputFileName();
+        if (!path.isEmpty()) {
+            const QFileInfo written(path);
+            if (!written.isFile())
+                throw OutputError(QStringLiteral("%1 ができていません。保存先を確かめてください。").arg(path));
+            if (written.size() == 0)
+                throw OutputError(QStringLiteral("%1 が空です。ディスクの空きを確かめてください。").arg(path));
+        }
+    }
 }

@@ -213,7 +213,10 @@ void ListFTest::print_callsBackWithKind()
 {
     QFETCH(int, kind);
     QList<std::tuple<int, GroupTable, int>> calls;
-    Result result(numbered(9), [&](int k, const GroupTable& groups, int n) { calls.append({k, groups, n}); });
+    Result result(numbered(9), [&](int k, const GroupTable& groups, int n) {
+        calls.append({k, groups, n});
+        return true;
+    });
     result.action(QStringLiteral("mExcel(%1)").arg(kind))->trigger();
     QCOMPARE(calls.size(), 1);
     const auto& [calledKind, groups, n] = calls.first();
