@@ -4,6 +4,7 @@
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QScreen>
 
 #include <algorithm>
 #include <cmath>
@@ -38,6 +39,9 @@ RoomView::RoomView(const GroupTable& groups, const QString& caption, QWidget* pa
     setAccessibleName(caption);
     // The system palette's window colours, light or dark, fill the whole screen.
     setAutoFillBackground(true);
+    // The screen's size also where no window manager applies the full-screen state.
+    if (const QScreen* where = parent ? parent->screen() : screen())
+        setGeometry(where->geometry());
     setWindowState(windowState() | Qt::WindowFullScreen);
     measure();
     relayout();
@@ -182,9 +186,13 @@ void RoomView::paintEvent(QPaintEvent*)
         for (int column = 0; column < 5; ++column) {
             const QRectF cell(columnLeft(column) + padding, top, columnWidth(column) - 2 * padding, rowHeight);
             painter.setFont(column == 0 ? bold : plain);
-            const QString text =
-                painter.fontMetrics().elidedText(cells.value(column), Qt::ElideRight, int(cell.width()));
-            painter.drawText(cell, int(column == 0 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, text);
+            // The number column is measured to fit; names are cut only when the screen is too narrow
+            // for them at the smallest size.
+            const QString text = column == 0 ? cells.value(column)
+                                             : painter.fontMetrics().elidedText(cells.value(column), Qt::ElideRight,
+                                                                                int(std::ceil(cell.width())) + 1);
+            const int align = column == 0 ? Qt::AlignRight : Qt::AlignLeft;
+            painter.drawText(cell, align | Qt::AlignVCenter | Qt::TextDontClip, text);
         }
     };
 
