@@ -36,7 +36,9 @@ void DialogPreview::Show(const Sheet& sheet, const QString& documentName)
         const QSize room = screen->availableSize();
         dialog.resize(std::min(room.width() * 9 / 10, 1000), room.height() * 9 / 10);
     }
-    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&renderer](QPrinter* target) {
+    // An existing file that cannot be opened again would otherwise pass the checks below.
+    bool notOpened = false;
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&renderer, &notOpened](QPrinter* target) {
         int first = 0;
         int last = renderer.pageCount() - 1;
         if (target->printRange() == QPrinter::PageRange && target->fromPage() > 0) {
@@ -44,6 +46,10 @@ void DialogPreview::Show(const Sheet& sheet, const QString& documentName)
             last = std::min(last, target->toPage() - 1);
         }
         QPainter painter(target);
+        if (!painter.isActive()) {
+            notOpened = true;
+            return;
+        }
         for (int i = first; i <= last; ++i) {
             if (i > first)
                 target->newPage();
@@ -64,6 +70,8 @@ void DialogPreview::Show(const Sheet& sheet, const QString& documentName)
         const QString path = printer.outputFileName();
         if (!path.isEmpty()) {
             const QFileInfo written(path);
+            if (notOpened)
+                throw OutputError(QStringLiteral("%1 に書き込めません。保存先を確かめてください。").arg(path));
             if (!written.isFile())
                 throw OutputError(QStringLiteral("%1 ができていません。保存先を確かめてください。").arg(path));
             if (written.size() == 0)

@@ -389,9 +389,10 @@ void PdfTest::preview_printToFile_data()
     QTest::addColumn<QString>("printTo"); // relative to the output folder; empty: the proposed file
     QTest::addColumn<bool>("print");      // false: the dialog is accepted without the pages being written
     QTest::addColumn<bool>("succeeds");
-    QTest::newRow("written") << QString() << true << true;
-    QTest::newRow("folder gone") << u"removed/x.pdf"_qs << true << false;
-    QTest::newRow("nothing written") << u"x.pdf"_qs << false << false;
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("written") << QString() << true << true << QString();
+    QTest::newRow("folder gone") << u"removed/x.pdf"_qs << true << false << u"書き込めません"_qs;
+    QTest::newRow("nothing written") << u"x.pdf"_qs << false << false << u"できていません"_qs;
 }
 
 void PdfTest::preview_printToFile()
@@ -399,6 +400,7 @@ void PdfTest::preview_printToFile()
     QFETCH(QString, printTo);
     QFETCH(bool, print);
     QFETCH(bool, succeeds);
+    QFETCH(QString, reason);
     Machine machine;
     machine.host.settings.insert(Settings, machine.out.path());
     const QString proposed = machine.out.filePath(machine.today(u"アミダ"_qs));
@@ -434,6 +436,6 @@ void PdfTest::preview_printToFile()
     } else {
         QCOMPARE(message.icon, MsgIcon::Stop);
         QVERIFY2(message.text.startsWith(u"印刷できませんでした。\n"_qs), qPrintable(message.text));
-        QVERIFY2(message.text.contains(path), qPrintable(message.text));
+        QVERIFY2(message.text.contains(path) && message.text.contains(reason), qPrintable(message.text));
     }
 }
