@@ -27,6 +27,7 @@ public:
     QString GetSetting(const QString&, const QString&, const QString&, const QString& def) override { return def; }
     void SaveSetting(const QString&, const QString&, const QString&, const QString&) override {}
     QString ChooseFileToOpen(const QString&, int, int, const QString&) override { return {}; }
+    QString ChooseFileToSave(const QString&, const QString&) override { return {}; }
     void SetWaitCursor(bool) override {}
     QString ProgramFolder() override { return {}; }
     void Randomize() override {}

@@ -20,9 +20,10 @@ int main(int argc, char* argv[])
     QtHost host;
     Roster roster;
     const PrintRunCallback printRun = [&host](int kind, const GroupTable& groups, int n) {
-        PrintRun(host, kind, groups, n);
+        return PrintRun(host, kind, groups, n);
     };
     TavloF window(host, roster, printRun);
+    window.setSavePdf([&host](int kind, const GroupTable& groups, int n) { return SavePdf(host, kind, groups, n); });
     host.setDialogParent(&window);
     window.show();
     return app.exec();

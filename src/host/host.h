@@ -64,6 +64,9 @@ public:
     virtual void SaveSetting(const QString& app, const QString& section, const QString& key, const QString& value) = 0;
     // File-open chooser; filter is "description|pattern|..."; raises HostError on cancel.
     virtual QString ChooseFileToOpen(const QString& filter, int filterIndex, int flags, const QString& initialName) = 0;
+    // File-save chooser opened on proposedPath; filter as above; empty when cancelled. It never asks
+    // about overwriting: the caller does.
+    virtual QString ChooseFileToSave(const QString& filter, const QString& proposedPath) = 0;
     // Shows the wait cursor for the whole program, or restores the normal one.
     virtual void SetWaitCursor(bool on) = 0;
     // The folder that holds the program file.

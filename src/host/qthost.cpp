@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QSettings>
@@ -126,6 +127,22 @@ QString QtHost::ChooseFileToOpen(const QString& filter, int filterIndex, int fla
         dialog.selectFile(initialName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         raise(QStringLiteral("キャンセルされました。"));
+    return dialog.selectedFiles().constFirst();
+}
+
+QString QtHost::ChooseFileToSave(const QString& filter, const QString& proposedPath)
+{
+    QFileDialog dialog(m_parent);
+    dialog.setNameFilters(nameFilters(filter));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    const QFileInfo proposed(proposedPath);
+    dialog.setDefaultSuffix(proposed.suffix());
+    dialog.setDirectory(proposed.absolutePath());
+    dialog.selectFile(proposed.fileName());
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
     return dialog.selectedFiles().constFirst();
 }
 

@@ -33,6 +33,7 @@ public:
     QString GetSetting(const QString& app, const QString& section, const QString& key, const QString& def) override;
     void SaveSetting(const QString& app, const QString& section, const QString& key, const QString& value) override;
     QString ChooseFileToOpen(const QString& filter, int filterIndex, int flags, const QString& initialName) override;
+    QString ChooseFileToSave(const QString& filter, const QString& proposedPath) override;
     void SetWaitCursor(bool on) override;
     QString ProgramFolder() override;
     void Randomize() override;

@@ -13,8 +13,13 @@ public:
     // The window opens over parent, or over the active window when none is given.
     explicit DialogPreview(QWidget* parent = nullptr);
 
+    // The file that the print dialog proposes when printing to a file.
+    void setOutputFileName(const QString& path) { m_outputFileName = path; }
+
+    // Raises OutputError when printing to a file left no file or an empty one.
     void Show(const Sheet& sheet, const QString& documentName) override;
 
 private:
     QWidget* m_parent;
+    QString m_outputFileName;
 };

@@ -6,96 +6,240 @@
 #include "groupsheet.h"
 #include "host.h"
 #include "lotterysheet.h"
+#include "pdfwriter.h"
+#include "previewsink.h"
+#include "sheeterror.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
 
 #include <exception>
+#include <new>
 #include <optional>
 
 namespace {
 
 constexpr int lotteryLimit = 20;
+const QString ErrorTitle = QStringLiteral("エラー");
+const QString SettingsApp = QStringLiteral("VESK");
+const QString SettingsSection = QStringLiteral("Tavlo");
+const QString PdfFolderKey = QStringLiteral("PdfFolder");
 
-QString templatePath(Host& host)
+QString joinPath(QString folder, const QString& name)
 {
-    QString folder = host.ProgramFolder();
     if (!folder.endsWith(u'/'))
         folder += u'/';
-    return folder + QString::fromUtf16(TemplateFileName);
+    return folder + name;
 }
 
-} // namespace
-
-void PrintRun(Host& host, int kind, const GroupTable& groups, int n)
+// The first candidate that exists, so that a broken user copy is reported rather than passed over.
+QString findTemplate(Host& host)
 {
-    DialogPreview preview;
-    PrintRun(host, kind, groups, n, [&preview] { return std::make_unique<BuiltinApplication>(preview); });
-}
-
-void PrintRun(Host& host, int kind, const GroupTable& groups, int n, const SheetApplicationFactory& createApplication)
-{
-    if (kind == 0 && n > lotteryLimit) {
-        host.MessageBox(QStringLiteral("20を超えています。"), MsgIcon::Stop, MsgButtons::Ok, QStringLiteral("エラー"));
-        return;
+    const QStringList candidates = TemplateCandidates(host);
+    for (const QString& path : candidates) {
+        if (QFileInfo::exists(path))
+            return path;
     }
+    QStringList folders;
+    for (const QString& path : candidates)
+        folders << QFileInfo(path).absolutePath();
+    throw SheetError(QStringLiteral("テンプレート %1 が見つかりません。%2 のどちらかに置いてください。")
+                         .arg(QString::fromUtf16(TemplateFileName), folders.join(QStringLiteral(" と "))));
+}
 
-    // The closing message only follows a run in which nothing failed, clean-up included.
-    bool succeeded = false;
+QString reasonOf(const std::exception& e)
+{
+    if (const auto* error = dynamic_cast<const TavloError*>(&e))
+        return error->description();
+    if (dynamic_cast<const std::bad_alloc*>(&e))
+        return QStringLiteral("メモリーが足りません。");
+    return QString::fromLocal8Bit(e.what());
+}
+
+// Opens the template, fills the kind's sheet and hands it to the application's preview; then cleans
+// up in the fixed order. A failure shows headline and, on the next line, the reason naming the file.
+bool runSheet(Host& host, int kind, const GroupTable& groups, int n, const SheetApplicationFactory& createApplication,
+              const QString& headline)
+{
+    std::optional<QString> reason;
+    bool namesItsFile = false;
+    QString path;
     {
         // Declared first, so that the normal cursor comes back after everything else is released.
         std::optional<WaitCursor> wait;
         std::unique_ptr<SheetApplication> application;
         SheetWorkbook* book = nullptr;
+        const auto failed = [&reason, &namesItsFile](const std::exception& e) {
+            if (reason)
+                return;
+            reason = reasonOf(e);
+            namesItsFile = dynamic_cast<const OutputError*>(&e) != nullptr;
+        };
         try {
-            const QString path = templatePath(host);
             wait.emplace(host);
             application = createApplication();
+            path = findTemplate(host);
             book = &application->Open(path);
             SheetWorksheet* sheet = nullptr;
             switch (kind) {
             case 0:
-                sheet = &book->Worksheets(QStringLiteral("組合新"));
+                sheet = &book->Worksheets(SheetNameOfKind(0));
                 FillGroupSheet(*sheet, groups);
                 FillLotterySheet(*sheet, groups, 52 - 2 * n);
                 break;
             case 1:
-                sheet = &book->Worksheets(QStringLiteral("組合せ"));
+                sheet = &book->Worksheets(SheetNameOfKind(1));
                 FillGroupSheet(*sheet, groups);
                 break;
             case 2:
-                sheet = &book->Worksheets(QStringLiteral("アミダ"));
+                sheet = &book->Worksheets(SheetNameOfKind(2));
                 FillLotterySheet(*sheet, groups, 1);
                 break;
             default:
-                break;
+                throw SheetError(QStringLiteral("印刷の種類 %1 はありません。").arg(kind));
             }
-            if (sheet) {
-                sheet->Select();
-                application->SetVisible(true);
-                application->PrintPreview();
-                succeeded = true;
-            }
-        } catch (const std::exception&) {
-            // The error exit: nothing is reported, everything is cleaned up below.
+            sheet->Select();
+            application->SetVisible(true);
+            application->PrintPreview();
+        } catch (const std::exception& e) {
+            failed(e);
         }
 
         // Each step that finds nothing to act on is skipped; a failure of one does not stop the next.
         if (book) {
             try {
                 book->Close();
-            } catch (const std::exception&) {
-                succeeded = false;
+            } catch (const std::exception& e) {
+                failed(e);
             }
             book = nullptr;
         }
         if (application) {
             try {
                 application->Quit();
-            } catch (const std::exception&) {
-                succeeded = false;
+            } catch (const std::exception& e) {
+                failed(e);
             }
             application.reset();
         }
     }
+    if (!reason)
+        return true;
 
-    if (succeeded)
-        host.MessageBox(QStringLiteral("印刷処理を終了しました。"), MsgIcon::Information, MsgButtons::Ok);
+    QString detail = *reason;
+    if (!namesItsFile && !path.isEmpty() && !detail.contains(path))
+        detail += QStringLiteral("（%1）").arg(path);
+    host.MessageBox(headline + u'\n' + detail, MsgIcon::Stop, MsgButtons::Ok, ErrorTitle);
+    return false;
+}
+
+bool refusedOverLimit(Host& host, int kind, int n)
+{
+    if (kind != 0 || n <= lotteryLimit)
+        return false;
+    host.MessageBox(QStringLiteral("20を超えています。"), MsgIcon::Stop, MsgButtons::Ok, ErrorTitle);
+    return true;
+}
+
+} // namespace
+
+QStringList TemplateCandidates(Host& host)
+{
+    // Relative paths in the variable are to be ignored, as if it were unset.
+    QString data = qEnvironmentVariable("XDG_DATA_HOME");
+    if (data.isEmpty() || QDir::isRelativePath(data))
+        data = QDir::homePath() + QStringLiteral("/.local/share");
+    const QString name = QString::fromUtf16(TemplateFileName);
+    return {joinPath(joinPath(data, QStringLiteral("tavlo")), name), joinPath(host.ProgramFolder(), name)};
+}
+
+QString SheetNameOfKind(int kind)
+{
+    switch (kind) {
+    case 0:
+        return QStringLiteral("組合新");
+    case 1:
+        return QStringLiteral("組合せ");
+    case 2:
+        return QStringLiteral("アミダ");
+    default:
+        return {};
+    }
+}
+
+QString ProposedPdfPath(const QString& folder, const QString& sheetName, const QDate& date)
+{
+    const QString stem = sheetName + u'_' + date.toString(QStringLiteral("yyyy-MM-dd"));
+    QString path = joinPath(folder, stem + QStringLiteral(".pdf"));
+    for (int copy = 2; QFileInfo::exists(path); ++copy)
+        path = joinPath(folder, QStringLiteral("%1-%2.pdf").arg(stem).arg(copy));
+    return path;
+}
+
+QString PdfFolder(Host& host)
+{
+    const QString stored = host.GetSetting(SettingsApp, SettingsSection, PdfFolderKey, QString());
+    if (!stored.isEmpty() && QFileInfo(stored).isDir())
+        return stored;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QFileInfo(documents).isDir())
+        return documents;
+    return QDir::homePath();
+}
+
+bool PrintRun(Host& host, int kind, const GroupTable& groups, int n)
+{
+    DialogPreview preview;
+    const QString sheetName = SheetNameOfKind(kind);
+    if (!sheetName.isEmpty())
+        preview.setOutputFileName(ProposedPdfPath(PdfFolder(host), sheetName, QDate::currentDate()));
+    return PrintRun(host, kind, groups, n, [&preview] { return std::make_unique<BuiltinApplication>(preview); });
+}
+
+bool PrintRun(Host& host, int kind, const GroupTable& groups, int n, const SheetApplicationFactory& createApplication)
+{
+    if (refusedOverLimit(host, kind, n))
+        return false;
+    if (!runSheet(host, kind, groups, n, createApplication, QStringLiteral("印刷できませんでした。")))
+        return false;
+    host.MessageBox(QStringLiteral("印刷処理を終了しました。"), MsgIcon::Information, MsgButtons::Ok);
+    return true;
+}
+
+bool SavePdf(Host& host, int kind, const GroupTable& groups, int n)
+{
+    if (refusedOverLimit(host, kind, n))
+        return false;
+    const QString headline = QStringLiteral("PDFを保存できませんでした。");
+    const QString sheetName = SheetNameOfKind(kind);
+    if (sheetName.isEmpty()) {
+        host.MessageBox(headline + u'\n' + QStringLiteral("印刷の種類 %1 はありません。").arg(kind), MsgIcon::Stop,
+                        MsgButtons::Ok, ErrorTitle);
+        return false;
+    }
+
+    const QString proposed = ProposedPdfPath(PdfFolder(host), sheetName, QDate::currentDate());
+    const QString path = host.ChooseFileToSave(QStringLiteral("PDF ファイル (*.pdf)|*.pdf"), proposed);
+    if (path.isEmpty())
+        return false;
+    if (QFileInfo::exists(path)) {
+        const QString question = QStringLiteral("%1 はすでにあります。上書きしますか？").arg(path);
+        if (host.MessageBox(question, MsgIcon::Question, MsgButtons::OkCancel, QStringLiteral("確認")) != MsgResult::Ok)
+            return false;
+    }
+
+    PdfWriter writer(path);
+    if (!runSheet(
+            host, kind, groups, n, [&writer] { return std::make_unique<BuiltinApplication>(writer); }, headline))
+        return false;
+
+    try {
+        host.SaveSetting(SettingsApp, SettingsSection, PdfFolderKey, QFileInfo(path).absolutePath());
+    } catch (const TavloError& e) {
+        // The file is written all the same; only the folder is not remembered.
+        host.MessageBox(e.description(), MsgIcon::Stop, MsgButtons::Ok, ErrorTitle);
+    }
+    host.MessageBox(QStringLiteral("PDFを保存しました。\n%1").arg(path), MsgIcon::Information, MsgButtons::Ok);
+    return true;
 }

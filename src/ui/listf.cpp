@@ -5,6 +5,7 @@
 #include "fonts.h"
 #include "groupbuilder.h"
 #include "host.h"
+#include "roomview.h"
 #include "textexport.h"
 #include "twips.h"
 
@@ -48,8 +49,10 @@ ListF::ListF(Host& host, const QStringList& participants, PrintRunCallback print
     setAccessibleName(windowTitle());
 
     m_print->setEnabled(false);
-    if (m_n > CombinedSheetLimit)
+    if (m_n > CombinedSheetLimit) {
         m_excelBoth->setEnabled(false);
+        m_pdfBoth->setEnabled(false);
+    }
 
     const Twips tw(this);
     resize(tw.size(7260, 2820));
@@ -119,6 +122,22 @@ void ListF::buildMenu()
     }
     m_excelBoth = m_excel->actions().constFirst();
 
+    m_pdf = m_menu->addMenu(QStringLiteral("PDFに保存(&F)"));
+    m_pdf->setObjectName(QStringLiteral("mPdfMenu"));
+    m_pdf->setAccessibleName(withoutAccessKey(m_pdf->title()));
+    m_pdf->menuAction()->setObjectName(QStringLiteral("mPdf"));
+    for (int kind = 0; kind < int(kinds.size()); ++kind) {
+        QAction* item = m_pdf->addAction(kinds.at(kind));
+        item->setObjectName(QStringLiteral("mPdf(%1)").arg(kind));
+        connect(item, &QAction::triggered, this, [this, kind] { savePdf(kind); });
+    }
+    m_pdfBoth = m_pdf->actions().constFirst();
+
+    m_large = m_menu->addAction(QStringLiteral("大きく表示(&L)"));
+    m_large->setObjectName(QStringLiteral("mLarge"));
+    m_large->setShortcut(QKeySequence(Qt::Key_F11));
+    connect(m_large, &QAction::triggered, this, &ListF::showLarge);
+
     m_menu->addSeparator()->setObjectName(QStringLiteral("mMenu(5)"));
     QAction* copy = m_copy = m_menu->addAction(QStringLiteral("ｺﾋﾟｰ(&C)"));
     copy->setObjectName(QStringLiteral("mMenu(6)"));
@@ -133,8 +152,10 @@ void ListF::buildMenu()
     // The shortcuts work while the window is open, whether the menu is shown or not.
     addAction(m_print);
     addAction(copy);
+    addAction(m_large);
     m_menu->installEventFilter(this);
     m_excel->installEventFilter(this);
+    m_pdf->installEventFilter(this);
 }
 
 void ListF::loadGroups()
@@ -158,7 +179,7 @@ QStringList ListF::headings() const
 
 bool ListF::eventFilter(QObject* watched, QEvent* event)
 {
-    if ((watched == m_menu || watched == m_excel) && event->type() == QEvent::KeyPress)
+    if ((watched == m_menu || watched == m_excel || watched == m_pdf) && event->type() == QEvent::KeyPress)
         return menuShortcut(static_cast<QKeyEvent*>(event));
     if (watched == m_lv->viewport() && event->type() == QEvent::MouseButtonPress) {
         const auto* press = static_cast<QMouseEvent*>(event);
@@ -181,11 +202,12 @@ bool ListF::eventFilter(QObject* watched, QEvent* event)
 bool ListF::menuShortcut(const QKeyEvent* key)
 {
     const QKeySequence pressed(key->keyCombination());
-    for (QAction* item : {m_print, m_copy}) {
+    for (QAction* item : {m_print, m_copy, m_large}) {
         if (item->shortcut() != pressed)
             continue;
         if (item->isEnabled()) {
             m_excel->hide();
+            m_pdf->hide();
             m_menu->hide();
             item->trigger();
         }
@@ -217,4 +239,21 @@ void ListF::printRun(int kind)
     } catch (const TavloError& e) {
         m_host.MessageBox(e.description(), MsgIcon::Stop, MsgButtons::Ok, ErrorTitle);
     }
+}
+
+void ListF::savePdf(int kind)
+{
+    if (!m_savePdf)
+        return;
+    try {
+        m_savePdf(kind, m_groups, m_n);
+    } catch (const TavloError& e) {
+        m_host.MessageBox(e.description(), MsgIcon::Stop, MsgButtons::Ok, ErrorTitle);
+    }
+}
+
+void ListF::showLarge()
+{
+    RoomView view(m_groups, windowTitle(), this);
+    view.exec();
 }

@@ -14,8 +14,9 @@ class QMenu;
 class QTableWidget;
 
 // Prints the drawing through the spreadsheet template: kind 0 groups and lottery on one sheet, 1 the
-// group sheet, 2 the lottery sheet; n is the participant count the result window took.
-using PrintRunCallback = std::function<void(int kind, const GroupTable& groups, int n)>;
+// group sheet, 2 the lottery sheet; n is the participant count the result window took. True when the
+// sheet was printed (or saved).
+using PrintRunCallback = std::function<bool(int kind, const GroupTable& groups, int n)>;
 
 // The result window: the groups drawn from the participant order of the moment it opens, with the
 // copy and print commands in its popup menu.
@@ -28,6 +29,9 @@ public:
     // Builds the table from the participants; caption and icon come from the main window.
     ListF(Host& host, const QStringList& participants, PrintRunCallback printRun, QWidget* mainWindow);
     ~ListF() override;
+
+    // What the PDF items call, with the same kinds as the print items; without it they do nothing.
+    void setSavePdf(PrintRunCallback savePdf) { m_savePdf = std::move(savePdf); }
 
     // The participant count taken when the window was built.
     int participantCount() const { return m_n; }
@@ -49,15 +53,21 @@ private:
     bool menuShortcut(const QKeyEvent* key);
     void copyAsText();
     void printRun(int kind);
+    void savePdf(int kind);
+    void showLarge();
 
     Host& m_host;
     PrintRunCallback m_printRun;
+    PrintRunCallback m_savePdf;
     GroupTable m_groups;
     int m_n = 0;
     QTableWidget* m_lv = nullptr;
     QMenu* m_menu = nullptr;
     QMenu* m_excel = nullptr;
+    QMenu* m_pdf = nullptr;
     QAction* m_print = nullptr;
     QAction* m_copy = nullptr;
     QAction* m_excelBoth = nullptr;
+    QAction* m_pdfBoth = nullptr;
+    QAction* m_large = nullptr;
 };

@@ -263,6 +263,7 @@ void TavloF::onView()
     if (m_roster.lstPlay().count() <= 0)
         return;
     ListF result(m_host, m_roster.lstPlay().names(), m_printRun, this);
+    result.setSavePdf(m_savePdf);
     result.exec();
 }
 

@@ -27,6 +27,9 @@ public:
     TavloF(Host& host, Roster& roster, PrintRunCallback printRun = {}, QWidget* parent = nullptr);
     ~TavloF() override;
 
+    // What the result window's PDF items call; without it they do nothing.
+    void setSavePdf(PrintRunCallback savePdf) { m_savePdf = std::move(savePdf); }
+
 protected:
     // Stores the member file's path, however the window is closed.
     void closeEvent(QCloseEvent* event) override;
@@ -54,6 +57,7 @@ private:
     Host& m_host;
     Roster& m_roster;
     PrintRunCallback m_printRun;
+    PrintRunCallback m_savePdf;
     MemberFileSetting m_setting;
     bool m_quiet = false; // a command is changing the lists; it refreshes by itself
 

@@ -5,10 +5,14 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <unistd.h>
 
@@ -52,6 +56,8 @@ private Q_SLOTS:
     void qtHost_waitCursorOnAndOff();
     void qtHost_nameFilters_data();
     void qtHost_nameFilters();
+    void qtHost_saveChooser_data();
+    void qtHost_saveChooser();
 };
 
 void HostTest::initTestCase()
@@ -228,6 +234,51 @@ void HostTest::qtHost_nameFilters()
     QFETCH(QString, filter);
     QFETCH(QStringList, expected);
     QCOMPARE(QtHost::nameFilters(filter), expected);
+}
+
+void HostTest::qtHost_saveChooser_data()
+{
+    QTest::addColumn<QString>("typed"); // what the user types over the proposed name; empty: keeps it
+    QTest::addColumn<bool>("accept");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("proposed name") << QString() << true << QStringLiteral("組合せ_2026-12-20.pdf");
+    QTest::newRow("typed without suffix") << QStringLiteral("day") << true << QStringLiteral("day.pdf");
+    QTest::newRow("cancelled") << QString() << false << QString();
+}
+
+void HostTest::qtHost_saveChooser()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, accept);
+    QFETCH(QString, expected);
+    QTemporaryDir folder;
+    const QString proposed = folder.filePath(QStringLiteral("組合せ_2026-12-20.pdf"));
+    QString openedIn;
+    QString offered;
+    QTimer answer;
+    answer.setInterval(20);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        answer.stop();
+        openedIn = dialog->directory().absolutePath();
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        offered = name ? name->text() : QString();
+        if (name && !typed.isEmpty())
+            name->setText(typed);
+        if (accept)
+            static_cast<QDialog*>(dialog)->accept();
+        else
+            dialog->reject();
+    });
+    answer.start();
+    QtHost host;
+    const QString chosen = host.ChooseFileToSave(QStringLiteral("PDF (*.pdf)|*.pdf"), proposed);
+    QCOMPARE(openedIn, QDir(folder.path()).absolutePath());
+    QCOMPARE(offered, QFileInfo(proposed).fileName());
+    QCOMPARE(chosen, expected.isEmpty() ? QString() : folder.filePath(expected));
+    QVERIFY(!QFileInfo::exists(proposed)); // the chooser only names the file
 }
 
 QTEST_MAIN(HostTest)

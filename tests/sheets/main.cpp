@@ -1,6 +1,7 @@
 // Tavlo — draws the day's groupings of a competition.
 #include "tst_groupframe.h"
 #include "tst_hostiletemplate.h"
+#include "tst_pdf.h"
 #include "tst_printrun.h"
 #include "tst_render.h"
 #include "tst_sheetfill.h"
@@ -15,5 +16,6 @@ int main(int argc, char* argv[])
 {
     // Widgets, because one test drives the real preview window.
     QApplication app(argc, argv);
-    return runTests<WorkbookTest, SheetFillTest, RenderTest, PrintRunTest, GroupFrameTest, SheetRowsTest, HostileTemplateTest>(argc, argv);
+    return runTests<WorkbookTest, SheetFillTest, RenderTest, PrintRunTest, GroupFrameTest, SheetRowsTest,
+                    HostileTemplateTest, PdfTest>(argc, argv);
 }

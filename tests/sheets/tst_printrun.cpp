@@ -23,15 +23,17 @@ struct Run
 {
     Run()
     {
+        // A user copy of the template on the machine running the tests must not get in the way.
+        qputenv("XDG_DATA_HOME", data.path().toUtf8());
         QFile::copy(templateFile(), dir.filePath(u"Tavlo.xls"_qs));
         QFile::setPermissions(dir.filePath(u"Tavlo.xls"_qs), QFile::ReadOwner | QFile::WriteOwner);
         host.programFolder = dir.path();
     }
     QString templatePath() const { return dir.filePath(u"Tavlo.xls"_qs); }
-    void operator()(int kind, int n, const QString& failAt = {})
+    bool operator()(int kind, int n, const QString& failAt = {})
     {
-        PrintRun(host, kind, groupsOf(n), n,
-                 [this, failAt] { return std::make_unique<RecordingApplication>(preview, log, failAt); });
+        return PrintRun(host, kind, groupsOf(n), n,
+                        [this, failAt] { return std::make_unique<RecordingApplication>(preview, log, failAt); });
     }
     // The calls a run made that got as far as showing the preview.
     QStringList previewLog(const QString& sheet) const
@@ -47,6 +49,7 @@ struct Run
     }
 
     QTemporaryDir dir;
+    QTemporaryDir data;
     FakeHost host;
     ImagePreview preview;
     QStringList log;
@@ -176,54 +179,58 @@ void PrintRunTest::kinds1And2_haveNoLimit()
     QCOMPARE(run.host.waitCursorOn, 0);
 }
 
-void PrintRunTest::failure_endsSilentlyAfterCleaningUp_data()
+void PrintRunTest::failure_saysWhyAfterCleaningUp_data()
 {
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("damage"); // what is done to the program folder first
     QTest::addColumn<QString>("failAt");
     QTest::addColumn<QStringList>("calls"); // after "create" and, where it got there, "Open"
     QTest::addColumn<int>("previews");
+    QTest::addColumn<QString>("reason"); // part of the message's second line; empty: any
 
     const QString release = u"release (workbooks open: 0)"_qs;
     const QStringList unopened{u"Quit"_qs, release};
-    QTest::newRow("template missing") << 2 << u"remove"_qs << QString() << unopened << 0;
-    QTest::newRow("template a folder") << 2 << u"folder"_qs << QString() << unopened << 0;
-    QTest::newRow("template empty") << 2 << u"empty"_qs << QString() << unopened << 0;
-    QTest::newRow("template not a workbook") << 1 << u"garble"_qs << QString() << unopened << 0;
-    QTest::newRow("template cut in half") << 0 << u"truncate"_qs << QString() << unopened << 0;
-    QTest::newRow("template not XML") << 1 << u"not XML"_qs << QString() << unopened << 0;
-    QTest::newRow("entity definition") << 2 << u"entity"_qs << QString() << unopened << 0;
-    QTest::newRow("external entity") << 1 << u"external entity"_qs << QString() << unopened << 0;
-    QTest::newRow("merge past the sheet") << 1 << u"merge past the sheet"_qs << QString() << unopened << 0;
-    QTest::newRow("merge too large") << 0 << u"huge merge"_qs << QString() << unopened << 0;
-    QTest::newRow("row past the sheet") << 2 << u"row past the sheet"_qs << QString() << unopened << 0;
+    QTest::newRow("template missing") << 2 << u"remove"_qs << QString() << unopened << 0 << u"見つかりません"_qs;
+    QTest::newRow("template a folder") << 2 << u"folder"_qs << QString() << unopened << 0 << QString();
+    QTest::newRow("template empty") << 2 << u"empty"_qs << QString() << unopened << 0 << QString();
+    QTest::newRow("template not a workbook") << 1 << u"garble"_qs << QString() << unopened << 0 << QString();
+    QTest::newRow("template cut in half") << 0 << u"truncate"_qs << QString() << unopened << 0 << QString();
+    QTest::newRow("template not XML") << 1 << u"not XML"_qs << QString() << unopened << 0 << QString();
+    QTest::newRow("entity definition") << 2 << u"entity"_qs << QString() << unopened << 0 << QString();
+    QTest::newRow("external entity") << 1 << u"external entity"_qs << QString() << unopened << 0 << QString();
+    QTest::newRow("merge past the sheet") << 1 << u"merge past the sheet"_qs << QString() << unopened << 0 << QString();
+    QTest::newRow("merge too large") << 0 << u"huge merge"_qs << QString() << unopened << 0 << QString();
+    QTest::newRow("row past the sheet") << 2 << u"row past the sheet"_qs << QString() << unopened << 0 << QString();
     QTest::newRow("sheet missing") << 2 << u"rename sheet"_qs << QString()
-                                   << QStringList{u"Worksheets アミダ"_qs, u"Close"_qs, u"Quit"_qs, release} << 0;
-    QTest::newRow("unknown kind") << 3 << QString() << QString() << QStringList{u"Close"_qs, u"Quit"_qs, release} << 0;
-    QTest::newRow("no application") << 2 << QString() << u"create"_qs << QStringList{} << 0;
+                                   << QStringList{u"Worksheets アミダ"_qs, u"Close"_qs, u"Quit"_qs, release} << 0
+                                   << u"アミダ"_qs;
+    QTest::newRow("unknown kind") << 3 << QString() << QString() << QStringList{u"Close"_qs, u"Quit"_qs, release} << 0
+                                  << u"種類 3"_qs;
+    QTest::newRow("no application") << 2 << QString() << u"create"_qs << QStringList{} << 0 << u"create"_qs;
     QTest::newRow("preview fails") << 2 << QString() << u"PrintPreview"_qs << QStringList{u"Worksheets アミダ"_qs,
                                                                                           u"SetVisible 1"_qs,
                                                                                           u"PrintPreview"_qs,
                                                                                           u"Close"_qs,
                                                                                           u"Quit"_qs,
                                                                                           release}
-                                   << 0;
+                                   << 0 << u"PrintPreview"_qs;
     QTest::newRow("closing fails") << 0 << QString() << u"Close"_qs << QStringList{u"Worksheets 組合新"_qs,
                                                                                    u"SetVisible 1"_qs,
                                                                                    u"PrintPreview"_qs,
                                                                                    u"Close"_qs,
                                                                                    u"Quit"_qs,
                                                                                    release}
-                                   << 1;
+                                   << 1 << u"Close"_qs;
 }
 
-void PrintRunTest::failure_endsSilentlyAfterCleaningUp()
+void PrintRunTest::failure_saysWhyAfterCleaningUp()
 {
     QFETCH(int, kind);
     QFETCH(QString, damage);
     QFETCH(QString, failAt);
     QFETCH(QStringList, calls);
     QFETCH(int, previews);
+    QFETCH(QString, reason);
     Run run;
     QVERIFY(damageTemplate(damage, run.templatePath()));
     const QFileInfo before(run.templatePath());
@@ -235,7 +242,7 @@ void PrintRunTest::failure_endsSilentlyAfterCleaningUp()
     }
     const QStringList descriptors = openDescriptors();
 
-    run(kind, 12, failAt);
+    QVERIFY(!run(kind, 12, failAt));
 
     const QStringList openAfter = openDescriptors();
     QVERIFY2(openAfter == descriptors, qPrintable(u"open after the run:\n"_qs + openAfter.join(u'\n')));
@@ -250,13 +257,25 @@ void PrintRunTest::failure_endsSilentlyAfterCleaningUp()
     }
 
     QStringList expected{u"create"_qs};
-    if (failAt != u"create")
+    if (failAt != u"create" && damage != u"remove")
         expected.append(u"Open "_qs + run.templatePath());
     QCOMPARE(run.log, expected + calls);
     QCOMPARE(run.preview.shown(), previews);
-    QVERIFY(run.host.prompts().isEmpty());
     QCOMPARE(run.host.waitCursorShown, 1);
     QCOMPARE(run.host.waitCursorOn, 0);
+
+    // One message, after the clean-up: the headline, then the reason naming the template.
+    QCOMPARE(run.host.prompts().size(), 1);
+    const FakeHost::Prompt& message = run.host.messages().front();
+    QCOMPARE(message.icon, MsgIcon::Stop);
+    QCOMPARE(message.title, u"エラー"_qs);
+    const QStringList lines = message.text.split(u'\n');
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines.at(0), u"印刷できませんでした。"_qs);
+    QVERIFY2(lines.at(1).contains(reason), qPrintable(lines.at(1)));
+    if (failAt != u"create")
+        QVERIFY2(lines.at(1).contains(damage == u"remove" ? run.dir.path() : run.templatePath()),
+                 qPrintable(lines.at(1)));
 }
 
 void PrintRunTest::template_isNeverWritten()

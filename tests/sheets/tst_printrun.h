@@ -3,7 +3,7 @@
 
 #include <QObject>
 
-// The print run: limit, sheet per kind, clean-up order, silent failures, the template left as it was.
+// The print run: limit, sheet per kind, clean-up order, failures that say why, the template left as it was.
 class PrintRunTest final : public QObject
 {
     Q_OBJECT
@@ -13,8 +13,8 @@ private Q_SLOTS:
     void kind0_refusesMoreThan20();
     void kinds1And2_haveNoLimit_data();
     void kinds1And2_haveNoLimit();
-    void failure_endsSilentlyAfterCleaningUp_data();
-    void failure_endsSilentlyAfterCleaningUp();
+    void failure_saysWhyAfterCleaningUp_data();
+    void failure_saysWhyAfterCleaningUp();
     void template_isNeverWritten();
     void programFolder_endingInSlash();
     void realPreview_blocksUntilClosed();

@@ -84,6 +84,18 @@ QString FakeHost::ChooseFileToOpen(const QString& filter, int, int, const QStrin
     return path;
 }
 
+QString FakeHost::ChooseFileToSave(const QString& filter, const QString& proposedPath)
+{
+    m_prompts.append({Prompt::SaveChooser, proposedPath, filter});
+    if (m_choices.empty()) {
+        QTest::qFail("unexpected save chooser", __FILE__, __LINE__);
+        return {};
+    }
+    const auto [path, cancelled] = m_choices.front();
+    m_choices.pop_front();
+    return cancelled ? QString() : path;
+}
+
 void FakeHost::SetWaitCursor(bool on)
 {
     if (on) {

@@ -21,7 +21,8 @@ public:
         {
             Message,
             Input,
-            Chooser
+            Chooser,
+            SaveChooser
         } kind;
         QString text;
         QString title;
@@ -34,7 +35,7 @@ public:
     // Answers queued for the next prompts of each kind.
     void queueMessageAnswer(MsgResult answer) { m_messageAnswers.push_back(answer); }
     void queueInput(const QString& text) { m_inputs.push_back(text); }
-    // The next file chooser returns path, or is cancelled.
+    // The next file chooser, to open or to save, returns path, or is cancelled.
     void queueChoice(const QString& path, bool cancelled = false) { m_choices.push_back({path, cancelled}); }
     // Random values returned by NextRandom(), in order; once used up, 0 is returned.
     void queueRandom(const QList<float>& values);
@@ -62,6 +63,8 @@ public:
     QString GetSetting(const QString& app, const QString& section, const QString& key, const QString& def) override;
     void SaveSetting(const QString& app, const QString& section, const QString& key, const QString& value) override;
     QString ChooseFileToOpen(const QString& filter, int filterIndex, int flags, const QString& initialName) override;
+    // Recorded with the proposed path as its text and the filter as its title.
+    QString ChooseFileToSave(const QString& filter, const QString& proposedPath) override;
     void SetWaitCursor(bool on) override;
     QString ProgramFolder() override { return programFolder; }
     void Randomize() override { ++randomizeCount; }

@@ -120,18 +120,22 @@ void ListFTest::menu_itemsInOrder()
         names << item->objectName();
         texts << (item->isSeparator() ? QStringLiteral("-") : item->text());
     }
-    QCOMPARE(names, (QStringList{"mMenu(0)", "mMenu(1)", "mMenu(5)", "mMenu(6)", "mMenu(8)", "mMenu(9)"}));
-    QCOMPARE(texts,
-             (QStringList{QStringLiteral("印刷(&P)..."), QStringLiteral("エクセルで印刷(&E)"), QStringLiteral("-"),
-                          QStringLiteral("ｺﾋﾟｰ(&C)"), QStringLiteral("-"), QStringLiteral("閉じる(&X)")}));
-    QMenu* excel = result.action(QStringLiteral("mMenu(1)"))->menu();
-    QVERIFY(excel);
-    QStringList kinds;
-    for (QAction* item : excel->actions())
-        kinds << item->objectName() + u' ' + item->text();
-    QCOMPARE(kinds,
-             (QStringList{QStringLiteral("mExcel(0) 組合せとアミダ(&R)..."), QStringLiteral("mExcel(1) 組合せ(&B)..."),
-                          QStringLiteral("mExcel(2) アミダくじ(&A)...")}));
+    QCOMPARE(names,
+             (QStringList{"mMenu(0)", "mMenu(1)", "mPdf", "mLarge", "mMenu(5)", "mMenu(6)", "mMenu(8)", "mMenu(9)"}));
+    QCOMPARE(texts, (QStringList{QStringLiteral("印刷(&P)..."), QStringLiteral("エクセルで印刷(&E)"),
+                                 QStringLiteral("PDFに保存(&F)"), QStringLiteral("大きく表示(&L)"), QStringLiteral("-"),
+                                 QStringLiteral("ｺﾋﾟｰ(&C)"), QStringLiteral("-"), QStringLiteral("閉じる(&X)")}));
+    for (const QString& sub : {QStringLiteral("mExcel"), QStringLiteral("mPdf")}) {
+        QMenu* submenu = result.action(sub == u"mExcel" ? QStringLiteral("mMenu(1)") : sub)->menu();
+        QVERIFY(submenu);
+        QStringList kinds;
+        for (QAction* item : submenu->actions())
+            kinds << item->objectName() + u' ' + item->text();
+        QCOMPARE(kinds, (QStringList{sub + QStringLiteral("(0) 組合せとアミダ(&R)..."),
+                                     sub + QStringLiteral("(1) 組合せ(&B)..."),
+                                     sub + QStringLiteral("(2) アミダくじ(&A)...")}));
+    }
+    QCOMPARE(result.action(QStringLiteral("mLarge"))->shortcut(), QKeySequence(Qt::Key_F11));
 
     QAction* print = result.action(QStringLiteral("mMenu(0)"));
     QCOMPARE(print->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
@@ -156,9 +160,11 @@ void ListFTest::menu_combinedSheetLimit()
     QFETCH(int, n);
     QFETCH(bool, combined);
     Result result(numbered(n));
-    QCOMPARE(result.action(QStringLiteral("mExcel(0)"))->isEnabled(), combined);
-    QVERIFY(result.action(QStringLiteral("mExcel(1)"))->isEnabled());
-    QVERIFY(result.action(QStringLiteral("mExcel(2)"))->isEnabled());
+    for (const QString& sub : {QStringLiteral("mExcel"), QStringLiteral("mPdf")}) {
+        QCOMPARE(result.action(sub + QStringLiteral("(0)"))->isEnabled(), combined);
+        QVERIFY(result.action(sub + QStringLiteral("(1)"))->isEnabled());
+        QVERIFY(result.action(sub + QStringLiteral("(2)"))->isEnabled());
+    }
     QVERIFY(!result.action(QStringLiteral("mMenu(0)"))->isEnabled());
 }
 
@@ -203,20 +209,32 @@ void ListFTest::copy_putsExactText()
 
 void ListFTest::print_callsBackWithKind_data()
 {
+    QTest::addColumn<QString>("item");
     QTest::addColumn<int>("kind");
-    QTest::newRow("groups and lottery") << 0;
-    QTest::newRow("groups") << 1;
-    QTest::newRow("lottery") << 2;
+    for (const QString& item : {QStringLiteral("mExcel"), QStringLiteral("mPdf")}) {
+        QTest::addRow("%s groups and lottery", qPrintable(item)) << item << 0;
+        QTest::addRow("%s groups", qPrintable(item)) << item << 1;
+        QTest::addRow("%s lottery", qPrintable(item)) << item << 2;
+    }
 }
 
 void ListFTest::print_callsBackWithKind()
 {
+    QFETCH(QString, item);
     QFETCH(int, kind);
-    QList<std::tuple<int, GroupTable, int>> calls;
-    Result result(numbered(9), [&](int k, const GroupTable& groups, int n) { calls.append({k, groups, n}); });
-    result.action(QStringLiteral("mExcel(%1)").arg(kind))->trigger();
+    QList<std::tuple<QString, int, GroupTable, int>> calls;
+    const auto recorder = [&calls](const QString& what) {
+        return [&calls, what](int k, const GroupTable& groups, int n) {
+            calls.append({what, k, groups, n});
+            return true;
+        };
+    };
+    Result result(numbered(9), recorder(QStringLiteral("mExcel")));
+    result.window->setSavePdf(recorder(QStringLiteral("mPdf")));
+    result.action(QStringLiteral("%1(%2)").arg(item).arg(kind))->trigger();
     QCOMPARE(calls.size(), 1);
-    const auto& [calledKind, groups, n] = calls.first();
+    const auto& [called, calledKind, groups, n] = calls.first();
+    QCOMPARE(called, item);
     QCOMPARE(calledKind, kind);
     QCOMPARE(n, 9);
     QCOMPARE(groups, result.window->groups());
@@ -225,8 +243,53 @@ void ListFTest::print_callsBackWithKind()
 
     // Without a print run the items do nothing.
     Result unwired(numbered(3));
-    unwired.action(QStringLiteral("mExcel(%1)").arg(kind))->trigger();
+    unwired.action(QStringLiteral("%1(%2)").arg(item).arg(kind))->trigger();
     QVERIFY(unwired.host.prompts().isEmpty());
+}
+
+void ListFTest::largeView_opensFullScreenAndCloses_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("closeKey");
+    QTest::newRow("menu item, Escape") << QStringLiteral("item") << int(Qt::Key_Escape);
+    QTest::newRow("F11 in the table, F11") << QStringLiteral("key") << int(Qt::Key_F11);
+    QTest::newRow("F11 with the menu shown, Escape") << QStringLiteral("menu") << int(Qt::Key_Escape);
+}
+
+void ListFTest::largeView_opensFullScreenAndCloses()
+{
+    QFETCH(QString, how);
+    QFETCH(int, closeKey);
+    Result result(numbered(14));
+    QVERIFY(result.show());
+    bool fullScreen = false;
+    bool closedByKey = false;
+    QString caption;
+    const bool opened = withModal(
+        QStringLiteral("RoomView"),
+        [&] {
+            if (how == u"item") {
+                result.action(QStringLiteral("mLarge"))->trigger();
+            } else if (how == u"key") {
+                QTest::keyClick(result.lv(), Qt::Key_F11);
+            } else {
+                result.menu()->popup(result.lv()->mapToGlobal(QPoint(10, 10)));
+                QTRY_COMPARE(QApplication::activePopupWidget(), result.menu());
+                QTest::keyClick(result.menu(), Qt::Key_F11);
+            }
+        },
+        [&](QDialog* view) {
+            fullScreen = view->windowState().testFlag(Qt::WindowFullScreen);
+            caption = view->windowTitle();
+            QTest::keyClick(view, Qt::Key(closeKey));
+            closedByKey = !view->isVisible();
+        });
+    QVERIFY(opened);
+    QVERIFY(fullScreen);
+    QVERIFY(closedByKey);
+    QCOMPARE(caption, result.window->windowTitle());
+    QVERIFY(result.window->isVisible());
+    QVERIFY(!QApplication::activePopupWidget());
 }
 
 void ListFTest::rightPress_opensMenuOnRow()

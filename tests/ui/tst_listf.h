@@ -19,6 +19,8 @@ private Q_SLOTS:
     void copy_putsExactText();
     void print_callsBackWithKind_data();
     void print_callsBackWithKind();
+    void largeView_opensFullScreenAndCloses_data();
+    void largeView_opensFullScreenAndCloses();
     void rightPress_opensMenuOnRow();
     void menuKey_opensMenu();
     void escapeAndCloseItem_close_data();

@@ -8,6 +8,7 @@
 #include "uitest.h"
 
 #include <QAbstractItemModelTester>
+#include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -29,11 +30,11 @@ struct Program
     std::unique_ptr<TavloF> window;
 
     // Starts the program afresh, with new lists, and shows the main window.
-    bool start()
+    bool start(PrintRunCallback printRun = {})
     {
         window.reset();
         roster = std::make_unique<Roster>();
-        window = std::make_unique<TavloF>(host, *roster);
+        window = std::make_unique<TavloF>(host, *roster, std::move(printRun));
         window->show();
         return QTest::qWaitForWindowActive(window.get());
     }
@@ -483,6 +484,33 @@ void TavloFTest::view_showsCurrentOrder_recountedEachOpening()
     QVERIFY(program.participants() != (QStringList{"a", "b", "c", "d", "e", "f"}));
     open(6);
     QCOMPARE(program.participants().size(), 6);
+}
+
+void TavloFTest::view_resultPrintsAndSavesThroughTheCallbacks()
+{
+    QStringList calls;
+    const auto recorder = [&calls](const QString& what) {
+        return [&calls, what](int kind, const GroupTable& groups, int n) {
+            calls << QStringLiteral("%1 %2 %3 %4").arg(what).arg(kind).arg(groups.size()).arg(n);
+            return true;
+        };
+    };
+    Program program;
+    QVERIFY(program.start(recorder(QStringLiteral("print"))));
+    program.window->setSavePdf(recorder(QStringLiteral("pdf")));
+    for (const QString& name : {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d"),
+                                QStringLiteral("e"), QStringLiteral("f"), QStringLiteral("g")}) {
+        program.host.queueInput(name);
+        program.button(QStringLiteral("cmdOther"))->click();
+    }
+    const bool opened = withModal(
+        QStringLiteral("ListF"), [&] { program.button(QStringLiteral("cmdView"))->click(); },
+        [&](QDialog* dialog) {
+            dialog->findChild<QAction*>(QStringLiteral("mExcel(2)"))->trigger();
+            dialog->findChild<QAction*>(QStringLiteral("mPdf(1)"))->trigger();
+        });
+    QVERIFY(opened);
+    QCOMPARE(calls, (QStringList{QStringLiteral("print 2 2 7"), QStringLiteral("pdf 1 2 7")}));
 }
 
 void TavloFTest::version_opensModalBox()

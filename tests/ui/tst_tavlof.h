@@ -27,6 +27,7 @@ private Q_SLOTS:
     void shuffle_droppedSelection_disablesDel();
     void view_withoutParticipants_opensNothing();
     void view_showsCurrentOrder_recountedEachOpening();
+    void view_resultPrintsAndSavesThroughTheCallbacks();
     void version_opensModalBox();
     void close_storesPath_data();
     void close_storesPath();

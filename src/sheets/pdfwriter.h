@@ -1,0 +1,26 @@
+// Tavlo — draws the day's groupings of a competition.
+#pragma once
+
+#include "previewsink.h"
+
+#include <QString>
+
+// Writes a sheet's pages to a PDF file with the page renderer: text stays text, fonts are embedded and
+// the sheet's name is the document title. The file appears whole or not at all: the pages go to a
+// temporary file in the same folder, which is renamed into place only when it is complete.
+class PdfWriter : public PreviewSink
+{
+public:
+    explicit PdfWriter(QString path);
+
+    // Writes the file instead of showing a preview; raises OutputError, naming the path, when it fails.
+    void Show(const Sheet& sheet, const QString& documentName) override;
+
+    // The same for any sheet and path.
+    static void write(const Sheet& sheet, const QString& documentName, const QString& path);
+
+    const QString& path() const { return m_path; }
+
+private:
+    QString m_path;
+};

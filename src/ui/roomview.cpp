@@ -1,0 +1,231 @@
+// Tavlo — draws the day's groupings of a competition.
+#include "roomview.h"
+
+#include <QFontMetricsF>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScreen>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Fonts are measured at this size and scaled: text widths grow in proportion to the size.
+constexpr qreal ReferencePixels = 100;
+// Space around the table, as a share of the name size.
+constexpr qreal MarginShare = 0.5;
+// Left and right padding inside a cell, as a share of the name size.
+constexpr qreal PaddingShare = 0.3;
+// Names never grow beyond an eighth of the screen height, even for a single group.
+constexpr int RowsAtMost = 8;
+
+const QStringList Headings = {QStringLiteral("組"), QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"),
+                              QStringLiteral("D")};
+
+// Width a table needs per pixel of name size: number column, four name columns, padding, margins.
+qreal widthPerPixel(const RoomMetrics& m)
+{
+    return m.numberWidth + 4 * m.nameWidth + 5 * 2 * PaddingShare + 2 * MarginShare;
+}
+
+} // namespace
+
+RoomView::RoomView(const GroupTable& groups, const QString& caption, QWidget* parent)
+    : QDialog(parent), m_groups(groups)
+{
+    setObjectName(QStringLiteral("RoomView"));
+    setWindowTitle(caption);
+    setAccessibleName(caption);
+    // The system palette's window colours, light or dark, fill the whole screen.
+    setAutoFillBackground(true);
+    // The screen's size also where no window manager applies the full-screen state.
+    if (const QScreen* where = parent ? parent->screen() : screen())
+        setGeometry(where->geometry());
+    setWindowState(windowState() | Qt::WindowFullScreen);
+    measure();
+    relayout();
+}
+
+RoomView::~RoomView() = default;
+
+RoomLayout RoomView::layoutFor(const QSizeF& area, int groupCount, const RoomMetrics& metrics)
+{
+    const int groups = std::max(groupCount, 0);
+    const qreal byWidth = area.width() / widthPerPixel(metrics);
+    // The heading row, every group, and the margins above and below.
+    const qreal rowsOnOnePage = groups + 1 + 2 * MarginShare / metrics.rowHeight;
+    const qreal byHeight = area.height() / (std::max<qreal>(rowsOnOnePage, RowsAtMost) * metrics.rowHeight);
+    const int fitAll = int(std::floor(std::min(byWidth, byHeight)));
+    if (fitAll >= MinimumPixelSize)
+        return {fitAll, groups, 1};
+
+    // At the smallest size a page keeps a row for the heading and one for the page number.
+    const int size = MinimumPixelSize;
+    const qreal rows = (area.height() - 2 * MarginShare * size) / (metrics.rowHeight * size);
+    if (int(std::floor(rows)) >= groups + 1)
+        return {size, groups, 1};
+    const int perPage = std::max(1, int(std::floor(rows)) - 2);
+    return {size, perPage, std::max(1, (groups + perPage - 1) / perPage)};
+}
+
+void RoomView::measure()
+{
+    QFont plain = font();
+    plain.setPixelSize(int(ReferencePixels));
+    QFont bold = plain;
+    bold.setBold(true);
+    const QFontMetricsF names(plain);
+    const QFontMetricsF numbers(bold);
+
+    qreal nameWidth = 0;
+    qreal numberWidth = numbers.horizontalAdvance(Headings.constFirst());
+    for (const QString& heading : Headings.mid(1))
+        nameWidth = std::max(nameWidth, numbers.horizontalAdvance(heading));
+    for (const GroupRow& group : m_groups) {
+        numberWidth = std::max(numberWidth, numbers.horizontalAdvance(group.number));
+        for (const QString& name : group.places)
+            nameWidth = std::max(nameWidth, names.horizontalAdvance(name));
+    }
+    m_metrics.rowHeight = names.height() * 1.3 / ReferencePixels;
+    m_metrics.numberWidth = numberWidth / ReferencePixels;
+    m_metrics.nameWidth = nameWidth / ReferencePixels;
+}
+
+void RoomView::relayout()
+{
+    m_layout = layoutFor(QSizeF(size()), int(m_groups.size()), m_metrics);
+    m_page = std::clamp(m_page, 0, std::max(0, m_layout.pageCount - 1));
+    update();
+}
+
+void RoomView::turnTo(int page)
+{
+    const int turned = std::clamp(page, 0, std::max(0, m_layout.pageCount - 1));
+    if (turned == m_page)
+        return;
+    m_page = turned;
+    update();
+}
+
+void RoomView::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_PageDown:
+    case Qt::Key_Space:
+        turnTo(m_page + 1);
+        break;
+    case Qt::Key_PageUp:
+        turnTo(m_page - 1);
+        break;
+    case Qt::Key_Home:
+        turnTo(0);
+        break;
+    case Qt::Key_End:
+        turnTo(m_layout.pageCount - 1);
+        break;
+    case Qt::Key_F11:
+    case Qt::Key_Escape:
+        accept();
+        break;
+    default:
+        QDialog::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+}
+
+void RoomView::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    relayout();
+}
+
+void RoomView::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        measure();
+        relayout();
+    }
+}
+
+void RoomView::paintEvent(QPaintEvent*)
+{
+    if (m_layout.pixelSize <= 0)
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    const QPalette& colours = palette();
+    const qreal size = m_layout.pixelSize;
+    const qreal margin = MarginShare * size;
+    const qreal padding = PaddingShare * size;
+    const qreal rowHeight = m_metrics.rowHeight * size;
+
+    QFont plain = font();
+    plain.setPixelSize(m_layout.pixelSize);
+    QFont bold = plain;
+    bold.setBold(true);
+
+    // The number column is as wide as its widest entry; the name columns share what is left.
+    const qreal left = margin;
+    const qreal tableWidth = width() - 2 * margin;
+    const qreal numberColumn = m_metrics.numberWidth * size + 2 * padding;
+    const qreal nameColumn = std::max<qreal>(0, (tableWidth - numberColumn) / 4);
+    const auto columnLeft = [&](int column) {
+        return column == 0 ? left : left + numberColumn + (column - 1) * nameColumn;
+    };
+    const auto columnWidth = [&](int column) { return column == 0 ? numberColumn : nameColumn; };
+
+    const int first = m_page * m_layout.groupsPerPage;
+    const int last = std::min<int>(int(m_groups.size()), first + m_layout.groupsPerPage);
+    const auto drawRow = [&](qreal top, const QStringList& cells, bool shaded) {
+        const QRectF row(left, top, tableWidth, rowHeight);
+        if (shaded)
+            painter.fillRect(row, colours.alternateBase());
+        for (int column = 0; column < 5; ++column) {
+            const QRectF cell(columnLeft(column) + padding, top, columnWidth(column) - 2 * padding, rowHeight);
+            painter.setFont(column == 0 ? bold : plain);
+            // The number column is measured to fit; names are cut only when the screen is too narrow
+            // for them at the smallest size.
+            const QString text = column == 0 ? cells.value(column)
+                                             : painter.fontMetrics().elidedText(cells.value(column), Qt::ElideRight,
+                                                                                int(std::ceil(cell.width())) + 1);
+            const int align = column == 0 ? Qt::AlignRight : Qt::AlignLeft;
+            painter.drawText(cell, align | Qt::AlignVCenter | Qt::TextDontClip, text);
+        }
+    };
+
+    painter.setPen(colours.color(QPalette::WindowText));
+    qreal top = margin;
+    painter.fillRect(QRectF(left, top, tableWidth, rowHeight), colours.button());
+    painter.setPen(colours.color(QPalette::ButtonText));
+    drawRow(top, Headings, false);
+    painter.setPen(colours.color(QPalette::WindowText));
+    top += rowHeight;
+    for (int i = first; i < last; ++i) {
+        const GroupRow& group = m_groups.at(i);
+        drawRow(top, QStringList{group.number} + group.places, (i - first) % 2 == 1);
+        top += rowHeight;
+    }
+
+    // Lines between the columns and under the heading.
+    painter.setPen(QPen(colours.color(QPalette::Mid), std::max<qreal>(1, size / 32)));
+    painter.drawLine(QPointF(left, margin + rowHeight), QPointF(left + tableWidth, margin + rowHeight));
+    for (int column = 1; column < 5; ++column) {
+        const qreal x = columnLeft(column);
+        painter.drawLine(QPointF(x, margin), QPointF(x, top));
+    }
+
+    if (m_layout.pageCount > 1) {
+        QFont small = plain;
+        small.setPixelSize(std::max(16, m_layout.pixelSize * 2 / 3));
+        painter.setFont(small);
+        painter.setPen(colours.color(QPalette::PlaceholderText));
+        const QRectF footer(left, height() - margin - rowHeight, tableWidth, rowHeight);
+        painter.drawText(footer, Qt::AlignRight | Qt::AlignVCenter,
+                         QStringLiteral("%1 / %2 ページ（PageDown・Space で次へ、PageUp で前へ）")
+                             .arg(m_page + 1)
+                             .arg(m_layout.pageCount));
+    }
+}

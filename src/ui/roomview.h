@@ -1,0 +1,63 @@
+// Tavlo — draws the day's groupings of a competition.
+#pragma once
+
+#include "grouptable.h"
+
+#include <QDialog>
+#include <QSizeF>
+
+// How the room view lays the table out: the names' pixel size and how many groups one page holds.
+struct RoomLayout
+{
+    int pixelSize = 0;
+    int groupsPerPage = 0;
+    int pageCount = 0;
+    bool operator==(const RoomLayout&) const = default;
+};
+
+// The table's text measured at a font one pixel high, so that any size is a multiplication away.
+struct RoomMetrics
+{
+    qreal rowHeight = 1.5; // a row, line spacing and padding
+    qreal numberWidth = 1; // the widest group number (bold) or the heading "組"
+    qreal nameWidth = 1;   // the widest name or position letter
+};
+
+// The group table full screen, for a room: group number and the four positions, names as large as
+// the screen allows for all groups, in pages when even the smallest size does not hold them all.
+// Page Down, Space and Page Up turn the pages; Escape or F11 closes it.
+class RoomView final : public QDialog
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(RoomView)
+
+public:
+    // Names are never drawn smaller than this, in pixels; below it the groups go on several pages.
+    static constexpr int MinimumPixelSize = 32;
+
+    RoomView(const GroupTable& groups, const QString& caption, QWidget* parent = nullptr);
+    ~RoomView() override;
+
+    // The layout for a drawing area of the given size in device-independent pixels.
+    static RoomLayout layoutFor(const QSizeF& area, int groupCount, const RoomMetrics& metrics);
+
+    const RoomLayout& currentLayout() const { return m_layout; }
+    // The page shown, from 0.
+    int page() const { return m_page; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void measure();
+    void relayout();
+    void turnTo(int page);
+
+    GroupTable m_groups;
+    RoomMetrics m_metrics;
+    RoomLayout m_layout;
+    int m_page = 0;
+};

@@ -1,0 +1,116 @@
+// Tavlo — draws the day's groupings of a competition.
+#include "tst_roomview.h"
+
+#include "groupbuilder.h"
+#include "roomview.h"
+
+#include <QTest>
+
+Q_DECLARE_METATYPE(RoomLayout)
+
+namespace {
+
+GroupTable groupsOf(int n)
+{
+    QStringList names;
+    for (int i = 1; i <= n; ++i)
+        names << QStringLiteral("参加者%1").arg(i);
+    return BuildGroups(names);
+}
+
+// Names about four characters wide, a row half as high again as the text.
+const RoomMetrics Typical{1.5, 1.2, 4};
+
+} // namespace
+
+void RoomViewTest::layout_largestSizeThenPages_data()
+{
+    QTest::addColumn<QSizeF>("area");
+    QTest::addColumn<int>("groups");
+    QTest::addColumn<qreal>("nameWidth");
+    QTest::addColumn<RoomLayout>("expected");
+    const QSizeF hd(1920, 1080);
+    // Width asks 21.2 px of screen per pixel of size; height (groups + 1 + margins) × 1.5, 8 rows at least.
+    QTest::newRow("5 groups: capped at 8 rows") << hd << 5 << 4.0 << RoomLayout{90, 5, 1};
+    QTest::newRow("13 groups, one page") << hd << 13 << 4.0 << RoomLayout{49, 13, 1};
+    QTest::newRow("20 groups, just above 32") << hd << 20 << 4.0 << RoomLayout{33, 20, 1};
+    QTest::newRow("21 groups: pages of 19") << hd << 21 << 4.0 << RoomLayout{32, 19, 2};
+    QTest::newRow("250 groups") << hd << 250 << 4.0 << RoomLayout{32, 19, 14};
+    QTest::newRow("twice the scale: half the pixels") << QSizeF(960, 540) << 13 << 4.0 << RoomLayout{32, 8, 2};
+    QTest::newRow("long names: 32 on one page") << QSizeF(800, 600) << 5 << 10.0 << RoomLayout{32, 5, 1};
+    QTest::newRow("tiny window: one group a page") << QSizeF(200, 100) << 3 << 4.0 << RoomLayout{32, 1, 3};
+    QTest::newRow("no groups") << hd << 0 << 4.0 << RoomLayout{90, 0, 1};
+}
+
+void RoomViewTest::layout_largestSizeThenPages()
+{
+    QFETCH(QSizeF, area);
+    QFETCH(int, groups);
+    QFETCH(qreal, nameWidth);
+    QFETCH(RoomLayout, expected);
+    RoomMetrics metrics = Typical;
+    metrics.nameWidth = nameWidth;
+    const RoomLayout layout = RoomView::layoutFor(area, groups, metrics);
+    QCOMPARE(layout.pixelSize, expected.pixelSize);
+    QCOMPARE(layout.groupsPerPage, expected.groupsPerPage);
+    QCOMPARE(layout.pageCount, expected.pageCount);
+    // The pages hold every group, and the last page is not empty.
+    QVERIFY(layout.groupsPerPage * layout.pageCount >= groups);
+    QVERIFY(layout.groupsPerPage * (layout.pageCount - 1) < std::max(groups, 1));
+}
+
+void RoomViewTest::keys_turnPagesAndClose_data()
+{
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<QString>("page"); // "last" for the last page
+    QTest::newRow("Page Down") << QList<int>{Qt::Key_PageDown} << u"1"_qs;
+    QTest::newRow("Space, Space") << QList<int>{Qt::Key_Space, Qt::Key_Space} << u"2"_qs;
+    QTest::newRow("back with Page Up") << QList<int>{Qt::Key_PageDown, Qt::Key_PageDown, Qt::Key_PageUp} << u"1"_qs;
+    QTest::newRow("Page Up on the first page") << QList<int>{Qt::Key_PageUp} << u"0"_qs;
+    QTest::newRow("past the last page") << QList<int>(40, Qt::Key_PageDown) << u"last"_qs;
+    QTest::newRow("End, Home") << QList<int>{Qt::Key_End, Qt::Key_Home} << u"0"_qs;
+}
+
+void RoomViewTest::keys_turnPagesAndClose()
+{
+    QFETCH(QList<int>, keys);
+    QFETCH(QString, page);
+    RoomView view(groupsOf(1000), QStringLiteral("ヌワカ組合せ (1000)"));
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QVERIFY(view.currentLayout().pageCount > 3);
+    for (const int key : keys)
+        QTest::keyClick(&view, Qt::Key(key));
+    QCOMPARE(view.page(), page == u"last" ? view.currentLayout().pageCount - 1 : page.toInt());
+    QVERIFY(view.isVisible());
+
+    QTest::keyClick(&view, Qt::Key_F11);
+    QVERIFY(!view.isVisible());
+    QCOMPARE(view.result(), int(QDialog::Accepted));
+}
+
+void RoomViewTest::shown_namesAtLeast32AndEveryGroupOnAPage_data()
+{
+    QTest::addColumn<int>("participants");
+    QTest::newRow("12") << 12;
+    QTest::newRow("49") << 49;
+    QTest::newRow("1000") << 1000;
+}
+
+void RoomViewTest::shown_namesAtLeast32AndEveryGroupOnAPage()
+{
+    QFETCH(int, participants);
+    const GroupTable groups = groupsOf(participants);
+    RoomView view(groups, QString());
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QVERIFY(view.windowState().testFlag(Qt::WindowFullScreen));
+    const RoomLayout& layout = view.currentLayout();
+    QVERIFY(layout.pixelSize >= RoomView::MinimumPixelSize);
+    QVERIFY(layout.groupsPerPage * layout.pageCount >= int(groups.size()));
+    // A larger window needs fewer pages; the page shown stays among them.
+    QTest::keyClick(&view, Qt::Key_End);
+    view.setWindowState(Qt::WindowNoState);
+    view.resize(view.width() * 2, view.height() * 2);
+    QTRY_VERIFY(view.page() < view.currentLayout().pageCount);
+}
