@@ -269,13 +269,14 @@ void PrintRunTest::failure_saysWhyAfterCleaningUp()
     const FakeHost::Prompt& message = run.host.messages().front();
     QCOMPARE(message.icon, MsgIcon::Stop);
     QCOMPARE(message.title, u"エラー"_qs);
-    const QStringList lines = message.text.split(u'\n');
-    QCOMPARE(lines.size(), 2);
-    QCOMPARE(lines.at(0), u"印刷できませんでした。"_qs);
-    QVERIFY2(lines.at(1).contains(reason), qPrintable(lines.at(1)));
+    // A reason that names its file puts the path on a line of its own.
+    const QString headline = message.text.section(u'\n', 0, 0);
+    const QString detail = message.text.section(u'\n', 1);
+    QCOMPARE(headline, u"印刷できませんでした。"_qs);
+    QVERIFY2(!detail.isEmpty() && detail.count(u'\n') <= 1, qPrintable(message.text));
+    QVERIFY2(detail.contains(reason), qPrintable(detail));
     if (failAt != u"create")
-        QVERIFY2(lines.at(1).contains(damage == u"remove" ? run.dir.path() : run.templatePath()),
-                 qPrintable(lines.at(1)));
+        QVERIFY2(detail.contains(damage == u"remove" ? run.dir.path() : run.templatePath()), qPrintable(detail));
 }
 
 void PrintRunTest::template_isNeverWritten()
