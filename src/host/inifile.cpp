@@ -83,12 +83,13 @@ struct Line
     qsizetype next;
 };
 
-// The lines of the text; a line ends at LF, CR LF or a lone CR.
+// The lines of the text; a line ends at LF, CR LF or a lone CR. A byte-order mark, which editors
+// put before UTF-8 text, belongs to no line.
 QList<Line> splitLines(const QByteArray& text)
 {
     QList<Line> lines;
     const qsizetype size = text.size();
-    qsizetype start = 0;
+    qsizetype start = text.startsWith("\xef\xbb\xbf") ? 3 : 0;
     while (start < size) {
         qsizetype end = start;
         while (end < size && text[end] != '\n' && text[end] != '\r')

@@ -176,6 +176,7 @@ void IniFileTest::find_readsPlainTextAndQtEscapes_data()
         << QByteArray("[Tavlo]\nX=1\n[Other]\nFile=/o\n[Tavlo]\nFile=/t\n") << true << u"/t"_s;
     QTest::newRow("first of two") << QByteArray("[Tavlo]\nFile=/1\nFile=/2\n") << true << u"/1"_s;
     QTest::newRow("empty file") << QByteArray() << false << QString();
+    QTest::newRow("byte-order mark") << QByteArray("\xef\xbb\xbf[Tavlo]\r\nFile=/x\r\n") << true << u"/x"_s;
     QTest::newRow("shared file") << Shared << true << u"/old/men.txt"_s;
 }
 
@@ -215,6 +216,8 @@ void IniFileTest::withValue_changesOnlyOurLine_data()
         << QByteArray("[Other]\r\nName=\x8e\x52") << u"/new"_s
         << QByteArray("[Other]\r\nName=\x8e\x52\r\n\r\n[Tavlo]\r\nFile=/new\r\n");
     QTest::newRow("empty file") << QByteArray() << u"/new"_s << QByteArray("[Tavlo]\nFile=/new\n");
+    QTest::newRow("byte-order mark kept, section found")
+        << QByteArray("\xef\xbb\xbf[Tavlo]\nX=1\n") << u"/n"_s << QByteArray("\xef\xbb\xbf[Tavlo]\nX=1\nFile=/n\n");
     QTest::newRow("commented line stays")
         << QByteArray("[Tavlo]\n;File=/c\n") << u"/n"_s << QByteArray("[Tavlo]\n;File=/c\nFile=/n\n");
     QTest::newRow("empty value") << QByteArray("[Tavlo]\nFile=/old\n") << QString() << QByteArray("[Tavlo]\nFile=\n");
