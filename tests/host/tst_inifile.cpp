@@ -469,8 +469,11 @@ void IniFileTest::tooLarge_neitherReadNorRewritten_toldOnce()
 
 void IniFileTest::qtHost_usesSharedFileInConfigFolder()
 {
-    QStandardPaths::setTestModeEnabled(true);
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    // A folder of its own, so that other test programs running at the same time see nothing of it.
+    QTemporaryDir home;
+    const QString folder = home.filePath(u".config"_s);
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder));
+    QCOMPARE(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation), folder);
     const QString path = folder + u"/VESK.ini"_s;
     QVERIFY(QDir().mkpath(folder));
     QVERIFY(writeAll(path, Shared));
@@ -487,6 +490,7 @@ void IniFileTest::qtHost_usesSharedFileInConfigFolder()
     QVERIFY_THROWS_EXCEPTION(HostError, host.SaveSetting(u"VESK"_s, Section, Key, u"/x"_s));
     QVERIFY(host.ErrorDescription().startsWith(u"設定を保存できませんでした。\n"_s + path));
     QVERIFY(QDir().rmdir(path));
+    qunsetenv("XDG_CONFIG_HOME");
 }
 
 QTEST_GUILESS_MAIN(IniFileTest)
