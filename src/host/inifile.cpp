@@ -431,10 +431,12 @@ void IniFile::tooLarge(const QString& file)
     if (m_toldTooLarge)
         return;
     m_toldTooLarge = true;
-    throw HostError(QStringLiteral("設定ファイルが %1 KiB を超えているため、読み込みも保存もしません。\n%2\n"
+    const qint64 mib = 1024 * 1024;
+    const QString limit = m_maxSize % mib == 0 ? QStringLiteral("%1 MiB").arg(m_maxSize / mib)
+                                               : QStringLiteral("%1 バイト").arg(m_maxSize);
+    throw HostError(QStringLiteral("設定ファイルが %1 を超えているため、読み込みも保存もしません。\n%2\n"
                                    "ファイルの中身を確認して小さくしてください。")
-                        .arg(m_maxSize / 1024)
-                        .arg(file));
+                        .arg(limit, file));
 }
 
 QString IniFile::value(const QString& section, const QString& key, const QString& def)

@@ -455,7 +455,9 @@ void IniFileTest::tooLarge_neitherReadNorRewritten_toldOnce()
         message = e.description();
     }
     QVERIFY2(message.contains(path), qPrintable(message));
-    QVERIFY2(message.contains(u"読み込みも保存もしません"_s), qPrintable(message));
+    QVERIFY2(message.startsWith(u"設定ファイルが "_s + (cap == IniFile::DefaultMaxSize ? u"1 MiB"_s : u"64 バイト"_s) +
+                                u" を超えているため、読み込みも保存もしません。"_s),
+             qPrintable(message));
     // Said once: later reads give the default, stores leave the file, and neither raises.
     QCOMPARE(ini.value(Section, Key, u"default"_s), u"default"_s);
     ini.setValue(Section, Key, u"/y"_s);

@@ -37,6 +37,7 @@ grep -q '<project_license>MIT</project_license>' "$root/usr/share/metainfo/$id.m
 home="$root/home"
 mkdir -p "$home"
 trace="$root/trace"
+command -v strace > /dev/null || fail "strace is missing (scripts/install-deps.sh installs it)"
 set +e
 HOME="$home" XDG_CONFIG_HOME="$home/.config" QT_QPA_PLATFORM=offscreen \
     strace -f -qq -e trace=openat,execve -o "$trace" timeout 3 "$root/usr/bin/tavlo" &
