@@ -250,10 +250,11 @@ bool isControl(QChar c)
 // Plain text where it reads back as itself; otherwise quoted, with the escapes the reader undoes.
 QByteArray writeValue(const QString& value)
 {
-    bool quote = !value.isEmpty() && (value.front() == u' ' || value.front() == u'\t' || value.back() == u' ' ||
-                                      value.back() == u'\t' || value.front() == u'"' || value.front() == u'@');
+    bool quote = false;
     for (qsizetype i = 0; !quote && i < value.size(); ++i)
         quote = isControl(value[i]);
+    if (!quote)
+        quote = readValue(value.toUtf8()) != value; // spaces at the ends, quotes around, a doubled @
     if (!quote)
         return value.toUtf8();
     QString out = QStringLiteral("\"");
@@ -523,6 +524,9 @@ QByteArray IniFile::withValue(const QByteArray& text, const QString& section, co
             continue;
         const qsizetype start = valueStart(content, wantedKey);
         if (start >= 0) {
+            // The same value, perhaps written in another form (by hand, or quoted): left as it is.
+            if (readValue(content.sliced(start).toByteArray()) == value)
+                return text;
             QByteArray out = text;
             out.replace(line.start + start, line.end - line.start - start, writeValue(value));
             return out;

@@ -223,6 +223,12 @@ void IniFileTest::withValue_changesOnlyOurLine_data()
     QTest::newRow("empty value") << QByteArray("[Tavlo]\nFile=/old\n") << QString() << QByteArray("[Tavlo]\nFile=\n");
     QTest::newRow("comma stays plain") << QByteArray("[Tavlo]\nFile=/old\n") << u"/a, b.txt"_s
                                        << QByteArray("[Tavlo]\nFile=/a, b.txt\n");
+    QTest::newRow("same value in another form stays")
+        << QByteArray("[Tavlo]\nFile = \"/a\"  \n") << u"/a"_s << QByteArray("[Tavlo]\nFile = \"/a\"  \n");
+    QTest::newRow("typed value stays plain")
+        << QByteArray("[Tavlo]\nFile=/old\n") << u"@Rect(0 0 1 1)"_s << QByteArray("[Tavlo]\nFile=@Rect(0 0 1 1)\n");
+    QTest::newRow("doubled @ quoted") << QByteArray("[Tavlo]\nFile=/old\n") << u"@@x"_s
+                                      << QByteArray("[Tavlo]\nFile=\"@@x\"\n");
     QTest::newRow("leading space quoted")
         << QByteArray("[Tavlo]\nFile=/old\n") << u" a\\b"_s << QByteArray("[Tavlo]\nFile=\" a\\\\b\"\n");
 }
