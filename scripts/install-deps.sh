@@ -8,7 +8,7 @@ packages=(
     qt6-svg-dev libqt6svg6 libqt6sql6-sqlite qt6-translations-l10n
     libbenchmark-dev
     fonts-ipafont-gothic fonts-noto-cjk
-    desktop-file-utils appstream dpkg-dev file
+    desktop-file-utils appstream dpkg-dev file strace
 )
 
 missing=()

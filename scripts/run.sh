@@ -8,7 +8,8 @@ build="$top/build"
 
 generator=()
 [ -f "$build/CMakeCache.txt" ] || generator=(-G Ninja)
-# Only the program: the tests and benchmarks are the test command's business.
+# The program and what installing it needs (the icons); the tests and benchmarks are the test
+# command's business.
 cmake -S "$top" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release -DTAVLO_BUILD_TESTS=OFF -DTAVLO_BUILD_BENCH=OFF
-cmake --build "$build" -j "$(nproc)" --target tavlo
+cmake --build "$build" -j "$(nproc)"
 exec "$build/src/app/tavlo" "$@"

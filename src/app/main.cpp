@@ -2,6 +2,7 @@
 #include "fonts.h"
 #include "printrun.h"
 #include "qthost.h"
+#include "qttranslations.h"
 #include "roster.h"
 #include "tavlof.h"
 #include "tavloversion.h"
@@ -13,6 +14,8 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tavlo"));
     QApplication::setApplicationVersion(QString::fromUtf8(TavloVersion::Text));
+    // Without the file Qt's dialogs stay in English; that is no reason not to start.
+    InstallQtTranslations(app);
     RegisterFontSubstitutes();
     // Message boxes and choosers speak Japanese too: give them the windows' face.
     QApplication::setFont(ProgramFont(9));

@@ -58,9 +58,10 @@ public:
     virtual void ClipboardClear() = 0;
     // Replaces the clipboard's content by the text.
     virtual void ClipboardSetText(const QString& text) = 0;
-    // A per-user text value that survives restarts, or def when none is stored.
+    // A per-user text value that survives restarts, or def when none is stored; raises HostError when
+    // the store cannot be read.
     virtual QString GetSetting(const QString& app, const QString& section, const QString& key, const QString& def) = 0;
-    // Stores a per-user text value.
+    // Stores a per-user text value; raises HostError, naming the store and the reason, when it cannot.
     virtual void SaveSetting(const QString& app, const QString& section, const QString& key, const QString& value) = 0;
     // File-open chooser; filter is "description|pattern|..."; raises HostError on cancel.
     virtual QString ChooseFileToOpen(const QString& filter, int filterIndex, int flags, const QString& initialName) = 0;

@@ -8,7 +8,7 @@
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
-#include <QSettings>
+#include <QStandardPaths>
 #include <QWidget>
 
 #include <chrono>
@@ -81,17 +81,33 @@ void QtHost::ClipboardSetText(const QString& text)
     QGuiApplication::clipboard()->setText(text);
 }
 
+IniFile& QtHost::settingsFile(const QString& app)
+{
+    // One file per maker in the user's configuration folder; each program keeps a section in it.
+    const QString path =
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + u'/' + app + QStringLiteral(".ini");
+    std::shared_ptr<IniFile>& file = m_settings[path];
+    if (!file)
+        file = std::make_shared<IniFile>(path);
+    return *file;
+}
+
 QString QtHost::GetSetting(const QString& app, const QString& section, const QString& key, const QString& def)
 {
-    QSettings store(QSettings::IniFormat, QSettings::UserScope, app);
-    return store.value(section + u'/' + key, def).toString();
+    try {
+        return settingsFile(app).value(section, key, def);
+    } catch (const HostError& e) {
+        raise(e.description());
+    }
 }
 
 void QtHost::SaveSetting(const QString& app, const QString& section, const QString& key, const QString& value)
 {
-    QSettings store(QSettings::IniFormat, QSettings::UserScope, app);
-    store.setValue(section + u'/' + key, value);
-    store.sync();
+    try {
+        settingsFile(app).setValue(section, key, value);
+    } catch (const HostError& e) {
+        raise(e.description());
+    }
 }
 
 QStringList QtHost::nameFilters(const QString& filter)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "host.h"
+#include "inifile.h"
 #include "textinput.h"
 
 #include <QHash>
@@ -12,8 +13,8 @@
 
 class QWidget;
 
-// The host services of this desktop: Qt dialogs, the system clipboard, an INI settings file in the
-// user's configuration folder, and member files read whole into memory.
+// The host services of this desktop: Qt dialogs, the system clipboard, an INI settings file shared
+// with the maker's other programs in the user's configuration folder, and member files read whole into memory.
 class QtHost : public Host
 {
 public:
@@ -48,10 +49,12 @@ public:
 
 private:
     TextInput& input(FileHandle handle);
+    IniFile& settingsFile(const QString& app);
 
     QPointer<QWidget> m_parent;
     bool m_waitCursor = false;
     std::mt19937 m_random;
     QHash<FileHandle, std::shared_ptr<TextInput>> m_files;
+    QHash<QString, std::shared_ptr<IniFile>> m_settings; // by path
     FileHandle m_nextHandle = 1;
 };

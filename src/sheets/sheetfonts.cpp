@@ -2,13 +2,16 @@
 #include "sheetfonts.h"
 
 #include <QFont>
+#include <QStringList>
 
 void RegisterFontSubstitutes()
 {
-    const QString proportional = QStringLiteral("IPAPGothic");
-    const QString fixed = QStringLiteral("IPAGothic");
-    QFont::insertSubstitution(QStringLiteral("ＭＳ Ｐゴシック"), proportional);
-    QFont::insertSubstitution(QStringLiteral("MS PGothic"), proportional);
-    QFont::insertSubstitution(QStringLiteral("ＭＳ ゴシック"), fixed);
-    QFont::insertSubstitution(QStringLiteral("MS Gothic"), fixed);
+    // The IPA faces lack characters such as the 𠮷 of 𠮷田; those come from Noto.
+    const QString fallback = QStringLiteral("Noto Sans CJK JP");
+    const QStringList proportional = {QStringLiteral("IPAPGothic"), fallback};
+    const QStringList fixed = {QStringLiteral("IPAGothic"), fallback};
+    QFont::insertSubstitutions(QStringLiteral("ＭＳ Ｐゴシック"), proportional);
+    QFont::insertSubstitutions(QStringLiteral("MS PGothic"), proportional);
+    QFont::insertSubstitutions(QStringLiteral("ＭＳ ゴシック"), fixed);
+    QFont::insertSubstitutions(QStringLiteral("MS Gothic"), fixed);
 }

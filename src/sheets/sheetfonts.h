@@ -2,5 +2,6 @@
 #pragma once
 
 // Maps the Japanese gothic faces that the windows and the template ask for to the IPA faces installed
-// here, which fontconfig does not do by itself. Safe to call more than once.
+// here, which fontconfig does not do by itself, with Noto Sans CJK JP after them for characters
+// beyond JIS X 0208. Safe to call more than once.
 void RegisterFontSubstitutes();

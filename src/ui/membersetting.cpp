@@ -8,13 +8,20 @@ const QString App = QStringLiteral("VESK");
 const QString Section = QStringLiteral("Tavlo");
 const QString Key = QStringLiteral("File");
 const QString Filter = QStringLiteral("All Files (*.*)|*.*");
+const QString ErrorTitle = QStringLiteral("エラー");
 } // namespace
 
 MemberFileSetting::MemberFileSetting(Host& host) : m_host(host) {}
 
 QString MemberFileSetting::RestorePath()
 {
-    return m_host.GetSetting(App, Section, Key, QString());
+    try {
+        return m_host.GetSetting(App, Section, Key, QString());
+    } catch (const TavloError& e) {
+        // An unreadable store must not keep the program from starting: it starts with no path.
+        m_host.MessageBox(e.description(), MsgIcon::Stop, MsgButtons::Ok, ErrorTitle);
+        return QString();
+    }
 }
 
 std::optional<QString> MemberFileSetting::ChooseFile(const QString& current)
@@ -30,7 +37,14 @@ std::optional<QString> MemberFileSetting::ChooseFile(const QString& current)
     return path;
 }
 
-void MemberFileSetting::StorePath(const QString& path)
+bool MemberFileSetting::StorePath(const QString& path)
 {
-    m_host.SaveSetting(App, Section, Key, path);
+    try {
+        m_host.SaveSetting(App, Section, Key, path);
+        return true;
+    } catch (const TavloError& e) {
+        // Told here, so that closing the window still closes it.
+        m_host.MessageBox(e.description(), MsgIcon::Stop, MsgButtons::Ok, ErrorTitle);
+        return false;
+    }
 }

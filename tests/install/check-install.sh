@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Installs a build into a scratch prefix and checks the tree: every file at its place, the command
-# reaching the program, the desktop entry and the metainfo valid, and the installed program starting.
+# reaching the program, the desktop entry, the metainfo and the copyright file valid, and the installed
+# program starting with Qt's Japanese texts and with its template in its own folder.
 set -euo pipefail
 build="$1"
 source_dir="$2"
+here="$(cd "$(dirname "$0")" && pwd)"
 root="$(mktemp -d)"
 trap 'rm -rf "$root"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
@@ -11,7 +13,7 @@ fail() { echo "FAIL: $*"; exit 1; }
 cmake --install "$build" --prefix "$root/usr" > /dev/null
 id=org.tavlo.Tavlo
 for file in lib/tavlo/tavlo lib/tavlo/Tavlo.xls bin/tavlo share/applications/$id.desktop \
-    share/metainfo/$id.metainfo.xml share/icons/hicolor/scalable/apps/$id.svg; do
+    share/metainfo/$id.metainfo.xml share/icons/hicolor/scalable/apps/$id.svg share/doc/tavlo/copyright; do
     [ -e "$root/usr/$file" ] || fail "$file is not installed"
 done
 [ -x "$root/usr/lib/tavlo/tavlo" ] || fail "the program is not executable"
@@ -26,13 +28,35 @@ desktop-file-validate "$root/usr/share/applications/$id.desktop" || fail "deskto
 grep -qx 'Name=ヌワカ組合せ' "$root/usr/share/applications/$id.desktop" || fail "desktop entry name"
 grep -qx 'Exec=tavlo' "$root/usr/share/applications/$id.desktop" || fail "desktop entry command"
 appstreamcli validate --no-net "$root/usr/share/metainfo/$id.metainfo.xml" > /dev/null || fail "metainfo"
+grep -q '<project_license>MIT</project_license>' "$root/usr/share/metainfo/$id.metainfo.xml" || fail "metainfo licence"
+"$here/check-copyright.sh" "$root/usr/share/doc/tavlo/copyright" "$source_dir/LICENSE"
 
-# Started through the command, the installed program keeps running until it is stopped.
+# Started through the command, the installed program keeps running until it is stopped. Traced, it
+# shows which translation file it opened, and the folder it runs from is the one it takes the
+# template from.
 home="$root/home"
 mkdir -p "$home"
+trace="$root/trace"
+command -v strace > /dev/null || fail "strace is missing (scripts/install-deps.sh installs it)"
 set +e
-HOME="$home" XDG_CONFIG_HOME="$home/.config" QT_QPA_PLATFORM=offscreen timeout 3 "$root/usr/bin/tavlo"
+HOME="$home" XDG_CONFIG_HOME="$home/.config" QT_QPA_PLATFORM=offscreen \
+    strace -f -qq -e trace=openat,execve -o "$trace" timeout 3 "$root/usr/bin/tavlo" &
+tracer=$!
+program_dir=""
+for _ in $(seq 50); do
+    sleep 0.1
+    pid="$(awk -v cmd="execve(\"$root/usr/bin/tavlo\"" 'index($0, cmd) && / = 0$/ { print $1; exit }' "$trace" 2>/dev/null)"
+    if [ -n "$pid" ] && [ -e "/proc/$pid/exe" ]; then
+        program_dir="$(dirname "$(readlink "/proc/$pid/exe")")"
+        break
+    fi
+done
+wait $tracer
 status=$?
 set -e
 [ $status -eq 124 ] || fail "the installed program ended by itself with status $status"
+[ "$program_dir" = "$root/usr/lib/tavlo" ] || fail "the program runs from '$program_dir', not from lib/tavlo"
+cmp -s "$program_dir/Tavlo.xls" "$source_dir/resources/Tavlo.xls" || fail "no template beside the running program"
+grep -E 'openat\(.*/qtbase_ja\.qm", O_RDONLY[^)]*\) = [0-9]+$' "$trace" > /dev/null ||
+    fail "the program did not open Qt's Japanese translations (qtbase_ja.qm, package qt6-translations-l10n)"
 echo "install tree: every check passed"

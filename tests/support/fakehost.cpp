@@ -62,11 +62,15 @@ void FakeHost::ClipboardClear()
 
 QString FakeHost::GetSetting(const QString& app, const QString& section, const QString& key, const QString& def)
 {
+    if (!settingsReadError.isEmpty())
+        raise(settingsReadError);
     return settings.value(app + u'/' + section + u'/' + key, def);
 }
 
 void FakeHost::SaveSetting(const QString& app, const QString& section, const QString& key, const QString& value)
 {
+    if (!settingsSaveError.isEmpty())
+        raise(settingsSaveError);
     settings.insert(app + u'/' + section + u'/' + key, value);
 }
 

@@ -48,6 +48,9 @@ public:
     QString clipboard;
     bool clipboardCleared = false;
     QHash<QString, QString> settings; // key "app/section/key"
+    // When set, reading or storing a setting raises this text and changes nothing.
+    QString settingsReadError;
+    QString settingsSaveError;
     QString programFolder;
     int waitCursorOn = 0;    // SetWaitCursor(true) calls not yet undone
     int waitCursorShown = 0; // how often it was switched on

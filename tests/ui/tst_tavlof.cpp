@@ -577,6 +577,30 @@ void TavloFTest::typedPath_storedAtExit_readNextStart()
     QCOMPARE(program.members(), (QStringList{QStringLiteral("ada"), QStringLiteral("Zed")}));
 }
 
+void TavloFTest::settingFailures_toldProgramStartsAndCloses()
+{
+    Program program;
+    program.host.settings.insert(SettingKey, QStringLiteral("/data/men.txt"));
+    program.host.settingsReadError = QStringLiteral("設定を読み込めませんでした。\n/c/VESK.ini\n理由");
+    QVERIFY(program.start());
+    QCOMPARE(program.txtMen()->text(), QString());
+    QCOMPARE(program.members().size(), Roster::builtInMembers().size());
+    QCOMPARE(program.host.messages().size(), 1);
+    QCOMPARE(program.host.messages().first().text, program.host.settingsReadError);
+    QCOMPARE(program.host.messages().first().icon, MsgIcon::Stop);
+    QCOMPARE(program.host.messages().first().title, QStringLiteral("エラー"));
+
+    program.host.clearPrompts();
+    program.host.settingsSaveError = QStringLiteral("設定を保存できませんでした。\n/c/VESK.ini\n理由");
+    program.txtMen()->setText(QStringLiteral("/data/other.txt"));
+    program.button(QStringLiteral("cmdExit"))->click();
+    QTRY_VERIFY(!program.window->isVisible());
+    QCOMPARE(program.host.messages().size(), 1);
+    QCOMPARE(program.host.messages().first().text, program.host.settingsSaveError);
+    QCOMPARE(program.host.messages().first().icon, MsgIcon::Stop);
+    QCOMPARE(program.host.settings.value(SettingKey), QStringLiteral("/data/men.txt"));
+}
+
 void TavloFTest::emptiedPath_nextStartKeepsBuiltIns()
 {
     Program program;

@@ -33,6 +33,7 @@ private Q_SLOTS:
     void close_storesPath();
     void typedPath_storedAtExit_readNextStart();
     void emptiedPath_nextStartKeepsBuiltIns();
+    void settingFailures_toldProgramStartsAndCloses();
     void chooseFile_storesChoiceOnly_data();
     void chooseFile_storesChoiceOnly();
     void read_replacesMembers_dropsSelection();

@@ -1,0 +1,555 @@
+// Tavlo — draws the day's groupings of a competition.
+#include "inifile.h"
+
+#include "host.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const QString ReadFailed = QStringLiteral("設定を読み込めませんでした。");
+const QString SaveFailed = QStringLiteral("設定を保存できませんでした。");
+
+QString reasonFor(int error)
+{
+    switch (error) {
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("アクセスが許可されていません。フォルダーとファイルの権限を確認してください。");
+    case EROFS:
+        return QStringLiteral("読み取り専用の場所です。書き込める場所か権限を確認してください。");
+    case ENOSPC:
+    case EDQUOT:
+        return QStringLiteral("ディスクの空きが足りません。空きを作ってからやり直してください。");
+    case EFBIG:
+        return QStringLiteral("書き込める大きさの上限を超えました。空きや制限を確認してください。");
+    case EISDIR:
+        return QStringLiteral("同じ名前のフォルダーがあります。フォルダーを移動するか名前を変えてください。");
+    case ENOTDIR:
+        return QStringLiteral("途中にフォルダーではないファイルがあります。パスを確認してください。");
+    case ENOENT:
+        return QStringLiteral("フォルダーがありません。パスを確認してください。");
+    case ENAMETOOLONG:
+        return QStringLiteral("パスが長すぎます。");
+    case ELOOP:
+        return QStringLiteral("シンボリックリンクが循環しています。リンク先を確認してください。");
+    default:
+        return QStringLiteral("システムのエラーです（%1: %2）。")
+            .arg(error)
+            .arg(QString::fromLocal8Bit(std::strerror(error)));
+    }
+}
+
+[[noreturn]] void fail(const QString& what, const QString& path, const QString& reason)
+{
+    throw HostError(QStringLiteral("%1\n%2\n%3").arg(what, path, reason));
+}
+
+[[noreturn]] void failErrno(const QString& what, const QString& path, int error)
+{
+    fail(what, path, reasonFor(error));
+}
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+QByteArray trimmed(QByteArrayView bytes)
+{
+    qsizetype begin = 0;
+    qsizetype end = bytes.size();
+    while (begin < end && isBlank(bytes[begin]))
+        ++begin;
+    while (end > begin && isBlank(bytes[end - 1]))
+        --end;
+    return bytes.sliced(begin, end - begin).toByteArray();
+}
+
+// One line of the file: its text runs from start to end, its terminator (if any) from end to next.
+struct Line
+{
+    qsizetype start;
+    qsizetype end;
+    qsizetype next;
+};
+
+// The lines of the text; a line ends at LF, CR LF or a lone CR. A byte-order mark, which editors
+// put before UTF-8 text, belongs to no line.
+QList<Line> splitLines(const QByteArray& text)
+{
+    QList<Line> lines;
+    const qsizetype size = text.size();
+    qsizetype start = text.startsWith("\xef\xbb\xbf") ? 3 : 0;
+    while (start < size) {
+        qsizetype end = start;
+        while (end < size && text[end] != '\n' && text[end] != '\r')
+            ++end;
+        qsizetype next = end;
+        if (next < size)
+            next += (text[next] == '\r' && next + 1 < size && text[next + 1] == '\n') ? 2 : 1;
+        lines.append({start, end, next});
+        start = next;
+    }
+    return lines;
+}
+
+// The terminator the file already uses, so an added line matches the others.
+QByteArray lineEnd(const QByteArray& text)
+{
+    const qsizetype at = text.indexOf('\n');
+    const qsizetype cr = text.indexOf('\r');
+    if (cr >= 0 && (at < 0 || cr < at))
+        return (cr + 1 < text.size() && text[cr + 1] == '\n') ? QByteArray("\r\n") : QByteArray("\r");
+    return QByteArray("\n");
+}
+
+// The section a header line opens, or none when the line is not a header.
+std::optional<QByteArray> sectionName(QByteArrayView line)
+{
+    const QByteArray text = trimmed(line);
+    if (!text.startsWith('['))
+        return std::nullopt;
+    const qsizetype close = text.indexOf(']');
+    if (close < 0)
+        return std::nullopt;
+    return trimmed(QByteArrayView(text).sliced(1, close - 1));
+}
+
+bool isComment(QByteArrayView line)
+{
+    const QByteArray text = trimmed(line);
+    return text.startsWith(';') || text.startsWith('#');
+}
+
+// Where the value of a "key=value" line for key starts, or -1.
+qsizetype valueStart(QByteArrayView line, const QByteArray& key)
+{
+    if (isComment(line))
+        return -1;
+    const qsizetype equals = line.indexOf('=');
+    if (equals < 0 || trimmed(line.first(equals)) != key)
+        return -1;
+    qsizetype start = equals + 1;
+    while (start < line.size() && isBlank(line[start]))
+        ++start;
+    return start;
+}
+
+// The program writes UTF-8; other programs that share the file may have written code page 932.
+QString decodeText(const QByteArray& bytes)
+{
+    {
+        QStringDecoder utf8(QStringConverter::Utf8);
+        const QString text = utf8(bytes);
+        if (!utf8.hasError())
+            return text;
+    }
+    QStringDecoder cp932("windows-31j");
+    if (!cp932.isValid())
+        return QString::fromUtf8(bytes);
+    const QString text = cp932(bytes);
+    return text;
+}
+
+int hexDigit(QChar c)
+{
+    if (c >= u'0' && c <= u'9')
+        return c.unicode() - u'0';
+    if (c >= u'a' && c <= u'f')
+        return c.unicode() - u'a' + 10;
+    if (c >= u'A' && c <= u'F')
+        return c.unicode() - u'A' + 10;
+    return -1;
+}
+
+// The escapes inside a quoted value, as Qt's settings wrote them.
+QString unescape(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c != u'\\' || i + 1 == text.size()) {
+            out += c;
+            continue;
+        }
+        const QChar d = text[++i];
+        switch (d.unicode()) {
+        case 'a':
+            out += u'\a';
+            break;
+        case 'b':
+            out += u'\b';
+            break;
+        case 'f':
+            out += u'\f';
+            break;
+        case 'n':
+            out += u'\n';
+            break;
+        case 'r':
+            out += u'\r';
+            break;
+        case 't':
+            out += u'\t';
+            break;
+        case 'v':
+            out += u'\v';
+            break;
+        case 'x': {
+            char16_t code = 0;
+            int digits = 0;
+            while (digits < 4 && i + 1 < text.size() && hexDigit(text[i + 1]) >= 0) {
+                code = char16_t(code * 16 + hexDigit(text[++i]));
+                ++digits;
+            }
+            out += digits > 0 ? QChar(code) : d;
+            break;
+        }
+        default:
+            if (d >= u'0' && d <= u'7') {
+                char16_t code = char16_t(d.unicode() - u'0');
+                for (int digits = 1; digits < 3 && i + 1 < text.size() && text[i + 1] >= u'0' && text[i + 1] <= u'7';
+                     ++digits)
+                    code = char16_t(code * 8 + (text[++i].unicode() - u'0'));
+                out += QChar(code);
+            } else {
+                out += d; // \\ \" \' and the rest stand for themselves
+            }
+        }
+    }
+    return out;
+}
+
+QString readValue(const QByteArray& raw)
+{
+    const QByteArray value = trimmed(raw);
+    if (value.size() >= 2 && value.startsWith('"') && value.endsWith('"'))
+        return unescape(decodeText(value.sliced(1, value.size() - 2)));
+    // Qt's settings doubled a leading @ so that the text was not taken for a typed value.
+    if (value.startsWith("@@"))
+        return decodeText(value.sliced(1));
+    return decodeText(value);
+}
+
+bool isControl(QChar c)
+{
+    return c.unicode() < 0x20 || (c.unicode() >= 0x7f && c.unicode() <= 0x9f);
+}
+
+// Plain text where it reads back as itself; otherwise quoted, with the escapes the reader undoes.
+QByteArray writeValue(const QString& value)
+{
+    bool quote = false;
+    for (qsizetype i = 0; !quote && i < value.size(); ++i)
+        quote = isControl(value[i]);
+    if (!quote)
+        quote = readValue(value.toUtf8()) != value; // spaces at the ends, quotes around, a doubled @
+    if (!quote)
+        return value.toUtf8();
+    QString out = QStringLiteral("\"");
+    for (const QChar c : value) {
+        if (c == u'\\' || c == u'"')
+            out += u'\\' + QString(c);
+        else if (c == u'\n')
+            out += QStringLiteral("\\n");
+        else if (c == u'\r')
+            out += QStringLiteral("\\r");
+        else if (c == u'\t')
+            out += QStringLiteral("\\t");
+        else if (isControl(c))
+            out += QStringLiteral("\\x%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        else
+            out += c;
+    }
+    out += u'"';
+    return out.toUtf8();
+}
+
+QByteArray nativePath(const QString& path)
+{
+    return QFile::encodeName(path);
+}
+
+// The file a chain of symbolic links ends at, so that storing writes through the link.
+QString linkTarget(const QString& path)
+{
+    QString target = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        const QFileInfo info(target);
+        if (!info.isSymLink())
+            break;
+        target = info.symLinkTarget();
+    }
+    return target;
+}
+
+// Creates the folder and its missing parents, as private folders like any new configuration folder.
+void makeFolder(const QString& folder, const QString& file)
+{
+    const QString clean = QDir::cleanPath(folder);
+    qsizetype from = 1;
+    while (from <= clean.size()) {
+        qsizetype slash = clean.indexOf(u'/', from);
+        if (slash < 0)
+            slash = clean.size();
+        const QByteArray part = nativePath(clean.left(slash));
+        struct stat st;
+        if (::stat(part.constData(), &st) == 0) {
+            if (!S_ISDIR(st.st_mode))
+                failErrno(SaveFailed, file, ENOTDIR);
+        } else if (errno != ENOENT || (::mkdir(part.constData(), 0700) != 0 && errno != EEXIST)) {
+            failErrno(SaveFailed, file, errno);
+        }
+        from = slash + 1;
+    }
+}
+
+// Removes the temporary file unless it was renamed into place.
+class TempFile
+{
+public:
+    explicit TempFile(QByteArray path) : m_path(std::move(path)) {}
+    ~TempFile()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        if (!m_kept)
+            ::unlink(m_path.constData());
+    }
+    TempFile(const TempFile&) = delete;
+    TempFile& operator=(const TempFile&) = delete;
+
+    char* path() { return m_path.data(); }
+    int& fd() { return m_fd; }
+    void keep() { m_kept = true; }
+
+private:
+    QByteArray m_path;
+    int m_fd = -1;
+    bool m_kept = false;
+};
+
+void replaceFile(const QString& target, const QByteArray& bytes, mode_t mode)
+{
+    const QFileInfo info(target);
+    TempFile temp(nativePath(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX")));
+    temp.fd() = ::mkostemp(temp.path(), O_CLOEXEC);
+    if (temp.fd() < 0) {
+        const int error = errno;
+        temp.keep(); // nothing was made
+        failErrno(SaveFailed, target, error);
+    }
+    for (qsizetype done = 0; done < bytes.size();) {
+        const ssize_t n = ::write(temp.fd(), bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            failErrno(SaveFailed, target, n < 0 ? errno : ENOSPC);
+        done += n;
+    }
+    if (::fchmod(temp.fd(), mode) != 0 || ::fsync(temp.fd()) != 0)
+        failErrno(SaveFailed, target, errno);
+    const int fd = temp.fd();
+    temp.fd() = -1;
+    if (::close(fd) != 0)
+        failErrno(SaveFailed, target, errno);
+    if (::rename(temp.path(), nativePath(target).constData()) != 0)
+        failErrno(SaveFailed, target, errno);
+    temp.keep();
+    // The rename itself must survive a power cut too.
+    const int dir = ::open(nativePath(info.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+}
+
+mode_t newFileMode()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+} // namespace
+
+IniFile::IniFile(QString path, qint64 maxSize) : m_path(std::move(path)), m_maxSize(maxSize) {}
+
+IniFile::Load IniFile::load(const QString& file, QByteArray& bytes, const QString& failure)
+{
+    const QByteArray native = nativePath(file);
+    struct stat st;
+    if (::stat(native.constData(), &st) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            return Load::Missing;
+        failErrno(failure, file, errno);
+    }
+    if (S_ISDIR(st.st_mode))
+        failErrno(failure, file, EISDIR);
+    // A pipe or a device could block or never end.
+    if (!S_ISREG(st.st_mode))
+        fail(failure, file, QStringLiteral("通常のファイルではありません。パスを確認してください。"));
+    if (st.st_size > m_maxSize)
+        return Load::TooLarge;
+
+    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        failErrno(failure, file, errno);
+    bytes.resize(qsizetype(m_maxSize) + 1);
+    qsizetype got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + got, size_t(bytes.size() - got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            const int error = errno;
+            ::close(fd);
+            failErrno(failure, file, error);
+        }
+        if (n == 0)
+            break;
+        got += n;
+    }
+    ::close(fd);
+    bytes.resize(got);
+    // It may have grown since it was measured.
+    return got > m_maxSize ? Load::TooLarge : Load::Loaded;
+}
+
+void IniFile::tooLarge(const QString& file)
+{
+    if (m_toldTooLarge)
+        return;
+    m_toldTooLarge = true;
+    const qint64 mib = 1024 * 1024;
+    const QString limit = m_maxSize % mib == 0 ? QStringLiteral("%1 MiB").arg(m_maxSize / mib)
+                                               : QStringLiteral("%1 バイト").arg(m_maxSize);
+    throw HostError(QStringLiteral("設定ファイルが %1 を超えているため、読み込みも保存もしません。\n%2\n"
+                                   "ファイルの中身を確認して小さくしてください。")
+                        .arg(limit, file));
+}
+
+QString IniFile::value(const QString& section, const QString& key, const QString& def)
+{
+    QByteArray bytes;
+    switch (load(m_path, bytes, ReadFailed)) {
+    case Load::Missing:
+        return def;
+    case Load::TooLarge:
+        tooLarge(m_path);
+        return def;
+    case Load::Loaded:
+        break;
+    }
+    return find(bytes, section, key).value_or(def);
+}
+
+void IniFile::setValue(const QString& section, const QString& key, const QString& value)
+{
+    const QString target = linkTarget(m_path);
+    QByteArray old;
+    const Load state = load(target, old, SaveFailed);
+    if (state == Load::TooLarge) {
+        tooLarge(m_path);
+        return;
+    }
+    mode_t mode = newFileMode();
+    if (state == Load::Missing) {
+        makeFolder(QFileInfo(target).absolutePath(), target);
+    } else {
+        struct stat st;
+        if (::stat(nativePath(target).constData(), &st) == 0)
+            mode = st.st_mode & 07777;
+    }
+    const QByteArray bytes = withValue(old, section, key, value);
+    if (state == Load::Loaded && bytes == old)
+        return;
+    replaceFile(target, bytes, mode);
+}
+
+std::optional<QString> IniFile::find(const QByteArray& text, const QString& section, const QString& key)
+{
+    const QByteArray wantedSection = section.toUtf8();
+    const QByteArray wantedKey = key.toUtf8();
+    bool inSection = false;
+    for (const Line& line : splitLines(text)) {
+        const QByteArrayView content = QByteArrayView(text).sliced(line.start, line.end - line.start);
+        if (const std::optional<QByteArray> name = sectionName(content)) {
+            inSection = *name == wantedSection;
+            continue;
+        }
+        if (!inSection)
+            continue;
+        const qsizetype start = valueStart(content, wantedKey);
+        if (start >= 0)
+            return readValue(content.sliced(start).toByteArray());
+    }
+    return std::nullopt;
+}
+
+QByteArray IniFile::withValue(const QByteArray& text, const QString& section, const QString& key, const QString& value)
+{
+    const QByteArray wantedSection = section.toUtf8();
+    const QByteArray wantedKey = key.toUtf8();
+    const QByteArray eol = lineEnd(text);
+    bool inSection = false;
+    bool inFirstSection = false;
+    bool seenSection = false;
+    const Line* insertAfter = nullptr;
+
+    const QList<Line> lines = splitLines(text);
+    for (const Line& line : lines) {
+        const QByteArrayView content = QByteArrayView(text).sliced(line.start, line.end - line.start);
+        if (const std::optional<QByteArray> name = sectionName(content)) {
+            inSection = *name == wantedSection;
+            inFirstSection = inSection && !seenSection;
+            if (inFirstSection) {
+                seenSection = true;
+                insertAfter = &line;
+            }
+            continue;
+        }
+        if (!inSection)
+            continue;
+        const qsizetype start = valueStart(content, wantedKey);
+        if (start >= 0) {
+            // The same value, perhaps written in another form (by hand, or quoted): left as it is.
+            if (readValue(content.sliced(start).toByteArray()) == value)
+                return text;
+            QByteArray out = text;
+            out.replace(line.start + start, line.end - line.start - start, writeValue(value));
+            return out;
+        }
+        if (inFirstSection && !trimmed(content).isEmpty())
+            insertAfter = &line;
+    }
+
+    const QByteArray entry = wantedKey + '=' + writeValue(value);
+    if (insertAfter) {
+        QByteArray out = text;
+        if (insertAfter->next == insertAfter->end) // the last line, without a terminator: keep it so
+            out.insert(insertAfter->end, eol + entry);
+        else
+            out.insert(insertAfter->next, entry + eol);
+        return out;
+    }
+    QByteArray out = text;
+    if (!out.isEmpty()) {
+        if (!out.endsWith('\n') && !out.endsWith('\r'))
+            out += eol;
+        out += eol;
+    }
+    out += '[' + wantedSection + ']' + eol + entry + eol;
+    return out;
+}

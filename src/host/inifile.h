@@ -1,0 +1,50 @@
+// Tavlo — draws the day's groupings of a competition.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+// A settings file that several programs share, one section each. Only our own lines are read, and
+// storing a value rewrites that one line: comments, other sections, their encoding and line ends
+// stay byte for byte. The new text goes to a temporary file beside the old one and is renamed into
+// place, so a failed store leaves the old file as it was.
+class IniFile
+{
+public:
+    // Larger files are neither read nor rewritten.
+    static constexpr qint64 DefaultMaxSize = 1024 * 1024;
+
+    explicit IniFile(QString path, qint64 maxSize = DefaultMaxSize);
+
+    const QString& path() const { return m_path; }
+
+    // The stored text, or def when the file, the section or the key is missing; raises HostError
+    // when the file cannot be read (the first time only, when it is too large).
+    QString value(const QString& section, const QString& key, const QString& def);
+    // Stores the text, creating the file and its folder when missing; raises HostError naming the
+    // path and the reason when it cannot (the first time only, when the file is too large).
+    void setValue(const QString& section, const QString& key, const QString& value);
+
+    // The value of key in section within the file's bytes, when there is one.
+    static std::optional<QString> find(const QByteArray& text, const QString& section, const QString& key);
+    // The file's bytes with key in section set to value: only that line changes, or the line (and
+    // the section) is added.
+    static QByteArray withValue(const QByteArray& text, const QString& section, const QString& key,
+                                const QString& value);
+
+private:
+    enum class Load
+    {
+        Missing,
+        Loaded,
+        TooLarge
+    };
+    Load load(const QString& file, QByteArray& bytes, const QString& failure);
+    void tooLarge(const QString& file);
+
+    QString m_path;
+    qint64 m_maxSize;
+    bool m_toldTooLarge = false;
+};
