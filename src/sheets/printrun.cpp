@@ -179,7 +179,12 @@ QString ProposedPdfPath(const QString& folder, const QString& sheetName, const Q
 
 QString PdfFolder(Host& host)
 {
-    const QString stored = host.GetSetting(SettingsApp, SettingsSection, PdfFolderKey, QString());
+    QString stored;
+    try {
+        stored = host.GetSetting(SettingsApp, SettingsSection, PdfFolderKey, QString());
+    } catch (const TavloError&) {
+        // An unreadable settings file was reported at start-up; the documents folder serves.
+    }
     if (!stored.isEmpty() && QFileInfo(stored).isDir())
         return stored;
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);

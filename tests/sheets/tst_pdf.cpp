@@ -230,6 +230,7 @@ void PdfTest::folder_lastUsedElseDocuments_data()
     QTest::newRow("first time") << QString() << u"documents"_qs;
     QTest::newRow("last used") << u"out"_qs << u"out"_qs;
     QTest::newRow("last used is gone") << u"gone"_qs << u"documents"_qs;
+    QTest::newRow("settings unreadable") << u"unreadable"_qs << u"documents"_qs;
 }
 
 void PdfTest::folder_lastUsedElseDocuments()
@@ -241,6 +242,8 @@ void PdfTest::folder_lastUsedElseDocuments()
         machine.host.settings.insert(Settings, machine.out.path());
     else if (stored == u"gone")
         machine.host.settings.insert(Settings, machine.out.filePath(u"removed"_qs));
+    else if (stored == u"unreadable")
+        machine.host.settingsReadError = u"設定ファイルを読み込めません。"_qs;
     const QString folder = expected == u"out" ? machine.out.path() : machine.home.filePath(u"Documents"_qs);
 
     machine.host.queueChoice(QString(), true);
