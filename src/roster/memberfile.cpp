@@ -198,6 +198,11 @@ public:
     // More names than a list can take: the rest of the file cannot change what is listed.
     bool full() const { return m_names.size() > NameList::MaxCount; }
     const QStringList& names() const { return m_names; }
+    QStringList takeNames()
+    {
+        m_seen.clear();
+        return std::move(m_names);
+    }
     int tooLong() const { return m_tooLong; }
 
 private:
@@ -245,10 +250,7 @@ public:
     bool full() const { return m_names.full() && (!m_numbered || m_numberedNames.full()); }
 
     // The reading that applies to the lines seen so far.
-    const Candidates& result() const
-    {
-        return m_numbered && !m_numberedNames.names().isEmpty() ? m_numberedNames : m_names;
-    }
+    Candidates& result() { return m_numbered && !m_numberedNames.names().isEmpty() ? m_numberedNames : m_names; }
 
 private:
     void addFirstField(const QString& line)
@@ -355,9 +357,11 @@ void ReadMemberFile(Host& host, NameList& members, const QString& path)
         host.MessageBox(e.description(), MsgIcon::Stop, MsgButtons::Ok, ErrorTitle);
         return;
     }
-    MemberFileParser parser;
+    QStringList names;
+    int tooLong = 0;
     QStringList errors;
     {
+        MemberFileParser parser;
         const OpenFile file(host, handle);
         try {
             while (!host.AtEnd(file.handle()) && !parser.full())
@@ -366,12 +370,14 @@ void ReadMemberFile(Host& host, NameList& members, const QString& path)
             // What was read before the failure is kept.
             errors.append(e.description());
         }
+        Candidates& read = parser.result();
+        tooLong = read.tooLong();
+        names = read.takeNames();
     }
-    const Candidates& read = parser.result();
     const QStringList before = members.names();
     try {
         members.clear();
-        members.appendAll(read.names());
+        members.appendAll(names);
     } catch (const TavloError& e) {
         errors.append(e.description());
     } catch (...) {
@@ -381,11 +387,11 @@ void ReadMemberFile(Host& host, NameList& members, const QString& path)
     }
     for (const QString& error : errors)
         host.MessageBox(error, MsgIcon::Stop, MsgButtons::Ok, ErrorTitle);
-    if (read.tooLong() > 0) {
+    if (tooLong > 0) {
         host.MessageBox(
             QStringLiteral("名前が%1文字を超える行を %2 行読み飛ばしました。ファイルの内容を確認してください。\n%3")
                 .arg(MaxNameLength)
-                .arg(read.tooLong())
+                .arg(tooLong)
                 .arg(path),
             MsgIcon::Information, MsgButtons::Ok);
     }
