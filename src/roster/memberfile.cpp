@@ -17,52 +17,57 @@ const QString ErrorTitle = QStringLiteral("エラー");
 
 // The fields of one line, one at a time. With a comma separator a field that opens with a double
 // quote runs to its closing quote, "" inside it standing for one quote; an unclosed quote runs to
-// the line end.
+// the line end. A field is handed out as a view into the line, or into a buffer when quotes had
+// to be taken out, and stays valid until the next field is read.
 class FieldReader
 {
 public:
     FieldReader(QStringView line, QChar sep) : m_line(line), m_sep(sep), m_quotes(sep == u',') {}
 
     // The next field, or nothing after the last one. An empty line holds one empty field.
-    std::optional<QString> next()
+    std::optional<QStringView> next()
     {
         const qsizetype size = m_line.size();
         if (m_pos > size)
             return std::nullopt;
         if (!m_quotes || m_pos == size || m_line.at(m_pos) != u'"') {
-            qsizetype end = m_line.indexOf(m_sep, m_pos);
-            if (end < 0)
-                end = size;
-            const QString field = m_line.sliced(m_pos, end - m_pos).toString();
+            const qsizetype start = m_pos;
+            const qsizetype end = fieldEnd(start);
             m_pos = end + 1;
-            return field;
+            return m_line.sliced(start, end - start);
         }
-        QString field;
-        qsizetype pos = m_pos + 1;
+        const qsizetype open = m_pos + 1;
+        const qsizetype close = m_line.indexOf(u'"', open);
+        // The common case, a quoted field with no quote inside and nothing after it, needs no copy.
+        if (close < 0 || close + 1 == size || m_line.at(close + 1) == m_sep) {
+            const qsizetype end = close < 0 ? size : close;
+            m_pos = close < 0 ? size + 1 : close + 2;
+            return m_line.sliced(open, end - open);
+        }
+        m_buffer.clear();
+        qsizetype pos = open;
         while (pos < size) {
             const qsizetype quote = m_line.indexOf(u'"', pos);
             if (quote < 0) {
-                field += m_line.sliced(pos);
+                m_buffer += m_line.sliced(pos);
                 pos = size;
                 break;
             }
-            field += m_line.sliced(pos, quote - pos);
+            m_buffer += m_line.sliced(pos, quote - pos);
             pos = quote + 1;
             if (pos < size && m_line.at(pos) == u'"') {
-                field += u'"';
+                m_buffer += u'"';
                 ++pos;
                 continue;
             }
             // Closed: what stands between the quote and the separator still belongs to the field.
-            qsizetype end = m_line.indexOf(m_sep, pos);
-            if (end < 0)
-                end = size;
-            field += m_line.sliced(pos, end - pos);
+            const qsizetype end = fieldEnd(pos);
+            m_buffer += m_line.sliced(pos, end - pos);
             pos = end;
             break;
         }
         m_pos = pos + 1;
-        return field;
+        return QStringView(m_buffer);
     }
 
     // Skips count fields; false when the line ends first.
@@ -76,10 +81,17 @@ public:
     }
 
 private:
+    qsizetype fieldEnd(qsizetype from) const
+    {
+        const qsizetype end = m_line.indexOf(m_sep, from);
+        return end < 0 ? m_line.size() : end;
+    }
+
     QStringView m_line;
     QChar m_sep;
     bool m_quotes;
     qsizetype m_pos = 0;
+    QString m_buffer;
 };
 
 bool isWholeNumber(QStringView field)
@@ -145,7 +157,7 @@ std::optional<Layout> headerLayout(const QString& line, QChar sep)
     int family = -1;
     int given = -1;
     int index = 0;
-    while (const std::optional<QString> field = fields.next()) {
+    while (const std::optional<QStringView> field = fields.next()) {
         const QString folded = foldHeading(*field);
         if (isNameHeading(folded))
             return Layout{Layout::Column, index};
@@ -181,8 +193,12 @@ public:
             return;
         }
         QString name = CleanName(view);
-        if (text == Text::Trimmed)
-            name = TrimSpaces(name).toString();
+        // Control characters at either end have just become spaces.
+        if (text == Text::Trimmed) {
+            const QStringView trimmed = TrimSpaces(name);
+            if (trimmed.size() != name.size())
+                name = trimmed.toString();
+        }
         if (IsBlankName(name))
             return;
         if (name.size() > MaxNameLength) {
@@ -269,7 +285,7 @@ private:
     void addNumbered(const QString& line)
     {
         FieldReader fields(line, m_sep);
-        std::optional<QString> field = fields.next();
+        std::optional<QStringView> field = fields.next();
         if (isWholeNumber(*field)) {
             while ((field = fields.next())) {
                 if (!IsBlankName(*field) && !isWholeNumber(*field)) {
@@ -294,7 +310,7 @@ private:
         FieldReader fields(line, m_sep);
         if (!fields.skip(m_layout.column))
             return;
-        if (const std::optional<QString> field = fields.next())
+        if (const std::optional<QStringView> field = fields.next())
             m_names.add(*field, Candidates::Text::Trimmed);
     }
 
@@ -305,7 +321,7 @@ private:
         QString given;
         const int last = std::max(m_layout.column, m_layout.given);
         for (int index = 0; index <= last; ++index) {
-            const std::optional<QString> field = fields.next();
+            const std::optional<QStringView> field = fields.next();
             if (!field)
                 break;
             if (index == m_layout.column)

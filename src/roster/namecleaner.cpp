@@ -1,6 +1,8 @@
 // Tavlo — draws the day's groupings of a competition.
 #include "namecleaner.h"
 
+#include <algorithm>
+
 namespace {
 
 bool isControl(char16_t c)
@@ -17,6 +19,8 @@ bool isTrimmedSpace(QChar c)
 
 QString CleanName(QStringView text)
 {
+    if (std::none_of(text.begin(), text.end(), [](QChar c) { return isControl(c.unicode()); }))
+        return text.toString().normalized(QString::NormalizationForm_C);
     QString name;
     name.reserve(text.size());
     bool inControl = false;
