@@ -121,10 +121,9 @@ Cp932Reading readCp932(const QByteArray& bytes)
     return reading;
 }
 
-bool isJapanese(char16_t c)
+bool isHalfWidthKatakana(QChar c)
 {
-    return (c >= 0x3041 && c <= 0x30ff) || (c >= 0xff61 && c <= 0xff9f) || (c >= 0x4e00 && c <= 0x9fff) ||
-           (c >= 0x3400 && c <= 0x4dbf) || (c >= 0xf900 && c <= 0xfaff) || c == 0x3005;
+    return c >= u'\uff61' && c <= u'\uff9f';
 }
 
 bool isAsciiLetter(QChar c)
@@ -132,19 +131,24 @@ bool isAsciiLetter(QChar c)
     return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
 }
 
-// Japanese text, not the shadow of accented Latin letters: "José" read as code page 932 gives
-// "Joseﾃｩ", katakana stuck to Latin letters, which no Japanese text has.
-bool readsAsJapanese(const QString& text)
+// Half-width katakana, not the shadow of other scripts. A code page 932 file can be valid UTF-8 of
+// two-byte sequences only when its non-ASCII text is half-width katakana; a full-width character
+// in the reading means the bytes were UTF-8 after all ("Иван" gives "ﾐ侑ｲﾐｰﾐｽ"), and katakana stuck
+// to Latin letters means accented letters ("José" gives "Joseﾃｩ").
+bool readsAsKatakana(const QString& text)
 {
-    bool japanese = false;
+    bool katakana = false;
     for (qsizetype i = 0; i < text.size(); ++i) {
-        if (!isJapanese(text.at(i).unicode()))
+        const QChar c = text.at(i);
+        if (c.unicode() < 0x80)
             continue;
+        if (!isHalfWidthKatakana(c))
+            return false;
         if ((i > 0 && isAsciiLetter(text.at(i - 1))) || (i + 1 < text.size() && isAsciiLetter(text.at(i + 1))))
             return false;
-        japanese = true;
+        katakana = true;
     }
-    return japanese;
+    return katakana;
 }
 
 QString decodeWith(QStringConverter::Encoding encoding, const QByteArray& bytes)
@@ -226,7 +230,7 @@ QString TextInput::decode(const QByteArray& bytes)
     // Two-byte UTF-8 sequences are also pairs of half-width katakana in code page 932.
     Cp932Reading cp932 = readCp932(bytes);
     if (utf8.invalid == 0)
-        return cp932.invalid == 0 && readsAsJapanese(cp932.text) ? cp932.text
+        return cp932.invalid == 0 && readsAsKatakana(cp932.text) ? cp932.text
                                                                  : decodeWith(QStringConverter::Utf8, bytes);
     if (cp932.invalid <= utf8.invalid)
         return cp932.text;

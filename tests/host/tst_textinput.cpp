@@ -91,6 +91,7 @@ void TextInputTest::decode_data()
     QTest::newRow("UTF-8 José stays José") << QStringLiteral("José\n").toUtf8() << QStringList{"José"};
     QTest::newRow("UTF-8 Latin letters stay")
         << QStringLiteral("Müller,1\nÉmile,2\nRenée\n").toUtf8() << QStringList{"Müller,1", "Émile,2", "Renée"};
+    QTest::newRow("UTF-8 Cyrillic stays") << QStringLiteral("Иван\n").toUtf8() << QStringList{"Иван"};
     QTest::newRow("CP932 ﾏｷ stays ﾏｷ") << cp932(QStringLiteral("ﾏｷ\r\nﾄｳ\r\n")) << QStringList{"ﾏｷ", "ﾄｳ"};
     QTest::newRow("CP932 half-width katakana in fields")
         << cp932(QStringLiteral("ﾏｷ,1\r\nﾄｳ,2\r\n")) << QStringList{"ﾏｷ,1", "ﾄｳ,2"};
@@ -102,7 +103,8 @@ void TextInputTest::decode_data()
     QByteArray cut = QStringLiteral("佐藤　花子\n鈴木").toUtf8();
     cut += QStringLiteral("一").toUtf8().first(2);
     cut += QStringLiteral("\n田中\n").toUtf8();
-    QTest::newRow("UTF-8 with one cut character stays UTF-8") << cut << QStringList{"佐藤　花子", "鈴木\ufffd\ufffd", "田中"};
+    QTest::newRow("UTF-8 with one cut character stays UTF-8")
+        << cut << QStringList{"佐藤　花子", "鈴木\ufffd\ufffd", "田中"};
     QTest::newRow("CP932 with one bad byte stays CP932")
         << cp932(QStringLiteral("山田　太郎\r\n")) + "\xff\r\n" + cp932(QStringLiteral("佐藤\r\n"))
         << QStringList{"山田　太郎", "\u001a", "佐藤"};
