@@ -186,20 +186,23 @@ QByteArray TextInput::readFile(const QString& path, qint64 maxSize)
         ::close(fd);
         throw HostError(QStringLiteral("ファイルを開けません。\n%1").arg(path));
     }
-    QByteArray bytes;
-    bytes.reserve(info.size());
-    constexpr qint64 Chunk = 1024 * 1024;
+    // Read into one buffer of the measured size, then once more: a file that has grown since it was
+    // measured may have grown past the cap, and files that report no size (in /proc) have more.
+    QByteArray bytes(info.size(), Qt::Uninitialized);
+    qint64 filled = 0;
     while (true) {
-        const QByteArray chunk = file.read(Chunk);
-        if (file.error() != QFileDevice::NoError)
+        if (filled == bytes.size())
+            bytes.resize(std::min<qint64>(std::max<qint64>(2 * filled, 4096), maxSize + 1));
+        const qint64 got = file.read(bytes.data() + filled, bytes.size() - filled);
+        if (got < 0 || file.error() != QFileDevice::NoError)
             throw HostError(QStringLiteral("ファイルの読み込みに失敗しました。\n%1").arg(path));
-        if (chunk.isEmpty())
+        if (got == 0)
             break;
-        bytes += chunk;
-        // The file may have grown since it was measured.
-        if (bytes.size() > maxSize)
+        filled += got;
+        if (filled > maxSize)
             throw HostError(tooLarge);
     }
+    bytes.truncate(filled);
     return bytes;
 }
 
