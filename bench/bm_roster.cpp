@@ -8,6 +8,7 @@
 #include "roster.h"
 #include "shuffle.h"
 
+#include <QFile>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 
@@ -23,22 +24,33 @@ public:
     QString ClipboardGetText() override { return text; }
 };
 
-void BM_ReadMemberFile(benchmark::State& state)
+// A member file of n names: a plain CP932 file of first-field names, or a spreadsheet's CSV with a
+// header row, a numbered first column and quoted fields.
+QString memberFile(const QTemporaryDir& dir, int n, bool header)
+{
+    const QString path = dir.filePath(QStringLiteral("members.txt"));
+    QString text = header ? QStringLiteral("番号,氏名,ふりがな,段位\r\n") : QString();
+    int number = 1;
+    for (const QString& name : benchNames(n)) {
+        if (header)
+            text += QStringLiteral("%1,\"%2\",\"よみ, がな\",初段\r\n").arg(number++).arg(name);
+        else
+            text += name + QStringLiteral(",1,2\r\n");
+    }
+    QStringEncoder cp932("windows-31j");
+    const QByteArray bytes = cp932(text);
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(bytes);
+    return path;
+}
+
+void readMemberFile(benchmark::State& state, bool header)
 {
     benchApp();
     const int n = int(state.range(0));
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("members.txt"));
-    {
-        QStringEncoder cp932("windows-31j");
-        QString text;
-        for (const QString& name : benchNames(n))
-            text += name + QStringLiteral(",1,2\r\n");
-        QFile file(path);
-        file.open(QIODevice::WriteOnly);
-        const QByteArray bytes = cp932(text);
-        file.write(bytes);
-    }
+    const QString path = memberFile(dir, n, header);
     QtHost host;
     for (auto _ : state) {
         NameList members(NameList::Order::Sorted);
@@ -49,7 +61,18 @@ void BM_ReadMemberFile(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * n);
 }
+
+void BM_ReadMemberFile(benchmark::State& state)
+{
+    readMemberFile(state, false);
+}
 BENCHMARK(BM_ReadMemberFile)->Arg(4096)->Arg(32767)->Unit(benchmark::kMillisecond);
+
+void BM_ReadMemberFileHeader(benchmark::State& state)
+{
+    readMemberFile(state, true);
+}
+BENCHMARK(BM_ReadMemberFileHeader)->Arg(4096)->Arg(32767)->Unit(benchmark::kMillisecond);
 
 void BM_Shuffle(benchmark::State& state)
 {

@@ -1,7 +1,9 @@
 // Tavlo — draws the day's groupings of a competition.
 #include "memberfile.h"
+#include "namecleaner.h"
 #include "namelist.h"
 #include "qthost.h"
+#include "textinput.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -36,8 +38,9 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     return 0;
 }
 
-// The bytes of a member file through the real text input: the reader never fails on content, and
-// what it leaves is a sorted list of distinct, non-empty names, each a prefix of some line.
+// The bytes of a member file through the real text input: the reader never fails on content. A
+// binary file is refused and changes nothing; otherwise what it leaves is a sorted list of distinct
+// names, each already clean (no control character, NFC), not blank and at most 256 long.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QString path = folder->filePath(QStringLiteral("members.txt"));
@@ -47,19 +50,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             __builtin_trap();
         file.write(reinterpret_cast<const char*>(data), qint64(size));
     }
+    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
+    bool binary = false;
+    try {
+        TextInput::decodeText(bytes, path);
+    } catch (const HostError&) {
+        binary = true;
+    }
     QuietHost host;
     NameList members(NameList::Order::Sorted);
-    members.append(QStringLiteral("前からいた人"));
+    const QString earlier = QStringLiteral("前からいた人");
+    members.append(earlier);
     ReadMemberFile(host, members, path);
-    // The only message a readable file can cause is the full list's.
-    if (host.messages != 0 && members.count() != NameList::MaxCount)
+    if (binary) {
+        if (host.messages != 1 || members.count() != 1 || members.at(0) != earlier)
+            __builtin_trap();
+        return 0;
+    }
+    // The full list's message and the one about skipped long lines are the only ones.
+    if (host.messages > (members.count() == NameList::MaxCount ? 2 : 1))
         __builtin_trap();
-    const QString text =
-        TextInput::decode(QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size)));
     QStringList sorted;
     for (int i = 0; i < members.count(); ++i) {
         const QString& name = members.at(i);
-        if (name.isEmpty() || name.contains(u'\r') || name.contains(u'\n') || !text.contains(name))
+        if (IsBlankName(name) || name.size() > MaxNameLength || CleanName(name) != name)
             __builtin_trap();
         sorted.append(name);
     }

@@ -137,7 +137,7 @@ QString QtHost::ChooseFileToOpen(const QString& filter, int filterIndex, int fla
     if (filterIndex >= 1 && filterIndex <= filters.size())
         dialog.selectNameFilter(filters.at(filterIndex - 1));
     dialog.setFileMode((flags & ChooserFlags::FileMustExist) ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-    dialog.setOption(QFileDialog::ReadOnly, (flags & ChooserFlags::HideReadOnly) != 0);
+    // This dialog has no read-only box to hide; its ReadOnly option would grey out New Folder instead.
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     if (!initialName.isEmpty())
         dialog.selectFile(initialName);
@@ -194,7 +194,7 @@ FileHandle QtHost::OpenForInput(const QString& path)
 {
     QString text;
     try {
-        text = TextInput::decode(TextInput::readFile(path));
+        text = TextInput::decodeText(TextInput::readFile(path), path);
     } catch (const HostError& e) {
         raise(e.description());
     }

@@ -7,6 +7,159 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+enum class Bom
+{
+    None,
+    Utf8,
+    Utf16LE,
+    Utf16BE
+};
+
+Bom bomOf(const QByteArray& bytes)
+{
+    if (bytes.startsWith("\xef\xbb\xbf"))
+        return Bom::Utf8;
+    if (bytes.startsWith("\xff\xfe"))
+        return Bom::Utf16LE;
+    if (bytes.startsWith("\xfe\xff"))
+        return Bom::Utf16BE;
+    return Bom::None;
+}
+
+// How the bytes fare as UTF-8: invalid sequences (each maximal bad run counted once, as a decoder
+// substitutes them) and whether every multi-byte sequence is two bytes long.
+struct Utf8Scan
+{
+    qsizetype invalid = 0;
+    bool nonAscii = false;
+    bool onlyTwoByte = true;
+};
+
+Utf8Scan scanUtf8(const QByteArray& bytes)
+{
+    Utf8Scan scan;
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const qsizetype size = bytes.size();
+    qsizetype i = 0;
+    while (i < size) {
+        const unsigned char lead = data[i];
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        scan.nonAscii = true;
+        int length = 0;
+        unsigned char low = 0x80;
+        unsigned char high = 0xbf;
+        if (lead >= 0xc2 && lead <= 0xdf) {
+            length = 2;
+        } else if (lead >= 0xe0 && lead <= 0xef) {
+            length = 3;
+            if (lead == 0xe0)
+                low = 0xa0; // overlong
+            else if (lead == 0xed)
+                high = 0x9f; // surrogates
+        } else if (lead >= 0xf0 && lead <= 0xf4) {
+            length = 4;
+            if (lead == 0xf0)
+                low = 0x90;
+            else if (lead == 0xf4)
+                high = 0x8f; // beyond U+10FFFF
+        } else {
+            ++scan.invalid;
+            ++i;
+            continue;
+        }
+        qsizetype next = i + 1;
+        bool valid = true;
+        for (int k = 1; k < length; ++k, ++next) {
+            const unsigned char lo = k == 1 ? low : 0x80;
+            const unsigned char hi = k == 1 ? high : 0xbf;
+            if (next >= size || data[next] < lo || data[next] > hi) {
+                valid = false;
+                break;
+            }
+        }
+        if (!valid)
+            ++scan.invalid;
+        else if (length != 2)
+            scan.onlyTwoByte = false;
+        i = next;
+    }
+    return scan;
+}
+
+struct Cp932Reading
+{
+    QString text;
+    qsizetype invalid = 0;
+};
+
+Cp932Reading readCp932(const QByteArray& bytes)
+{
+    QStringDecoder decoder("windows-31j", QStringDecoder::Flag::Stateless);
+    if (!decoder.isValid())
+        throw HostError(QStringLiteral("文字コード windows-31j を扱えません。"));
+    Cp932Reading reading;
+    reading.text = decoder(bytes);
+    // The decoder marks a bad byte with U+001A, an unassigned code with U+FFFD; its table also
+    // gives U+001A for the byte 7F, which is no error.
+    for (const QChar c : std::as_const(reading.text)) {
+        if (c == u'\u001a' || c == u'\ufffd')
+            ++reading.invalid;
+    }
+    reading.invalid -= bytes.count('\x7f');
+    // A lead byte cut off by the end of the file leaves no mark.
+    if (reading.invalid == 0 && decoder.hasError())
+        reading.invalid = 1;
+    return reading;
+}
+
+bool isHalfWidthKatakana(QChar c)
+{
+    return c >= u'\uff61' && c <= u'\uff9f';
+}
+
+bool isAsciiLetter(QChar c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+
+// Half-width katakana, not the shadow of other scripts. A code page 932 file can be valid UTF-8 of
+// two-byte sequences only when its non-ASCII text is half-width katakana; a full-width character
+// in the reading means the bytes were UTF-8 after all ("Иван" gives "ﾐ侑ｲﾐｰﾐｽ"), and katakana stuck
+// to Latin letters means accented letters ("José" gives "Joseﾃｩ").
+bool readsAsKatakana(const QString& text)
+{
+    bool katakana = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.unicode() < 0x80)
+            continue;
+        if (!isHalfWidthKatakana(c))
+            return false;
+        if ((i > 0 && isAsciiLetter(text.at(i - 1))) || (i + 1 < text.size() && isAsciiLetter(text.at(i + 1))))
+            return false;
+        katakana = true;
+    }
+    return katakana;
+}
+
+QString decodeWith(QStringConverter::Encoding encoding, const QByteArray& bytes)
+{
+    QStringDecoder decoder(encoding, QStringDecoder::Flag::Stateless);
+    const QString text = decoder(bytes);
+    return text;
+}
+
+} // namespace
+
 void TextInput::checkRegularFile(const QString& path)
 {
     const QFileInfo info(path);
@@ -19,34 +172,78 @@ void TextInput::checkRegularFile(const QString& path)
         throw HostError(QStringLiteral("通常のファイルではないため読み込めません。\n%1").arg(path));
 }
 
-QByteArray TextInput::readFile(const QString& path)
+QByteArray TextInput::readFile(const QString& path, qint64 maxSize)
 {
     checkRegularFile(path);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (file.error() == QFileDevice::PermissionsError)
+    const QFileInfo info(path);
+    const QString tooLarge = QStringLiteral("ファイルが大きすぎるため読み込めません。\n%1").arg(path);
+    if (info.size() > maxSize)
+        throw HostError(tooLarge);
+
+    // Opened here rather than by QFile, which reports every failure to open alike.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == EACCES || errno == EPERM)
             throw HostError(QStringLiteral("ファイルにアクセスできません。\n%1").arg(path));
         throw HostError(QStringLiteral("ファイルを開けません。\n%1").arg(path));
     }
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw HostError(QStringLiteral("ファイルの読み込みに失敗しました。\n%1").arg(path));
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        throw HostError(QStringLiteral("ファイルを開けません。\n%1").arg(path));
+    }
+    // Read into one buffer of the measured size, then once more: a file that has grown since it was
+    // measured may have grown past the cap, and files that report no size (in /proc) have more.
+    QByteArray bytes(info.size(), Qt::Uninitialized);
+    qint64 filled = 0;
+    while (true) {
+        if (filled == bytes.size())
+            bytes.resize(std::min<qint64>(std::max<qint64>(2 * filled, 4096), maxSize + 1));
+        const qint64 got = file.read(bytes.data() + filled, bytes.size() - filled);
+        if (got < 0 || file.error() != QFileDevice::NoError)
+            throw HostError(QStringLiteral("ファイルの読み込みに失敗しました。\n%1").arg(path));
+        if (got == 0)
+            break;
+        filled += got;
+        if (filled > maxSize)
+            throw HostError(tooLarge);
+    }
+    bytes.truncate(filled);
     return bytes;
+}
+
+QString TextInput::decodeText(const QByteArray& bytes, const QString& path)
+{
+    const Bom bom = bomOf(bytes);
+    if (bom != Bom::Utf16LE && bom != Bom::Utf16BE &&
+        bytes.first(std::min<qsizetype>(bytes.size(), 64 * 1024)).contains('\0'))
+        throw HostError(QStringLiteral("テキストファイルではないため読み込めません。\n%1").arg(path));
+    return decode(bytes);
 }
 
 QString TextInput::decode(const QByteArray& bytes)
 {
-    {
-        QStringDecoder utf8(QStringConverter::Utf8);
-        const QString text = utf8(bytes);
-        if (!utf8.hasError())
-            return text;
+    switch (bomOf(bytes)) {
+    case Bom::Utf8:
+        return decodeWith(QStringConverter::Utf8, bytes);
+    case Bom::Utf16LE:
+        return decodeWith(QStringConverter::Utf16LE, bytes);
+    case Bom::Utf16BE:
+        return decodeWith(QStringConverter::Utf16BE, bytes);
+    case Bom::None:
+        break;
     }
-    QStringDecoder cp932("windows-31j");
-    if (!cp932.isValid())
-        throw HostError(QStringLiteral("文字コード windows-31j を扱えません。"));
-    const QString text = cp932(bytes);
-    return text;
+    const Utf8Scan utf8 = scanUtf8(bytes);
+    if (utf8.invalid == 0 && !(utf8.nonAscii && utf8.onlyTwoByte))
+        return decodeWith(QStringConverter::Utf8, bytes);
+    // Two-byte UTF-8 sequences are also pairs of half-width katakana in code page 932.
+    Cp932Reading cp932 = readCp932(bytes);
+    if (utf8.invalid == 0)
+        return cp932.invalid == 0 && readsAsKatakana(cp932.text) ? cp932.text
+                                                                 : decodeWith(QStringConverter::Utf8, bytes);
+    if (cp932.invalid <= utf8.invalid)
+        return cp932.text;
+    return decodeWith(QStringConverter::Utf8, bytes);
 }
 
 QString TextInput::readLine()

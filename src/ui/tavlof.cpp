@@ -5,6 +5,7 @@
 #include "fonts.h"
 #include "host.h"
 #include "memberfile.h"
+#include "namecleaner.h"
 #include "paste.h"
 #include "programicon.h"
 #include "roster.h"
@@ -19,6 +20,8 @@
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QShortcut>
+
+#include <new>
 
 namespace {
 const QString ErrorTitle = QStringLiteral("エラー");
@@ -200,6 +203,17 @@ void TavloF::runCommand(const std::function<void()>& command)
         } catch (const TavloError& e) {
             m_host.MessageBox(e.description(), MsgIcon::Stop, MsgButtons::Ok, ErrorTitle);
             failed = true;
+        } catch (const std::bad_alloc&) {
+            // An event handler must not let it reach the event loop, which would end the program.
+            m_host.MessageBox(QStringLiteral("メモリが足りないため、操作を完了できませんでした。ほかのアプリケーション"
+                                             "を閉じてから、もう一度お試しください。"),
+                              MsgIcon::Stop, MsgButtons::Ok, ErrorTitle);
+            failed = true;
+        } catch (const std::exception&) {
+            m_host.MessageBox(
+                QStringLiteral("予期しないエラーのため、操作を完了できませんでした。もう一度お試しください。"),
+                MsgIcon::Stop, MsgButtons::Ok, ErrorTitle);
+            failed = true;
         }
     }
     // A list that was refilled lost its selection without a click; the commands must not offer
@@ -230,7 +244,7 @@ void TavloF::onOther()
     runCommand([this] {
         const QString name =
             m_host.InputBox(QStringLiteral("参加する氏名を入力してください。"), QStringLiteral("登録外の参加者"));
-        m_roster.AddOther(name);
+        m_roster.AddOther(WalkInName(name));
     });
 }
 

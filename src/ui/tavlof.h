@@ -38,8 +38,9 @@ private:
     void buildControls();
     void startUp();
     void applyAvailability(const Availability& state);
-    // Runs a command; a failure of outside input is shown as an error message. Availability is
-    // recomputed afterwards when the command left a list's selection changed.
+    // Runs a command; any failure, of outside input or of memory, is shown as an error message and
+    // ends the command. Availability is recomputed afterwards when the command failed or left a
+    // list's selection changed.
     void runCommand(const std::function<void()>& command);
     void onSelectionChanged();
 

@@ -489,15 +489,10 @@ void RosterTest::readMemberFile_faultsFromDisk_data()
     QTest::newRow("unreadable") << "unreadable" << QByteArray("a\r\n") << QStringList{}
                                 << QStringLiteral("アクセスできません");
     QTest::newRow("empty file empties the list") << "file" << QByteArray() << QStringList{} << QString();
-    QTest::newRow("a single 10 MB line is one member")
-        << "file" << QByteArray(10 * 1024 * 1024, 'x') << QStringList{QString(10 * 1024 * 1024, u'x')} << QString();
-    QTest::newRow("NUL bytes stay part of the name")
-        << "file" << QByteArray("a\0b,1\r\nc\0", 9)
-        << QStringList{QStringLiteral("a") + QChar(0) + QStringLiteral("b"), QStringLiteral("c") + QChar(0)}
-        << QString();
-    QTest::newRow("invalid cp932 and utf-8: substitutes, the rest kept")
-        << "file" << QByteArray("ok\r\n\x81\r\n\xff\xfe\r\n") << QStringList{"ok", "\u001a", "\u001a\u001a"}
-        << QString();
+    QTest::newRow("NUL bytes: not a text file, nothing changes")
+        << "file" << QByteArray("a\0b,1\r\nc\0", 9) << QStringList{} << QStringLiteral("テキストファイルではない");
+    QTest::newRow("invalid cp932 and utf-8: substitutes become spaces, blank names dropped")
+        << "file" << QByteArray("ok\r\n\x81\r\n\xff\xfe\r\n") << QStringList{"ok"} << QString();
 }
 
 void RosterTest::readMemberFile_faultsFromDisk()

@@ -5,10 +5,13 @@
 
 #include <QTest>
 
+#include <new>
+
 struct FakeHost::OpenFile
 {
     TextInput input;
     int linesLeftBeforeFailure;
+    bool outOfMemory;
 };
 
 FakeHost::~FakeHost()
@@ -126,13 +129,14 @@ FileHandle FakeHost::OpenForInput(const QString& path)
         raise(openErrors.value(path));
     QString text;
     try {
-        text = TextInput::decode(files.contains(path) ? files.value(path) : TextInput::readFile(path));
+        text = TextInput::decodeText(files.contains(path) ? files.value(path) : TextInput::readFile(path), path);
     } catch (const HostError& e) {
         raise(e.description());
     }
     const FileHandle handle = m_nextHandle++;
-    m_files.insert(handle, new OpenFile{TextInput(std::move(text)), failAfterLines});
+    m_files.insert(handle, new OpenFile{TextInput(std::move(text)), failAfterLines, failOutOfMemory});
     failAfterLines = -1;
+    failOutOfMemory = false;
     return handle;
 }
 
@@ -141,6 +145,8 @@ QString FakeHost::ReadLine(FileHandle handle)
     OpenFile* file = m_files.value(handle);
     if (!file)
         raise(QStringLiteral("ファイルが開かれていません。"));
+    if (file->linesLeftBeforeFailure == 0 && file->outOfMemory)
+        throw std::bad_alloc();
     if (file->linesLeftBeforeFailure == 0)
         raise(QStringLiteral("ファイルの読み込みに失敗しました。"));
     if (file->linesLeftBeforeFailure > 0)

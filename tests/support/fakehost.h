@@ -82,6 +82,8 @@ public:
     QHash<QString, QString> openErrors;
     // Raise a read failure after this many lines of the next opened file (-1: never).
     int failAfterLines = -1;
+    // That failure is std::bad_alloc instead of a HostError.
+    bool failOutOfMemory = false;
 
 private:
     struct OpenFile;

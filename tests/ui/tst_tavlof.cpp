@@ -237,6 +237,36 @@ void TavloFTest::startUp_readsStoredFile()
     QCOMPARE(program.host.openFiles(), 0);
 }
 
+void TavloFTest::outOfMemory_stopMessageAndListsKept()
+{
+    const QString path = QStringLiteral("/data/men.txt");
+    const QString outOfMemory = QStringLiteral("メモリが足りないため、操作を完了できませんでした。ほかのアプリケーショ"
+                                               "ンを閉じてから、もう一度お試しください。");
+    Program program;
+    program.host.settings.insert(SettingKey, path);
+    program.host.files.insert(path, QByteArray("a\r\nb\r\n"));
+    program.host.failAfterLines = 0;
+    program.host.failOutOfMemory = true;
+    QVERIFY(program.start());
+    QCOMPARE(sortedByCodeUnits(program.members()), sortedByCodeUnits(Roster::builtInMembers()));
+    QCOMPARE(program.host.messages().size(), 1);
+    QCOMPARE(program.host.messages().first().text, outOfMemory);
+    QCOMPARE(program.host.messages().first().icon, MsgIcon::Stop);
+    QCOMPARE(program.host.messages().first().title, QStringLiteral("エラー"));
+
+    program.host.queueInput(QStringLiteral("甲"));
+    program.button(QStringLiteral("cmdOther"))->click();
+    program.host.clearPrompts();
+    program.host.failAfterLines = 1;
+    program.host.failOutOfMemory = true;
+    program.button(QStringLiteral("cmdRead"))->click();
+    QCOMPARE(program.host.messages().size(), 1);
+    QCOMPARE(program.host.messages().first().text, outOfMemory);
+    QCOMPARE(sortedByCodeUnits(program.members()), sortedByCodeUnits(Roster::builtInMembers()));
+    QCOMPARE(program.participants(), QStringList{QStringLiteral("甲")});
+    QCOMPARE(program.host.openFiles(), 0);
+}
+
 void TavloFTest::availability_followsClicksKeysAndCommands()
 {
     Program program;
@@ -294,6 +324,14 @@ void TavloFTest::other_addsTypedNameOnly_data()
     QTest::newRow("trailing space kept") << QStringLiteral("甲 ")
                                          << QStringList{QStringLiteral("甲"), QStringLiteral("甲 ")}
                                          << QStringLiteral("cmdDo,cmdView,cmdClear,cmdDel|2");
+    QTest::newRow("line breaks become one space")
+        << QStringLiteral("乙\r\n丙") << QStringList{QStringLiteral("甲"), QStringLiteral("乙 丙")}
+        << QStringLiteral("cmdDo,cmdView,cmdClear,cmdDel|2");
+    QTest::newRow("only spaces adds nothing") << QStringLiteral(" 　\t") << QStringList{QStringLiteral("甲")}
+                                              << QStringLiteral("cmdDo,cmdView,cmdClear,cmdDel|1");
+    QTest::newRow("cut at 256 characters")
+        << QString(300, u'丁') << QStringList{QStringLiteral("甲"), QString(256, u'丁')}
+        << QStringLiteral("cmdDo,cmdView,cmdClear,cmdDel|2");
 }
 
 void TavloFTest::other_addsTypedNameOnly()

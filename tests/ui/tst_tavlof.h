@@ -16,6 +16,7 @@ private Q_SLOTS:
     void accessKeys_focusHeadedControl();
     void startUp_readsStoredFile_data();
     void startUp_readsStoredFile();
+    void outOfMemory_stopMessageAndListsKept();
     void availability_followsClicksKeysAndCommands();
     void other_addsTypedNameOnly_data();
     void other_addsTypedNameOnly();
