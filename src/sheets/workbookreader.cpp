@@ -75,6 +75,8 @@ public:
 
 private:
     [[noreturn]] void fail(const QString& what);
+    // Fails with the XML reader's own error, in the user's words.
+    [[noreturn]] void failXml();
     QString attr(const QString& ns, const QString& name) const;
     bool has(const QString& ns, const QString& name) const;
     int intAttr(const QString& ns, const QString& name, int fallback, int min, int max);
@@ -89,6 +91,12 @@ private:
 
     void readStyles();
     void readStyle();
+    void readAlignment(StyleEntry& entry);
+    void readBorders(StyleEntry& entry);
+    void readFont(StyleEntry& entry);
+    void readInterior(StyleEntry& entry);
+    // The value the format's name stands for; fails naming the attribute when the format has no such name.
+    template <typename T> T named(const QString& attribute, const QString& value, T (*from)(const QString&, bool&));
     void readWorksheet();
     void readTable(Sheet& sheet);
     void readRow(Sheet& sheet, int row, int span);
@@ -116,6 +124,18 @@ private:
     Workbook m_book;
     qint64 m_cellWrites = 0;
 };
+
+void Parser::failXml()
+{
+    switch (m_xml.error()) {
+    case QXmlStreamReader::PrematureEndOfDocumentError:
+        fail(QStringLiteral("ファイルが途中で終わっています"));
+    case QXmlStreamReader::UnexpectedElementError:
+        fail(QStringLiteral("思いがけない要素 %1 があります").arg(m_xml.name()));
+    default:
+        fail(QStringLiteral("XML の書き方が正しくありません (%1 桁目)").arg(m_xml.columnNumber()));
+    }
+}
 
 void Parser::fail(const QString& what)
 {
@@ -197,7 +217,7 @@ bool Parser::nextChild()
         }
     }
     if (m_xml.hasError())
-        fail(m_xml.errorString());
+        failXml();
     return false;
 }
 
@@ -212,7 +232,7 @@ Workbook Parser::run()
             break;
     }
     if (m_xml.hasError())
-        fail(m_xml.errorString());
+        failXml();
     if (m_xml.tokenType() != QXmlStreamReader::StartElement || !isSs(u"Workbook"))
         fail(QStringLiteral("XML スプレッドシートのワークブックではありません"));
 
@@ -231,7 +251,7 @@ Workbook Parser::run()
     while (!m_xml.atEnd())
         m_xml.readNext();
     if (m_xml.hasError())
-        fail(m_xml.errorString());
+        failXml();
     if (m_book.count() == 0)
         fail(QStringLiteral("ワークシートがありません"));
     applyPrintTitles();
@@ -315,81 +335,100 @@ void Parser::readStyle()
         fail(QStringLiteral("スタイル %1 が二つあります").arg(id));
     StyleEntry entry;
     entry.parent = attr(ssNs, QStringLiteral("Parent"));
-    bool ok = true;
     while (nextChild()) {
-        if (isSs(u"Alignment")) {
-            if (has(ssNs, QStringLiteral("Horizontal"))) {
-                entry.horizontal = horizontalFrom(attr(ssNs, QStringLiteral("Horizontal")), ok);
-                if (!ok)
-                    fail(QStringLiteral("ss:Horizontal の値 \"%1\"").arg(attr(ssNs, QStringLiteral("Horizontal"))));
-            }
-            if (has(ssNs, QStringLiteral("Vertical"))) {
-                entry.vertical = verticalFrom(attr(ssNs, QStringLiteral("Vertical")), ok);
-                if (!ok)
-                    fail(QStringLiteral("ss:Vertical の値 \"%1\"").arg(attr(ssNs, QStringLiteral("Vertical"))));
-            }
-            if (has(ssNs, QStringLiteral("WrapText")))
-                entry.wrapText = boolAttr(ssNs, QStringLiteral("WrapText"), false);
-            if (has(ssNs, QStringLiteral("ShrinkToFit")))
-                entry.shrinkToFit = boolAttr(ssNs, QStringLiteral("ShrinkToFit"), false);
-            if (has(ssNs, QStringLiteral("Indent")))
-                entry.indent = intAttr(ssNs, QStringLiteral("Indent"), 0, 0, 250);
+        if (isSs(u"Alignment"))
+            readAlignment(entry);
+        else if (isSs(u"Borders"))
+            readBorders(entry);
+        else if (isSs(u"Font"))
+            readFont(entry);
+        else if (isSs(u"Interior"))
+            readInterior(entry);
+        else
             m_xml.skipCurrentElement();
-        } else if (isSs(u"Borders")) {
-            while (nextChild()) {
-                if (!isSs(u"Border")) {
-                    m_xml.skipCurrentElement();
-                    continue;
-                }
-                static const QHash<QString, Edge> positions{{QStringLiteral("Left"), Edge::Left},
-                                                            {QStringLiteral("Top"), Edge::Top},
-                                                            {QStringLiteral("Right"), Edge::Right},
-                                                            {QStringLiteral("Bottom"), Edge::Bottom}};
-                const QString position = attr(ssNs, QStringLiteral("Position"));
-                const auto edge = positions.constFind(position);
-                CellBorder border;
-                border.line = lineFrom(attr(ssNs, QStringLiteral("LineStyle")).isEmpty()
-                                           ? QStringLiteral("None")
-                                           : attr(ssNs, QStringLiteral("LineStyle")),
-                                       ok);
-                if (!ok)
-                    fail(QStringLiteral("ss:LineStyle の値 \"%1\"").arg(attr(ssNs, QStringLiteral("LineStyle"))));
-                border.weight = intAttr(ssNs, QStringLiteral("Weight"), 0, 0, 3);
-                border.color = attr(ssNs, QStringLiteral("Color"));
-                if (edge != positions.constEnd())
-                    entry.borders[size_t(edge.value())] = border;
-                else if (!position.startsWith(QStringLiteral("Diagonal")))
-                    fail(QStringLiteral("ss:Position の値 \"%1\"").arg(position));
-                m_xml.skipCurrentElement();
-            }
-        } else if (isSs(u"Font")) {
-            if (has(ssNs, QStringLiteral("FontName")))
-                entry.fontName = attr(ssNs, QStringLiteral("FontName"));
-            if (has(ssNs, QStringLiteral("Size"))) {
-                const double size = pointsAttr(ssNs, QStringLiteral("Size"), 11);
-                if (size < 1 || size > 409)
-                    fail(QStringLiteral("ss:Size の値 \"%1\"").arg(attr(ssNs, QStringLiteral("Size"))));
-                entry.fontSize = size;
-            }
-            if (has(ssNs, QStringLiteral("Bold")))
-                entry.bold = boolAttr(ssNs, QStringLiteral("Bold"), false);
-            if (has(ssNs, QStringLiteral("Italic")))
-                entry.italic = boolAttr(ssNs, QStringLiteral("Italic"), false);
-            if (has(ssNs, QStringLiteral("Underline")))
-                entry.underline = attr(ssNs, QStringLiteral("Underline")) != u"None";
-            if (has(ssNs, QStringLiteral("Color")))
-                entry.fontColor = attr(ssNs, QStringLiteral("Color"));
-            m_xml.skipCurrentElement();
-        } else if (isSs(u"Interior")) {
-            const QString pattern = attr(ssNs, QStringLiteral("Pattern"));
-            if (has(ssNs, QStringLiteral("Color")) || has(ssNs, QStringLiteral("Pattern")))
-                entry.fillColor = pattern == u"None" ? QString() : attr(ssNs, QStringLiteral("Color"));
-            m_xml.skipCurrentElement();
-        } else {
-            m_xml.skipCurrentElement();
-        }
     }
     m_entries.insert(id, entry);
+}
+
+template <typename T> T Parser::named(const QString& attribute, const QString& value, T (*from)(const QString&, bool&))
+{
+    bool ok = true;
+    const T result = from(value, ok);
+    if (!ok)
+        fail(QStringLiteral("ss:%1 の値 \"%2\"").arg(attribute, value));
+    return result;
+}
+
+void Parser::readAlignment(StyleEntry& entry)
+{
+    const QString horizontal = QStringLiteral("Horizontal");
+    if (has(ssNs, horizontal))
+        entry.horizontal = named(horizontal, attr(ssNs, horizontal), horizontalFrom);
+    const QString vertical = QStringLiteral("Vertical");
+    if (has(ssNs, vertical))
+        entry.vertical = named(vertical, attr(ssNs, vertical), verticalFrom);
+    if (has(ssNs, QStringLiteral("WrapText")))
+        entry.wrapText = boolAttr(ssNs, QStringLiteral("WrapText"), false);
+    if (has(ssNs, QStringLiteral("ShrinkToFit")))
+        entry.shrinkToFit = boolAttr(ssNs, QStringLiteral("ShrinkToFit"), false);
+    if (has(ssNs, QStringLiteral("Indent")))
+        entry.indent = intAttr(ssNs, QStringLiteral("Indent"), 0, 0, 250);
+    m_xml.skipCurrentElement();
+}
+
+void Parser::readBorders(StyleEntry& entry)
+{
+    static const QHash<QString, Edge> positions{{QStringLiteral("Left"), Edge::Left},
+                                                {QStringLiteral("Top"), Edge::Top},
+                                                {QStringLiteral("Right"), Edge::Right},
+                                                {QStringLiteral("Bottom"), Edge::Bottom}};
+    while (nextChild()) {
+        if (!isSs(u"Border")) {
+            m_xml.skipCurrentElement();
+            continue;
+        }
+        const QString position = attr(ssNs, QStringLiteral("Position"));
+        const auto edge = positions.constFind(position);
+        const QString line = attr(ssNs, QStringLiteral("LineStyle"));
+        CellBorder border;
+        border.line = named(QStringLiteral("LineStyle"), line.isEmpty() ? QStringLiteral("None") : line, lineFrom);
+        border.weight = intAttr(ssNs, QStringLiteral("Weight"), 0, 0, 3);
+        border.color = attr(ssNs, QStringLiteral("Color"));
+        if (edge != positions.constEnd())
+            entry.borders[size_t(edge.value())] = border;
+        else if (!position.startsWith(QStringLiteral("Diagonal")))
+            fail(QStringLiteral("ss:Position の値 \"%1\"").arg(position));
+        m_xml.skipCurrentElement();
+    }
+}
+
+void Parser::readFont(StyleEntry& entry)
+{
+    if (has(ssNs, QStringLiteral("FontName")))
+        entry.fontName = attr(ssNs, QStringLiteral("FontName"));
+    if (has(ssNs, QStringLiteral("Size"))) {
+        const double size = pointsAttr(ssNs, QStringLiteral("Size"), 11);
+        if (size < 1 || size > 409)
+            fail(QStringLiteral("ss:Size の値 \"%1\"").arg(attr(ssNs, QStringLiteral("Size"))));
+        entry.fontSize = size;
+    }
+    if (has(ssNs, QStringLiteral("Bold")))
+        entry.bold = boolAttr(ssNs, QStringLiteral("Bold"), false);
+    if (has(ssNs, QStringLiteral("Italic")))
+        entry.italic = boolAttr(ssNs, QStringLiteral("Italic"), false);
+    if (has(ssNs, QStringLiteral("Underline")))
+        entry.underline = attr(ssNs, QStringLiteral("Underline")) != u"None";
+    if (has(ssNs, QStringLiteral("Color")))
+        entry.fontColor = attr(ssNs, QStringLiteral("Color"));
+    m_xml.skipCurrentElement();
+}
+
+void Parser::readInterior(StyleEntry& entry)
+{
+    const QString pattern = attr(ssNs, QStringLiteral("Pattern"));
+    if (has(ssNs, QStringLiteral("Color")) || has(ssNs, QStringLiteral("Pattern")))
+        entry.fillColor = pattern == u"None" ? QString() : attr(ssNs, QStringLiteral("Color"));
+    m_xml.skipCurrentElement();
 }
 
 const CellStyle& Parser::resolve(const QString& id)
@@ -565,7 +604,7 @@ QString Parser::readText()
         case QXmlStreamReader::EntityReference:
             fail(QStringLiteral("実体参照 &%1; は受け付けません").arg(m_xml.name()));
         case QXmlStreamReader::Invalid:
-            fail(m_xml.errorString());
+            failXml();
         case QXmlStreamReader::EndDocument:
             fail(QStringLiteral("セルの文字が途中で終わっています"));
         default:
@@ -739,23 +778,15 @@ SheetError tooLarge(const QString& name)
 
 Workbook WorkbookReader::readFile(const QString& path)
 {
+    // The member files' guard: a regular file only, read with a cap, failures worded for the user.
     try {
         TextInput::checkRegularFile(path);
+        if (QFileInfo(path).size() > MaxBytes)
+            throw tooLarge(path);
+        return readBytes(TextInput::readFile(path, MaxBytes), QFileInfo(path).fileName());
     } catch (const HostError& error) {
         throw SheetError(error.description());
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw SheetError(QStringLiteral("%1 を開けません: %2").arg(path, file.errorString()));
-    if (file.size() > MaxBytes)
-        throw tooLarge(path);
-    // Read no more than the cap, even from a file that grows while it is read.
-    const QByteArray bytes = file.read(MaxBytes + 1);
-    if (file.error() != QFileDevice::NoError)
-        throw SheetError(QStringLiteral("%1 を読めません: %2").arg(path, file.errorString()));
-    if (bytes.size() > MaxBytes)
-        throw tooLarge(path);
-    return readBytes(bytes, QFileInfo(path).fileName());
 }
 
 Workbook WorkbookReader::readBytes(const QByteArray& bytes, const QString& name)

@@ -253,6 +253,30 @@ void WorkbookTest::badWorkbook_raises()
     QVERIFY_THROWS_EXCEPTION(SheetError, WorkbookReader::readBytes(document.toUtf8(), u"bad.xls"_qs));
 }
 
+void WorkbookTest::badXml_saysWhyInJapanese_data()
+{
+    QTest::addColumn<QString>("document");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("cut short") << (workbookStart + u"<Worksheet ss:Name=\"S\"><Table>"_qs)
+                               << u"途中で終わっています"_qs;
+    QTest::newRow("not XML") << u"Tavlo"_qs << u"XML の書き方が正しくありません"_qs;
+    QTest::newRow("tags crossed") << (workbookStart + u"<Worksheet></Table>"_qs)
+                                  << u"XML の書き方が正しくありません"_qs;
+}
+
+void WorkbookTest::badXml_saysWhyInJapanese()
+{
+    QFETCH(QString, document);
+    QFETCH(QString, reason);
+    try {
+        WorkbookReader::readBytes(document.toUtf8(), u"bad.xls"_qs);
+        QFAIL("read a broken workbook");
+    } catch (const SheetError& error) {
+        QVERIFY2(error.description().startsWith(u"bad.xls の "_qs), qPrintable(error.description()));
+        QVERIFY2(error.description().contains(reason), qPrintable(error.description()));
+    }
+}
+
 void WorkbookTest::largeSheet_withinAllowance_loads()
 {
     // Text down every row of the sheet, and a formatted merged block of 128 × 256 cells.

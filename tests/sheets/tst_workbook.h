@@ -15,6 +15,8 @@ private Q_SLOTS:
     void otherPrefix_matchedByNamespace();
     void badWorkbook_raises_data();
     void badWorkbook_raises();
+    void badXml_saysWhyInJapanese_data();
+    void badXml_saysWhyInJapanese();
     void largeSheet_withinAllowance_loads();
     void unreadableFile_raises();
     void cellAddress_data();
