@@ -260,7 +260,7 @@ void WorkbookTest::badXml_saysWhyInJapanese_data()
     QTest::newRow("cut short") << (workbookStart + u"<Worksheet ss:Name=\"S\"><Table>"_qs)
                                << u"途中で終わっています"_qs;
     QTest::newRow("not XML") << u"Tavlo"_qs << u"XML の書き方が正しくありません"_qs;
-    QTest::newRow("tags crossed") << (workbookStart + u"<Worksheet></Table>"_qs)
+    QTest::newRow("tags crossed") << (workbookStart + u"<Worksheet ss:Name=\"S\"><Table></Row>"_qs)
                                   << u"XML の書き方が正しくありません"_qs;
 }
 
