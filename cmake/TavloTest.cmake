@@ -1,5 +1,5 @@
 # tavlo_add_test(name SOURCES ... LIBS ... [DATA dir]): one Qt Test executable run by CTest on the
-# offscreen platform, with TAVLO_TEST_DATA pointing at its data folder.
+# offscreen platform, with TAVLO_TEST_DATA pointing at its data folder and XDG folders of its own.
 function(tavlo_add_test name)
     cmake_parse_arguments(ARG "" "DATA" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
@@ -8,5 +8,8 @@ function(tavlo_add_test name)
         target_compile_definitions(${name} PRIVATE TAVLO_TEST_DATA="${ARG_DATA}")
     endif()
     add_test(NAME ${name} COMMAND ${name})
-    set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
+    # Data and settings folders of the test's own, so that no test reads or writes the user's.
+    set(home ${CMAKE_CURRENT_BINARY_DIR}/${name}-home)
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT
+        "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;XDG_DATA_HOME=${home}/data;XDG_CONFIG_HOME=${home}/config")
 endfunction()
