@@ -197,6 +197,7 @@ void DrawHistory::open()
     if (!q.exec(QStringLiteral("PRAGMA user_version")) || !q.next())
         fail(q.lastError());
     const int version = q.value(0).toInt();
+    q.finish();
     if (version > SchemaVersion) {
         q = QSqlQuery();
         db = QSqlDatabase();
@@ -205,6 +206,7 @@ void DrawHistory::open()
     }
     // A read-only file keeps its journal mode and can still be read.
     q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+    q.finish();
     if (version < SchemaVersion)
         createSchema();
 }
@@ -246,6 +248,7 @@ qint64 DrawHistory::record(const GroupTable& groups, int count)
         fail(q.lastError());
     if (q.next() && q.value(1).toInt() == count && q.value(2).toByteArray() == blob)
         return q.value(0).toLongLong();
+    q.finish();
 
     const QByteArray first = EncodeGroups(groups.mid(0, 1));
     q.prepare(QStringLiteral("INSERT INTO draws(taken, participants, printed, first_group) VALUES(?, ?, 0, ?)"));
