@@ -21,6 +21,7 @@ int main(int argc, char* argv[])
     Roster roster;
     const PrintRunCallback printRun = [&host](int kind, const GroupTable& groups, int n) {
         PrintRun(host, kind, groups, n);
+        return true;
     };
     TavloF window(host, roster, printRun);
     host.setDialogParent(&window);

@@ -75,8 +75,7 @@ private:
 template <class Row, class Place> bool walk(const QByteArray& stored, Row row, Place place)
 {
     // Texts are viewed in place as 16-bit units; a blob that starts at an odd address is copied.
-    const QByteArray blob =
-        (quintptr(stored.constData()) & 1) ? QByteArray(stored.constData(), stored.size()) : stored;
+    const QByteArray blob = (quintptr(stored.constData()) & 1) ? QByteArray(stored.constData(), stored.size()) : stored;
     Reader in(blob);
     quint32 rows = 0;
     // A row takes at least 16 bytes, so a count beyond that is damage, not a reason to allocate.

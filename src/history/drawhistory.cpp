@@ -35,8 +35,9 @@ QString shown(const QString& path)
 
 HistoryError unavailable(const QString& path, const QString& detail = {})
 {
-    QString text = QStringLiteral("組合せの履歴 %1 を読み書きできません。フォルダーの書き込み権限と空き容量を確かめてください。")
-                       .arg(shown(path));
+    QString text =
+        QStringLiteral("組合せの履歴 %1 を読み書きできません。フォルダーの書き込み権限と空き容量を確かめてください。")
+            .arg(shown(path));
     if (!detail.isEmpty())
         text += QStringLiteral("（%1）").arg(detail);
     return HistoryError(HistoryError::Kind::Unavailable, text);
@@ -50,15 +51,16 @@ HistoryError damaged(const QString& path)
 
 HistoryError notSqlite(const QString& path)
 {
-    return HistoryError(HistoryError::Kind::Unreadable,
-                        QStringLiteral("%1 は組合せの履歴ではありません（SQLite のファイルではありません）。")
-                            .arg(shown(path)));
+    return HistoryError(
+        HistoryError::Kind::Unreadable,
+        QStringLiteral("%1 は組合せの履歴ではありません（SQLite のファイルではありません）。").arg(shown(path)));
 }
 
 HistoryError newer(const QString& path)
 {
-    return HistoryError(HistoryError::Kind::Unreadable,
-                        QStringLiteral("組合せの履歴 %1 は新しい版の Tavlo で作られたため読めません。").arg(shown(path)));
+    return HistoryError(
+        HistoryError::Kind::Unreadable,
+        QStringLiteral("組合せの履歴 %1 は新しい版の Tavlo で作られたため読めません。").arg(shown(path)));
 }
 
 StoredDraw drawFrom(const QSqlQuery& q, const QString& path)
@@ -379,8 +381,8 @@ void DrawHistory::remove(qint64 id)
     if (!work.started())
         fail(db.lastError());
     QSqlQuery q(db);
-    for (const QString& statement : {QStringLiteral("DELETE FROM draw_groups WHERE draw = ?"),
-                                     QStringLiteral("DELETE FROM draws WHERE id = ?")}) {
+    for (const QString& statement :
+         {QStringLiteral("DELETE FROM draw_groups WHERE draw = ?"), QStringLiteral("DELETE FROM draws WHERE id = ?")}) {
         q.prepare(statement);
         q.addBindValue(id);
         if (!q.exec())

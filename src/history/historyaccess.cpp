@@ -12,16 +12,21 @@ HistoryAccess::HistoryAccess(Host& host, QString path, DrawHistory::Clock clock)
 
 template <class Operation> auto HistoryAccess::guarded(Operation operation) -> std::optional<decltype(operation())>
 {
+    m_lastFailed = true;
     if (m_leftAlone)
         return std::nullopt;
     try {
-        return operation();
+        auto result = operation();
+        m_lastFailed = false;
+        return result;
     } catch (const HistoryError& e) {
         if (!report(e))
             return std::nullopt;
     }
     try {
-        return operation();
+        auto result = operation();
+        m_lastFailed = false;
+        return result;
     } catch (const HistoryError&) {
         return std::nullopt;
     }

@@ -17,6 +17,8 @@ public:
                   DrawHistory::Clock clock = &DrawHistory::systemTime);
 
     DrawHistory& store() { return m_store; }
+    // True when the latest operation could not be served.
+    bool lastFailed() const { return m_lastFailed; }
 
     std::optional<qint64> record(const GroupTable& groups, int count);
     bool markPrinted(qint64 id);
@@ -35,4 +37,5 @@ private:
     DrawHistory m_store;
     bool m_told = false;
     bool m_leftAlone = false;
+    bool m_lastFailed = false;
 };

@@ -14,8 +14,9 @@ class QMenu;
 class QTableWidget;
 
 // Prints the drawing through the spreadsheet template: kind 0 groups and lottery on one sheet, 1 the
-// group sheet, 2 the lottery sheet; n is the participant count the result window took.
-using PrintRunCallback = std::function<void(int kind, const GroupTable& groups, int n)>;
+// group sheet, 2 the lottery sheet; n is the participant count the result window took. True when the
+// sheet was printed.
+using PrintRunCallback = std::function<bool(int kind, const GroupTable& groups, int n)>;
 
 // The result window: the groups drawn from the participant order of the moment it opens, with the
 // copy and print commands in its popup menu.
@@ -27,7 +28,15 @@ class ListF final : public QDialog
 public:
     // Builds the table from the participants; caption and icon come from the main window.
     ListF(Host& host, const QStringList& participants, PrintRunCallback printRun, QWidget* mainWindow);
+    // A kept draw: its groups and count as they were, under the caption given; the icon comes from
+    // the parent's window.
+    ListF(Host& host, GroupTable groups, int n, const QString& caption, PrintRunCallback printRun, QWidget* parent);
     ~ListF() override;
+
+    // Runs after a print run that printed.
+    void setPrintedHandler(std::function<void()> handler) { m_printed = std::move(handler); }
+    // What "過去の組合せ(&H)..." opens; without a handler the item is disabled.
+    void setPastDrawsHandler(std::function<void()> handler);
 
     // The participant count taken when the window was built.
     int participantCount() const { return m_n; }
@@ -41,6 +50,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void setUp(const QString& caption, const QWidget* iconSource);
     void buildTable();
     void buildMenu();
     void loadGroups();
@@ -52,6 +62,8 @@ private:
 
     Host& m_host;
     PrintRunCallback m_printRun;
+    std::function<void()> m_printed;
+    std::function<void()> m_pastDrawsHandler;
     GroupTable m_groups;
     int m_n = 0;
     QTableWidget* m_lv = nullptr;
@@ -60,4 +72,5 @@ private:
     QAction* m_print = nullptr;
     QAction* m_copy = nullptr;
     QAction* m_excelBoth = nullptr;
+    QAction* m_pastDraws = nullptr;
 };

@@ -175,7 +175,8 @@ void HistoryTest::initTestCase()
 
 void HistoryTest::defaultPath_followsXdgDataHome()
 {
-    QCOMPARE(DrawHistory::defaultPath(), qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/tavlo/history.sqlite"));
+    QCOMPARE(DrawHistory::defaultPath(),
+             qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/tavlo/history.sqlite"));
 }
 
 void HistoryTest::record_keepsExactNamesAndPlaces()
@@ -451,11 +452,10 @@ void HistoryTest::countRepeats_data()
             columns << p.at(r * 4 + c);
     }
     QTest::newRow("transposed") << fours(p) << columns << qint64(0);
-    QTest::newRow("one pair again")
-        << fours(p) << QStringList{p[0], p[1], p[4], p[8], p[5], p[9], p[12], p[13]} << qint64(2);
+    QTest::newRow("one pair again") << fours(p) << QStringList{p[0], p[1], p[4], p[8], p[5], p[9], p[12], p[13]}
+                                    << qint64(2);
     QTest::newRow("walk-ins count as new")
-        << fours(p.mid(0, 4)) << QStringList{QStringLiteral("新人1"), QStringLiteral("新人2"), p[0], p[5]}
-        << qint64(0);
+        << fours(p.mid(0, 4)) << QStringList{QStringLiteral("新人1"), QStringLiteral("新人2"), p[0], p[5]} << qint64(0);
     // Five make groups 4 and 1: the fifth sits alone and meets nobody.
     QTest::newRow("blank places") << fours(p.mid(0, 8)) << QStringList{p[0], p[4], p[1], p[5], p[2]} << qint64(2);
 }
@@ -533,8 +533,8 @@ void HistoryTest::bringBack_replacesAfterAsking()
     roster.lstPlay().setNames(present);
     StoredDraw draw;
     draw.taken = QDateTime(QDate(2026, 12, 20), QTime(14, 3));
-    const QStringList names = {QStringLiteral("丙"), QStringLiteral("甲"), QStringLiteral("乙"),
-                               QStringLiteral("丁"), QStringLiteral("戊")};
+    const QStringList names = {QStringLiteral("丙"), QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丁"),
+                               QStringLiteral("戊")};
     draw.groups = BuildGroups(names);
     draw.count = int(names.size());
     if (!present.isEmpty())
@@ -546,7 +546,8 @@ void HistoryTest::bringBack_replacesAfterAsking()
     QCOMPARE(host.messages().size(), present.isEmpty() ? 0 : 1);
     if (!present.isEmpty())
         QCOMPARE(host.messages().first().text,
-                 QStringLiteral("いまの参加者 1 人を、2026-12-20 14:03 の組合せの参加者 5 人に置き換えます。よろしいですか？"));
+                 QStringLiteral(
+                     "いまの参加者 1 人を、2026-12-20 14:03 の組合せの参加者 5 人に置き換えます。よろしいですか？"));
     QCOMPARE(roster.lstPlay().names(), replaced ? names : present);
     QCOMPARE(BuildGroups(roster.lstPlay().names()), replaced ? draw.groups : BuildGroups(present));
     QCOMPARE(states.isEmpty(), !replaced);

@@ -120,10 +120,14 @@ void ListFTest::menu_itemsInOrder()
         names << item->objectName();
         texts << (item->isSeparator() ? QStringLiteral("-") : item->text());
     }
-    QCOMPARE(names, (QStringList{"mMenu(0)", "mMenu(1)", "mMenu(5)", "mMenu(6)", "mMenu(8)", "mMenu(9)"}));
+    QCOMPARE(names, (QStringList{"mMenu(0)", "mMenu(1)", "mMenu(5)", "mMenu(6)", "mMenu(8)", "mMenu(9)", "mPastSep",
+                                 "mPast"}));
     QCOMPARE(texts,
              (QStringList{QStringLiteral("印刷(&P)..."), QStringLiteral("エクセルで印刷(&E)"), QStringLiteral("-"),
-                          QStringLiteral("ｺﾋﾟｰ(&C)"), QStringLiteral("-"), QStringLiteral("閉じる(&X)")}));
+                          QStringLiteral("ｺﾋﾟｰ(&C)"), QStringLiteral("-"), QStringLiteral("閉じる(&X)"),
+                          QStringLiteral("-"), QStringLiteral("過去の組合せ(&H)...")}));
+    // Only a window that has somewhere to show past draws offers the item.
+    QVERIFY(!result.action(QStringLiteral("mPast"))->isEnabled());
     QMenu* excel = result.action(QStringLiteral("mMenu(1)"))->menu();
     QVERIFY(excel);
     QStringList kinds;
@@ -213,7 +217,10 @@ void ListFTest::print_callsBackWithKind()
 {
     QFETCH(int, kind);
     QList<std::tuple<int, GroupTable, int>> calls;
-    Result result(numbered(9), [&](int k, const GroupTable& groups, int n) { calls.append({k, groups, n}); });
+    Result result(numbered(9), [&](int k, const GroupTable& groups, int n) {
+        calls.append({k, groups, n});
+        return true;
+    });
     result.action(QStringLiteral("mExcel(%1)").arg(kind))->trigger();
     QCOMPARE(calls.size(), 1);
     const auto& [calledKind, groups, n] = calls.first();
