@@ -102,7 +102,7 @@ PastDrawsF::PastDrawsF(Host& host, HistoryAccess& history, OpenHandler open, Bri
     m_lv->installEventFilter(this);
 
     reload(0);
-    resize(Twips(this).size(8640, 4320));
+    resize(Twips(this).size(8640, 5400));
     m_lv->setFocus();
 }
 
