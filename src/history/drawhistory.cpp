@@ -74,6 +74,9 @@ StoredDraw drawFrom(const QSqlQuery& q, const QString& path)
     if (!groups)
         throw damaged(path);
     draw.groups = std::move(*groups);
+    // Nobody takes part under an empty name, so the count is the number of filled places.
+    if (draw.count != int(draw.participants().size()))
+        throw damaged(path);
     return draw;
 }
 
@@ -108,7 +111,6 @@ HistoryError::HistoryError(Kind kind, const QString& description) : TavloError(d
 QStringList StoredDraw::participants() const
 {
     QStringList names;
-    names.reserve(count);
     for (const GroupRow& row : groups) {
         for (const QString& place : row.places) {
             if (!place.isEmpty())

@@ -69,8 +69,8 @@ PastDrawsF::PastDrawsF(Host& host, HistoryAccess& history, OpenHandler open, Bri
     auto button = [this](const QString& name, const QString& caption) {
         auto* control = new QPushButton(caption, this);
         nameControl(control, name, caption);
-        // Enter in the list opens the draw itself; only a focused button answers Enter.
-        control->setAutoDefault(false);
+        // Enter presses the focused button; in the list it opens the draw (see eventFilter).
+        control->setAutoDefault(true);
         return control;
     };
     m_cmdOpen = button(QStringLiteral("cmdOpen"), QStringLiteral("表示(&V)"));

@@ -207,6 +207,11 @@ void HistoryTest::record_keepsExactNamesAndPlaces()
     QCOMPARE(list.at(1).firstGroup, names.mid(0, 4));
     QCOMPARE(list.at(1).count, 5);
     QVERIFY(!h.store->load(second + 100));
+
+    // A count that disagrees with the places is damage, not a draw to print.
+    pragmaOrCount(h.path, QStringLiteral("UPDATE draws SET participants = 99 WHERE id = %1").arg(id));
+    QVERIFY_THROWS_EXCEPTION(HistoryError, h.store->load(id));
+    QCOMPARE(h.store->load(second)->count, 3);
 }
 
 void HistoryTest::record_sameOrderAgainAddsNothing()

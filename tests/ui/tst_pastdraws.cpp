@@ -401,6 +401,12 @@ void PastDrawsTest::window_keyboardReachesEveryControl()
     }
     QCOMPARE(order, (QStringList{"lvPast", "cmdOpen", "cmdBack", "cmdDelete", "cmdClose"}));
     QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("lvPast"));
+    // Enter on a focused button presses that button, not the first one.
+    window.findChild<QPushButton*>(QStringLiteral("cmdDelete"))->setFocus();
+    host.queueMessageAnswer(MsgResult::Cancel);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(host.messages().size(), 1);
+    QVERIFY(host.messages().first().text.endsWith(QStringLiteral("を履歴から削除します。よろしいですか？")));
     QTest::keyClick(&window, Qt::Key_Escape);
     QVERIFY(!window.isVisible());
 }
