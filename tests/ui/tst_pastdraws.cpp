@@ -11,6 +11,7 @@
 #include "tavlof.h"
 #include "uitest.h"
 
+#include <QAbstractItemModelTester>
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -338,10 +339,15 @@ void PastDrawsTest::window_deleteAsksAndBringBackCloses()
     for (int n = 3; n <= 6; ++n)
         QVERIFY(history.record(BuildGroups(numbered(n)), n));
     QList<qint64> broughtBack;
+    QList<qint64> opened;
     bool agree = false;
     QWidget main;
     PastDrawsF window(
-        host, history, {},
+        host, history,
+        [&](const StoredDraw& draw, QWidget* over) {
+            opened << draw.id;
+            QCOMPARE(over->objectName(), QStringLiteral("PastDrawsF"));
+        },
         [&](const StoredDraw& draw) {
             broughtBack << draw.id;
             return agree;
@@ -350,7 +356,13 @@ void PastDrawsTest::window_deleteAsksAndBringBackCloses()
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     auto* lv = window.findChild<QTableView*>(QStringLiteral("lvPast"));
+    QAbstractItemModelTester tester(window.model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
     QCOMPARE(lv->model()->rowCount(), 4);
+    const QPoint newest = lv->visualRect(lv->model()->index(0, PastDrawsModel::FirstGroup)).center();
+    // A double click is a click followed by the second press.
+    QTest::mouseClick(lv->viewport(), Qt::LeftButton, {}, newest);
+    QTest::mouseDClick(lv->viewport(), Qt::LeftButton, {}, newest);
+    QCOMPARE(opened, QList<qint64>{history.summaries()->first().id});
     lv->setCurrentIndex(lv->model()->index(1, 0));
 
     host.queueMessageAnswer(MsgResult::Cancel);
