@@ -162,4 +162,21 @@ void BM_BringBack(benchmark::State& state)
 }
 BENCHMARK(BM_BringBack)->Unit(benchmark::kMillisecond);
 
+// The reordering's look for the newest draw that today's people shared, when none of the 1,000 did:
+// every kept draw is read.
+void BM_NewestSharingNone(benchmark::State& state)
+{
+    benchApp();
+    FullHistory& full = fullHistory();
+    QStringList today = benchNames(NameList::MaxCount);
+    for (QString& name : today)
+        name.prepend(u'新');
+    DrawHistory history(full.path);
+    for (auto _ : state) {
+        if (history.newestSharing(today))
+            state.SkipWithError("a draw shared a name");
+    }
+}
+BENCHMARK(BM_NewestSharingNone)->Unit(benchmark::kMillisecond);
+
 } // namespace
