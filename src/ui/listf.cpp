@@ -30,22 +30,31 @@ constexpr int DefaultColumnTwips = 1440;
 ListF::ListF(Host& host, const QStringList& participants, PrintRunCallback printRun, QWidget* mainWindow)
     : QDialog(mainWindow), m_host(host), m_printRun(std::move(printRun))
 {
+    m_n = int(participants.size());
+    m_groups = BuildGroups(participants);
+    setUp(mainWindow ? QStringLiteral("%1 (%2)").arg(mainWindow->windowTitle()).arg(m_n)
+                     : QStringLiteral("(%1)").arg(m_n),
+          mainWindow);
+}
+
+ListF::ListF(Host& host, GroupTable groups, int n, const QString& caption, PrintRunCallback printRun, QWidget* parent)
+    : QDialog(parent), m_host(host), m_printRun(std::move(printRun)), m_groups(std::move(groups)), m_n(n)
+{
+    setUp(caption, parent ? parent->window() : nullptr);
+}
+
+void ListF::setUp(const QString& caption, const QWidget* iconSource)
+{
     setObjectName(QStringLiteral("ListF"));
     setFont(ProgramFont(9));
 
     buildTable();
     buildMenu();
-
-    m_n = int(participants.size());
-    m_groups = BuildGroups(participants);
     loadGroups();
 
-    if (mainWindow) {
-        setWindowIcon(mainWindow->windowIcon());
-        setWindowTitle(QStringLiteral("%1 (%2)").arg(mainWindow->windowTitle()).arg(m_n));
-    } else {
-        setWindowTitle(QStringLiteral("(%1)").arg(m_n));
-    }
+    if (iconSource)
+        setWindowIcon(iconSource->windowIcon());
+    setWindowTitle(caption);
     setAccessibleName(windowTitle());
 
     m_print->setEnabled(false);
@@ -149,6 +158,15 @@ void ListF::buildMenu()
     closeItem->setObjectName(QStringLiteral("mMenu(9)"));
     connect(closeItem, &QAction::triggered, this, &QDialog::close);
 
+    m_menu->addSeparator()->setObjectName(QStringLiteral("mPastSep"));
+    m_pastDraws = m_menu->addAction(QStringLiteral("過去の組合せ(&H)..."));
+    m_pastDraws->setObjectName(QStringLiteral("mPast"));
+    m_pastDraws->setEnabled(false);
+    connect(m_pastDraws, &QAction::triggered, this, [this] {
+        if (m_pastDrawsHandler)
+            m_pastDrawsHandler();
+    });
+
     // The shortcuts work while the window is open, whether the menu is shown or not.
     addAction(m_print);
     addAction(copy);
@@ -156,6 +174,12 @@ void ListF::buildMenu()
     m_menu->installEventFilter(this);
     m_excel->installEventFilter(this);
     m_pdf->installEventFilter(this);
+}
+
+void ListF::setPastDrawsHandler(std::function<void()> handler)
+{
+    m_pastDrawsHandler = std::move(handler);
+    m_pastDraws->setEnabled(bool(m_pastDrawsHandler));
 }
 
 void ListF::loadGroups()
@@ -235,7 +259,8 @@ void ListF::printRun(int kind)
     if (!m_printRun)
         return;
     try {
-        m_printRun(kind, m_groups, m_n);
+        if (m_printRun(kind, m_groups, m_n) && m_printed)
+            m_printed();
     } catch (const TavloError& e) {
         m_host.MessageBox(e.description(), MsgIcon::Stop, MsgButtons::Ok, ErrorTitle);
     }
@@ -246,7 +271,8 @@ void ListF::savePdf(int kind)
     if (!m_savePdf)
         return;
     try {
-        m_savePdf(kind, m_groups, m_n);
+        if (m_savePdf(kind, m_groups, m_n) && m_printed)
+            m_printed();
     } catch (const TavloError& e) {
         m_host.MessageBox(e.description(), MsgIcon::Stop, MsgButtons::Ok, ErrorTitle);
     }

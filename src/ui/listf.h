@@ -28,10 +28,17 @@ class ListF final : public QDialog
 public:
     // Builds the table from the participants; caption and icon come from the main window.
     ListF(Host& host, const QStringList& participants, PrintRunCallback printRun, QWidget* mainWindow);
+    // A kept draw: its groups and count as they were, under the caption given; the icon comes from
+    // the parent's window.
+    ListF(Host& host, GroupTable groups, int n, const QString& caption, PrintRunCallback printRun, QWidget* parent);
     ~ListF() override;
 
     // What the PDF items call, with the same kinds as the print items; without it they do nothing.
     void setSavePdf(PrintRunCallback savePdf) { m_savePdf = std::move(savePdf); }
+    // Runs after a print run that printed, or a PDF that was saved.
+    void setPrintedHandler(std::function<void()> handler) { m_printed = std::move(handler); }
+    // What "過去の組合せ(&H)..." opens; without a handler the item is disabled.
+    void setPastDrawsHandler(std::function<void()> handler);
 
     // The participant count taken when the window was built.
     int participantCount() const { return m_n; }
@@ -45,6 +52,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void setUp(const QString& caption, const QWidget* iconSource);
     void buildTable();
     void buildMenu();
     void loadGroups();
@@ -59,6 +67,8 @@ private:
     Host& m_host;
     PrintRunCallback m_printRun;
     PrintRunCallback m_savePdf;
+    std::function<void()> m_printed;
+    std::function<void()> m_pastDrawsHandler;
     GroupTable m_groups;
     int m_n = 0;
     QTableWidget* m_lv = nullptr;
@@ -70,4 +80,5 @@ private:
     QAction* m_excelBoth = nullptr;
     QAction* m_pdfBoth = nullptr;
     QAction* m_large = nullptr;
+    QAction* m_pastDraws = nullptr;
 };

@@ -3,20 +3,27 @@
 
 #include "controlnames.h"
 #include "fonts.h"
+#include "historyaccess.h"
 #include "host.h"
 #include "memberfile.h"
 #include "namecleaner.h"
+#include "pastdrawsf.h"
 #include "paste.h"
 #include "programicon.h"
+#include "reuse.h"
 #include "roster.h"
 #include "shuffle.h"
 #include "twips.h"
 #include "verf.h"
 
+#include <QAction>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QShortcut>
@@ -57,7 +64,8 @@ void showList(QListView* view, NameList& list, QAbstractItemView::SelectionMode 
 TavloF::TavloF(Host& host, Roster& roster, PrintRunCallback printRun, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      m_host(host), m_roster(roster), m_printRun(std::move(printRun)), m_setting(host)
+      m_host(host), m_roster(roster), m_printRun(std::move(printRun)), m_setting(host),
+      m_history(std::make_unique<HistoryAccess>(host))
 {
     setObjectName(QStringLiteral("TavloF"));
     setWindowTitle(QStringLiteral("ヌワカ組合せ"));
@@ -67,6 +75,7 @@ TavloF::TavloF(Host& host, Roster& roster, PrintRunCallback printRun, QWidget* p
     setFixedSize(Twips(this).size(4785, 3405));
 
     buildControls();
+    buildPlayMenu();
     connect(&m_roster, &Roster::refreshed, this, &TavloF::applyAvailability);
     for (NameList* list : {&m_roster.lstMen(), &m_roster.lstPlay()})
         connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this, &TavloF::onSelectionChanged);
@@ -278,6 +287,9 @@ void TavloF::onView()
         return;
     ListF result(m_host, m_roster.lstPlay().names(), m_printRun, this);
     result.setSavePdf(m_savePdf);
+    if (const std::optional<qint64> id = m_history->record(result.groups(), result.participantCount()))
+        result.setPrintedHandler([this, kept = *id] { m_history->markPrinted(kept); });
+    result.setPastDrawsHandler([this, &result] { onPastDraws(&result); });
     result.exec();
 }
 
@@ -302,4 +314,87 @@ void TavloF::closeEvent(QCloseEvent* event)
 {
     m_setting.StorePath(m_txtMen->text());
     QWidget::closeEvent(event);
+}
+
+void TavloF::buildPlayMenu()
+{
+    m_playMenu = new QMenu(QStringLiteral("参加者"), this);
+    m_playMenu->setObjectName(QStringLiteral("mPlay"));
+    m_playMenu->setAccessibleName(QStringLiteral("参加者"));
+    QAction* past = m_playMenu->addAction(QStringLiteral("過去の組合せ(&H)..."));
+    past->setObjectName(QStringLiteral("mPlayPast"));
+    connect(past, &QAction::triggered, this, [this] { onPastDraws(this); });
+    QAction* back = m_playMenu->addAction(QStringLiteral("前回の参加者を戻す(&B)"));
+    back->setObjectName(QStringLiteral("mPlayBack"));
+    connect(back, &QAction::triggered, this, &TavloF::onBringBack);
+    m_playAvoid = m_playMenu->addAction(QStringLiteral("前回と違う組に並べ替え(&R)"));
+    m_playAvoid->setObjectName(QStringLiteral("mPlayAvoid"));
+    connect(m_playAvoid, &QAction::triggered, this, &TavloF::onAvoidRepeats);
+    connect(m_playMenu, &QMenu::aboutToShow, this, [this] { m_playAvoid->setEnabled(m_roster.lstPlay().count() > 0); });
+    m_lstPlay->installEventFilter(this);
+    m_lstPlay->viewport()->installEventFilter(this);
+}
+
+bool TavloF::eventFilter(QObject* watched, QEvent* event)
+{
+    if ((watched == m_lstPlay || watched == m_lstPlay->viewport()) && event->type() == QEvent::ContextMenu) {
+        const auto* request = static_cast<QContextMenuEvent*>(event);
+        QPoint at = request->globalPos();
+        if (request->reason() != QContextMenuEvent::Mouse) {
+            const QRect row = m_lstPlay->visualRect(m_lstPlay->currentIndex());
+            at = m_lstPlay->viewport()->mapToGlobal(row.isValid() ? row.bottomLeft() : QPoint(0, 0));
+        }
+        m_playMenu->popup(at);
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TavloF::onPastDraws(QWidget* over)
+{
+    PastDrawsF window(
+        m_host, *m_history, [this](const StoredDraw& draw, QWidget* on) { openStoredDraw(draw, on); },
+        [this](const StoredDraw& draw) { return bringBack(draw); }, over);
+    window.exec();
+}
+
+void TavloF::openStoredDraw(const StoredDraw& draw, QWidget* over)
+{
+    const QString caption =
+        QStringLiteral("%1 (%2) %3").arg(windowTitle()).arg(draw.count).arg(DrawTimeText(draw.taken));
+    ListF result(m_host, draw.groups, draw.count, caption, m_printRun, over);
+    result.setSavePdf(m_savePdf);
+    result.setPrintedHandler([this, kept = draw.id] { m_history->markPrinted(kept); });
+    result.exec();
+}
+
+bool TavloF::bringBack(const StoredDraw& draw)
+{
+    bool done = false;
+    runCommand([&] { done = BringBackParticipants(m_host, m_roster, draw); });
+    return done;
+}
+
+void TavloF::onBringBack()
+{
+    const std::optional<StoredDraw> draw = m_history->newest();
+    if (draw) {
+        bringBack(*draw);
+    } else if (!m_history->lastFailed()) {
+        m_host.MessageBox(QStringLiteral("戻せる組合せがありません。履歴 %1 には、まだ組合せが記録されていません。")
+                              .arg(QDir::toNativeSeparators(m_history->store().path())),
+                          MsgIcon::Information, MsgButtons::Ok);
+    }
+}
+
+void TavloF::onAvoidRepeats()
+{
+    if (m_roster.lstPlay().count() <= 0)
+        return;
+    std::optional<StoredDraw> previous;
+    {
+        const WaitCursor wait(m_host);
+        previous = m_history->newestSharing(m_roster.lstPlay().names());
+    }
+    runCommand([&] { ReorderAvoidingRepeats(m_host, m_roster, previous); });
 }

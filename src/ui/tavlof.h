@@ -7,14 +7,19 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
+class HistoryAccess;
 class Host;
+class QAction;
+class QMenu;
 class QLabel;
 class QLineEdit;
 class QListView;
 class QPushButton;
 class Roster;
 struct Availability;
+struct StoredDraw;
 
 // The main window: the participant and member lists, the member file, and every command.
 class TavloF final : public QWidget
@@ -29,10 +34,14 @@ public:
 
     // What the result window's PDF items call; without it they do nothing.
     void setSavePdf(PrintRunCallback savePdf) { m_savePdf = std::move(savePdf); }
+    // The draws kept between runs.
+    HistoryAccess& history() { return *m_history; }
 
 protected:
     // Stores the member file's path, however the window is closed.
     void closeEvent(QCloseEvent* event) override;
+    // Opens the participant list's popup menu on a right click or the menu key.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildControls();
@@ -54,6 +63,12 @@ private:
     void onVersion();
     void onRead();
     void onFile();
+    void buildPlayMenu();
+    void onPastDraws(QWidget* over);
+    void onBringBack();
+    void onAvoidRepeats();
+    void openStoredDraw(const StoredDraw& draw, QWidget* over);
+    bool bringBack(const StoredDraw& draw);
 
     Host& m_host;
     Roster& m_roster;
@@ -81,4 +96,7 @@ private:
     QPushButton* m_cmdView = nullptr;
     QPushButton* m_cmdVer = nullptr;
     QPushButton* m_cmdExit = nullptr;
+    std::unique_ptr<HistoryAccess> m_history;
+    QMenu* m_playMenu = nullptr;
+    QAction* m_playAvoid = nullptr;
 };

@@ -1,6 +1,7 @@
 // Tavlo — draws the day's groupings of a competition.
 #include "fonts.h"
 #include "tst_listf.h"
+#include "tst_pastdraws.h"
 #include "tst_roomview.h"
 #include "tst_support.h"
 #include "tst_tavlof.h"
@@ -9,10 +10,14 @@
 #include "testmain.h"
 
 #include <QApplication>
+#include <QTemporaryDir>
 
 int main(int argc, char* argv[])
 {
+    // The draws the windows keep go to a folder of the test's own, never to ~/.local/share.
+    QTemporaryDir data;
+    qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
     QApplication app(argc, argv);
     RegisterFontSubstitutes();
-    return runTests<SupportTest, TavloFTest, ListFTest, RoomViewTest, VerFTest>(argc, argv);
+    return runTests<SupportTest, TavloFTest, ListFTest, RoomViewTest, VerFTest, PastDrawsTest>(argc, argv);
 }

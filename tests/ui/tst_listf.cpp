@@ -120,11 +120,14 @@ void ListFTest::menu_itemsInOrder()
         names << item->objectName();
         texts << (item->isSeparator() ? QStringLiteral("-") : item->text());
     }
-    QCOMPARE(names,
-             (QStringList{"mMenu(0)", "mMenu(1)", "mPdf", "mLarge", "mMenu(5)", "mMenu(6)", "mMenu(8)", "mMenu(9)"}));
+    QCOMPARE(names, (QStringList{"mMenu(0)", "mMenu(1)", "mPdf", "mLarge", "mMenu(5)", "mMenu(6)", "mMenu(8)",
+                                 "mMenu(9)", "mPastSep", "mPast"}));
     QCOMPARE(texts, (QStringList{QStringLiteral("印刷(&P)..."), QStringLiteral("エクセルで印刷(&E)"),
                                  QStringLiteral("PDFに保存(&F)"), QStringLiteral("大きく表示(&L)"), QStringLiteral("-"),
-                                 QStringLiteral("ｺﾋﾟｰ(&C)"), QStringLiteral("-"), QStringLiteral("閉じる(&X)")}));
+                                 QStringLiteral("ｺﾋﾟｰ(&C)"), QStringLiteral("-"), QStringLiteral("閉じる(&X)"),
+                                 QStringLiteral("-"), QStringLiteral("過去の組合せ(&H)...")}));
+    // Only a window that has somewhere to show past draws offers the item.
+    QVERIFY(!result.action(QStringLiteral("mPast"))->isEnabled());
     for (const QString& sub : {QStringLiteral("mExcel"), QStringLiteral("mPdf")}) {
         QMenu* submenu = result.action(sub == u"mExcel" ? QStringLiteral("mMenu(1)") : sub)->menu();
         QVERIFY(submenu);

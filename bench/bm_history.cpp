@@ -1,0 +1,182 @@
+// Tavlo — draws the day's groupings of a competition.
+#include "benchdata.h"
+
+#include "groupbuilder.h"
+#include "historyaccess.h"
+#include "pastdrawsf.h"
+#include "pastdrawsmodel.h"
+#include "qthost.h"
+#include "repeats.h"
+#include "reuse.h"
+#include "roster.h"
+#include "shuffle.h"
+
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+// The real host, except that messages are counted instead of shown, so that nothing blocks.
+class QuietHost : public QtHost
+{
+public:
+    MsgResult MessageBox(const QString&, MsgIcon, MsgButtons, const QString& = {}) override
+    {
+        ++messages;
+        return MsgResult::Ok;
+    }
+    int messages = 0;
+};
+
+// Keeps a draw of n participants, each one in a new order (the same order again would add nothing).
+void BM_HistoryWrite(benchmark::State& state)
+{
+    benchApp();
+    const int n = int(state.range(0));
+    QStringList names = benchNames(n);
+    QTemporaryDir dir;
+    DrawHistory history(dir.filePath(QStringLiteral("history.sqlite")));
+    history.record(BuildGroups(names), n); // the file and its tables exist before the clock runs
+    for (auto _ : state) {
+        state.PauseTiming();
+        names.move(0, n - 1);
+        const GroupTable groups = BuildGroups(names);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(history.record(groups, n));
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_HistoryWrite)->Arg(32767)->Unit(benchmark::kMillisecond);
+
+// The whole reordering command for people who all sat in the previous draw: the shuffle, the search
+// and the count. "repeats" is how many pairs still meet again (0 is possible at these sizes).
+void BM_AvoidRepeats(benchmark::State& state)
+{
+    benchApp();
+    const int n = int(state.range(0));
+    const QStringList names = benchNames(n);
+    StoredDraw previous;
+    previous.groups = BuildGroups(names);
+    previous.count = n;
+    QuietHost host;
+    Roster roster;
+    qint64 repeats = 0;
+    qint64 before = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        roster.lstPlay().setNames(names);
+        state.ResumeTiming();
+        repeats += ReorderAvoidingRepeats(host, roster, previous);
+        state.PauseTiming();
+        // What the seed's shuffle alone would have left, for comparison.
+        before += CountRepeats(previous.groups, [&] {
+            Shuffle(host, roster);
+            return roster.lstPlay().names();
+        }());
+        state.ResumeTiming();
+    }
+    state.counters["repeats"] = double(repeats) / double(state.iterations());
+    state.counters["shuffleOnly"] = double(before) / double(state.iterations());
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_AvoidRepeats)->Arg(200)->Arg(32767)->Unit(benchmark::kMillisecond);
+
+// Twelve people from three groups of four: every new group must hold two of one old group, so the
+// search never reaches 0 and spends its whole budget. "repeats" is the least possible, 3.
+void BM_AvoidRepeatsWholeBudget(benchmark::State& state)
+{
+    const QStringList names = benchNames(12);
+    const GroupTable previous = BuildGroups(names);
+    qint64 repeats = 0;
+    quint64 seed = 1;
+    for (auto _ : state)
+        repeats += CountRepeats(previous, AvoidRepeats(previous, names, seed++));
+    state.counters["repeats"] = double(repeats) / double(state.iterations());
+}
+BENCHMARK(BM_AvoidRepeatsWholeBudget)->Unit(benchmark::kMillisecond);
+
+// A history of 1,000 draws of 32,767 participants, made once for the benchmarks that read it.
+struct FullHistory
+{
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("history.sqlite"));
+    qint64 oldest = 0;
+
+    FullHistory()
+    {
+        QStringList names = benchNames(NameList::MaxCount);
+        DrawHistory history(path);
+        for (int i = 0; i < DrawHistory::Keep; ++i) {
+            names.move(0, names.size() - 1);
+            const qint64 id = history.record(BuildGroups(names), int(names.size()));
+            if (i == 0)
+                oldest = id;
+        }
+    }
+};
+
+FullHistory& fullHistory()
+{
+    static FullHistory instance;
+    return instance;
+}
+
+// Opening the past-draws window on that history: the list query and the table's model.
+void BM_PastDrawsOpen(benchmark::State& state)
+{
+    benchApp();
+    FullHistory& full = fullHistory();
+    QuietHost host;
+    for (auto _ : state) {
+        HistoryAccess history(host, full.path);
+        PastDrawsF window(host, history, {}, {}, nullptr);
+        benchmark::DoNotOptimize(window.model()->rowCount());
+        if (window.model()->rowCount() != DrawHistory::Keep)
+            state.SkipWithError("the history does not hold 1,000 draws");
+    }
+}
+BENCHMARK(BM_PastDrawsOpen)->Unit(benchmark::kMillisecond);
+
+// Bringing the oldest of those draws back into the participant list.
+void BM_BringBack(benchmark::State& state)
+{
+    benchApp();
+    FullHistory& full = fullHistory();
+    QuietHost host;
+    HistoryAccess history(host, full.path);
+    Roster roster;
+    for (auto _ : state) {
+        state.PauseTiming();
+        roster.ClearParticipants();
+        state.ResumeTiming();
+        const std::optional<StoredDraw> draw = history.load(full.oldest);
+        if (!draw || !BringBackParticipants(host, roster, *draw))
+            state.SkipWithError("the draw did not come back");
+    }
+    if (roster.lstPlay().count() != NameList::MaxCount)
+        state.SkipWithError("not every participant came back");
+    state.SetItemsProcessed(state.iterations() * NameList::MaxCount);
+}
+BENCHMARK(BM_BringBack)->Unit(benchmark::kMillisecond);
+
+// The reordering's look for the newest draw that today's people shared, when none of the 1,000 did:
+// every kept draw is read.
+void BM_NewestSharingNone(benchmark::State& state)
+{
+    benchApp();
+    FullHistory& full = fullHistory();
+    QStringList today = benchNames(NameList::MaxCount);
+    for (QString& name : today)
+        name.prepend(u'新');
+    DrawHistory history(full.path);
+    for (auto _ : state) {
+        if (history.newestSharing(today))
+            state.SkipWithError("a draw shared a name");
+    }
+}
+BENCHMARK(BM_NewestSharingNone)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,154 @@
+// Tavlo — draws the day's groupings of a competition.
+#include "drawcodec.h"
+
+#include <QtEndian>
+
+#include <cstring>
+
+namespace {
+
+// Places in a row: three or four, as the group builder makes them.
+constexpr quint32 MinPlaces = 3;
+constexpr quint32 MaxPlaces = 4;
+
+void putU32(QByteArray& out, quint32 value)
+{
+    char bytes[4];
+    qToLittleEndian(value, bytes);
+    out.append(bytes, 4);
+}
+
+void putText(QByteArray& out, const QString& text)
+{
+    putU32(out, quint32(text.size()));
+    if constexpr (QSysInfo::ByteOrder == QSysInfo::LittleEndian) {
+        out.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    } else {
+        for (const QChar unit : text) {
+            char bytes[2];
+            qToLittleEndian(unit.unicode(), bytes);
+            out.append(bytes, 2);
+        }
+    }
+}
+
+class Reader
+{
+public:
+    explicit Reader(const QByteArray& blob) : m_at(blob.constData()), m_end(blob.constData() + blob.size()) {}
+
+    bool u32(quint32& value)
+    {
+        if (m_end - m_at < 4)
+            return false;
+        value = qFromLittleEndian<quint32>(m_at);
+        m_at += 4;
+        return true;
+    }
+    // The text's units; on a big-endian machine they are copied into scratch first.
+    bool text(QStringView& view, QString& scratch)
+    {
+        quint32 length = 0;
+        if (!u32(length) || quint64(m_end - m_at) < quint64(length) * 2)
+            return false;
+        if constexpr (QSysInfo::ByteOrder == QSysInfo::LittleEndian) {
+            // Every field is a whole number of 16-bit units from the blob's start, so the units are aligned.
+            view = QStringView(reinterpret_cast<const char16_t*>(m_at), qsizetype(length));
+        } else {
+            scratch.resize(qsizetype(length));
+            for (quint32 i = 0; i < length; ++i)
+                scratch[qsizetype(i)] = QChar(qFromLittleEndian<quint16>(m_at + 2 * i));
+            view = scratch;
+        }
+        m_at += qsizetype(length) * 2;
+        return !view.contains(QChar(u'\0'));
+    }
+    bool atEnd() const { return m_at == m_end; }
+    qsizetype left() const { return m_end - m_at; }
+
+private:
+    const char* m_at;
+    const char* m_end;
+};
+
+// Walks the blob; row is told each row's place count and number, place each place.
+template <class Row, class Place> bool walk(const QByteArray& stored, Row row, Place place)
+{
+    // Texts are viewed in place as 16-bit units; a blob that starts at an odd address is copied.
+    const QByteArray blob = (quintptr(stored.constData()) & 1) ? QByteArray(stored.constData(), stored.size()) : stored;
+    Reader in(blob);
+    quint32 rows = 0;
+    // A row takes at least 16 bytes, so a count beyond that is damage, not a reason to allocate.
+    if (!in.u32(rows) || quint64(rows) * 16 > quint64(in.left()))
+        return false;
+    QString scratch;
+    for (quint32 r = 0; r < rows; ++r) {
+        quint32 places = 0;
+        QStringView number;
+        if (!in.u32(places) || places < MinPlaces || places > MaxPlaces || !in.text(number, scratch))
+            return false;
+        if (!row(places, number))
+            return true;
+        for (quint32 p = 0; p < places; ++p) {
+            QStringView text;
+            if (!in.text(text, scratch))
+                return false;
+            if (!place(text))
+                return true;
+        }
+    }
+    return in.atEnd();
+}
+
+} // namespace
+
+QByteArray EncodeGroups(const GroupTable& groups)
+{
+    qsizetype size = 4;
+    for (const GroupRow& row : groups) {
+        size += 8 + row.number.size() * 2;
+        for (const QString& place : row.places)
+            size += 4 + place.size() * 2;
+    }
+    QByteArray out;
+    out.reserve(size);
+    putU32(out, quint32(groups.size()));
+    for (const GroupRow& row : groups) {
+        putU32(out, quint32(row.places.size()));
+        putText(out, row.number);
+        for (const QString& place : row.places)
+            putText(out, place);
+    }
+    return out;
+}
+
+std::optional<GroupTable> DecodeGroups(const QByteArray& blob)
+{
+    GroupTable table;
+    const bool whole = walk(
+        blob,
+        [&](quint32 places, QStringView number) {
+            table.append({number.toString(), {}});
+            table.last().places.reserve(places);
+            return true;
+        },
+        [&](QStringView text) {
+            table.last().places.append(text.toString());
+            return true;
+        });
+    if (!whole)
+        return std::nullopt;
+    return table;
+}
+
+bool VisitPlaces(const QByteArray& blob, const std::function<bool(QStringView)>& visit)
+{
+    bool going = true;
+    return walk(
+        blob, [&](quint32, QStringView) { return going; },
+        [&](QStringView text) {
+            if (!text.isEmpty())
+                going = visit(text);
+            return going;
+        });
+}

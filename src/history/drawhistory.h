@@ -1,0 +1,101 @@
+// Tavlo — draws the day's groupings of a competition.
+#pragma once
+
+#include "grouptable.h"
+#include "host.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+// A failure of the history file. Unreadable files (not SQLite, damaged, of a newer schema) are left
+// as they are; the user may set them aside. Unavailable ones could not be opened or written.
+class HistoryError : public TavloError
+{
+public:
+    enum class Kind
+    {
+        Unavailable,
+        Unreadable
+    };
+    HistoryError(Kind kind, const QString& description);
+    Kind kind() const { return m_kind; }
+
+private:
+    Kind m_kind;
+};
+
+// One kept draw as the list of past draws shows it.
+struct DrawSummary
+{
+    qint64 id = 0;
+    QDateTime taken;
+    int count = 0;
+    bool printed = false;
+    QStringList firstGroup; // the names in group 1, blank places left out
+};
+
+// One kept draw with its groups.
+struct StoredDraw
+{
+    qint64 id = 0;
+    QDateTime taken;
+    int count = 0;
+    bool printed = false;
+    GroupTable groups;
+
+    // The participants in the draw's order, blank places left out.
+    QStringList participants() const;
+};
+
+// The draws of the last runs, in an SQLite file: one transaction a draw, the newest 1,000 kept. The
+// file is opened on first use; every failure is raised as HistoryError.
+class DrawHistory
+{
+public:
+    using Clock = std::function<QDateTime()>;
+    static constexpr int Keep = 1000;
+    static constexpr int SchemaVersion = 1;
+
+    // $XDG_DATA_HOME/tavlo/history.sqlite.
+    static QString defaultPath();
+    static QDateTime systemTime();
+
+    explicit DrawHistory(QString path, Clock clock = &DrawHistory::systemTime);
+    ~DrawHistory();
+    DrawHistory(const DrawHistory&) = delete;
+    DrawHistory& operator=(const DrawHistory&) = delete;
+
+    const QString& path() const { return m_path; }
+    void setClock(Clock clock) { m_clock = std::move(clock); }
+
+    // Keeps the draw unless the newest kept one shows the same groups; returns the id it is kept under.
+    qint64 record(const GroupTable& groups, int count);
+    void markPrinted(qint64 id);
+    // Every kept draw, newest first.
+    QList<DrawSummary> summaries();
+    std::optional<StoredDraw> load(qint64 id);
+    std::optional<StoredDraw> newest();
+    // The newest draw in which at least one of the names took part.
+    std::optional<StoredDraw> newestSharing(const QStringList& names);
+    void remove(qint64 id);
+    // Closes the file and renames it (with its journal files) to a free name beside it, which it
+    // returns; the next use starts an empty history.
+    QString setAside();
+
+private:
+    void open();
+    void close();
+    void createSchema();
+    [[noreturn]] void fail(const class QSqlError& error);
+    std::optional<StoredDraw> loadWhere(const QString& condition, qint64 id);
+
+    QString m_path;
+    Clock m_clock;
+    QString m_connection;
+    bool m_open = false;
+    bool m_stale = false; // a failure left the connection in doubt
+};

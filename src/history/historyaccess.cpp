@@ -1,0 +1,105 @@
+// Tavlo — draws the day's groupings of a competition.
+#include "historyaccess.h"
+
+#include "host.h"
+
+#include <QDir>
+
+HistoryAccess::HistoryAccess(Host& host, QString path, DrawHistory::Clock clock)
+    : m_host(host), m_store(std::move(path), std::move(clock))
+{
+}
+
+template <class Operation> auto HistoryAccess::guarded(Operation operation) -> std::optional<decltype(operation())>
+{
+    m_lastFailed = true;
+    if (m_leftAlone)
+        return std::nullopt;
+    try {
+        auto result = operation();
+        m_lastFailed = false;
+        return result;
+    } catch (const HistoryError& e) {
+        if (!report(e))
+            return std::nullopt;
+    }
+    try {
+        auto result = operation();
+        m_lastFailed = false;
+        return result;
+    } catch (const HistoryError&) {
+        return std::nullopt;
+    }
+}
+
+bool HistoryAccess::report(const HistoryError& error)
+{
+    const bool first = !m_told;
+    m_told = true;
+    if (error.kind() == HistoryError::Kind::Unavailable) {
+        if (first)
+            m_host.MessageBox(error.description() + QStringLiteral("\n組合せはこのまま続けられます。"), MsgIcon::Stop,
+                              MsgButtons::Ok, QStringLiteral("エラー"));
+        return false;
+    }
+    m_leftAlone = true;
+    if (!first)
+        return false;
+    const QString question =
+        error.description() +
+        QStringLiteral("\n組合せはこのまま続けられます。このファイルを別の名前で退避して、新しい履歴を始めますか？"
+                       "\n（「キャンセル」ではファイルに手を付けず、今回は履歴を使いません。）");
+    if (m_host.MessageBox(question, MsgIcon::Question, MsgButtons::OkCancel, QStringLiteral("確認")) != MsgResult::Ok)
+        return false;
+    try {
+        m_store.setAside();
+    } catch (const HistoryError& e) {
+        m_host.MessageBox(e.description(), MsgIcon::Stop, MsgButtons::Ok, QStringLiteral("エラー"));
+        return false;
+    }
+    m_leftAlone = false;
+    return true;
+}
+
+std::optional<qint64> HistoryAccess::record(const GroupTable& groups, int count)
+{
+    return guarded([&] { return m_store.record(groups, count); });
+}
+
+bool HistoryAccess::markPrinted(qint64 id)
+{
+    return guarded([&] {
+               m_store.markPrinted(id);
+               return true;
+           })
+        .has_value();
+}
+
+std::optional<QList<DrawSummary>> HistoryAccess::summaries()
+{
+    return guarded([&] { return m_store.summaries(); });
+}
+
+std::optional<StoredDraw> HistoryAccess::load(qint64 id)
+{
+    return guarded([&] { return m_store.load(id); }).value_or(std::nullopt);
+}
+
+std::optional<StoredDraw> HistoryAccess::newest()
+{
+    return guarded([&] { return m_store.newest(); }).value_or(std::nullopt);
+}
+
+std::optional<StoredDraw> HistoryAccess::newestSharing(const QStringList& names)
+{
+    return guarded([&] { return m_store.newestSharing(names); }).value_or(std::nullopt);
+}
+
+bool HistoryAccess::remove(qint64 id)
+{
+    return guarded([&] {
+               m_store.remove(id);
+               return true;
+           })
+        .has_value();
+}

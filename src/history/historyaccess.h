@@ -1,0 +1,41 @@
+// Tavlo — draws the day's groupings of a competition.
+#pragma once
+
+#include "drawhistory.h"
+
+#include <optional>
+
+class Host;
+
+// The history as the windows use it. A failure never stops a draw: the first one in a run is told
+// once, and an unreadable file is set aside only when the user agrees, else left alone for the run.
+// Each operation gives nothing (or false) when the history could not serve it.
+class HistoryAccess
+{
+public:
+    HistoryAccess(Host& host, QString path = DrawHistory::defaultPath(),
+                  DrawHistory::Clock clock = &DrawHistory::systemTime);
+
+    DrawHistory& store() { return m_store; }
+    // True when the latest operation could not be served.
+    bool lastFailed() const { return m_lastFailed; }
+
+    std::optional<qint64> record(const GroupTable& groups, int count);
+    bool markPrinted(qint64 id);
+    std::optional<QList<DrawSummary>> summaries();
+    std::optional<StoredDraw> load(qint64 id);
+    std::optional<StoredDraw> newest();
+    std::optional<StoredDraw> newestSharing(const QStringList& names);
+    bool remove(qint64 id);
+
+private:
+    template <class Operation> auto guarded(Operation operation) -> std::optional<decltype(operation())>;
+    // Tells the failure if it is the first; true when the file was set aside and the operation may run again.
+    bool report(const HistoryError& error);
+
+    Host& m_host;
+    DrawHistory m_store;
+    bool m_told = false;
+    bool m_leftAlone = false;
+    bool m_lastFailed = false;
+};

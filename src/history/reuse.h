@@ -1,0 +1,23 @@
+// Tavlo — draws the day's groupings of a competition.
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+
+class Host;
+class Roster;
+struct StoredDraw;
+
+// Puts the draw's participants into the participant list in the draw's order, so that the same
+// groups come out again; asks first when the list holds anyone. False when the user kept the list.
+// Raises ListFullError past the list's limit, with the names that fitted listed.
+bool BringBackParticipants(Host& host, Roster& roster, const StoredDraw& draw);
+
+// Shuffles the participants, then reorders them so that as few pairs as possible share a group
+// again as in previous, and tells how many still do. Without a previous draw the shuffle stands.
+qint64 ReorderAvoidingRepeats(Host& host, Roster& roster, const std::optional<StoredDraw>& previous);
+
+// The time of a kept draw as the windows show it, e.g. "2026-12-20 14:03".
+QString DrawTimeText(const QDateTime& taken);

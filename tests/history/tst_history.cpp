@@ -1,0 +1,623 @@
+// Tavlo — draws the day's groupings of a competition.
+#include "drawcodec.h"
+#include "drawhistory.h"
+#include "fakehost.h"
+#include "groupbuilder.h"
+#include "historyaccess.h"
+#include "repeats.h"
+#include "reuse.h"
+#include "roster.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSet>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+QStringList numbered(int n, const QString& prefix = QStringLiteral("P"))
+{
+    QStringList names;
+    for (int i = 1; i <= n; ++i)
+        names << QStringLiteral("%1%2").arg(prefix).arg(i, 5, 10, QLatin1Char('0'));
+    return names;
+}
+
+// A clock that moves one minute on at every reading, from 2026-12-20 14:03.
+struct FakeClock
+{
+    QDateTime next = QDateTime(QDate(2026, 12, 20), QTime(14, 3));
+    QDateTime operator()()
+    {
+        const QDateTime now = next;
+        next = next.addSecs(60);
+        return now;
+    }
+};
+
+// A history file in a folder of its own.
+struct TempHistory
+{
+    QTemporaryDir dir;
+    std::shared_ptr<FakeClock> clock = std::make_shared<FakeClock>();
+    QString path = dir.filePath(QStringLiteral("tavlo/history.sqlite"));
+    std::unique_ptr<DrawHistory> store = make();
+
+    std::unique_ptr<DrawHistory> make()
+    {
+        auto c = clock;
+        return std::make_unique<DrawHistory>(path, [c] { return (*c)(); });
+    }
+    void reopen()
+    {
+        store.reset();
+        store = make();
+    }
+    qint64 record(const QStringList& names) { return store->record(BuildGroups(names), int(names.size())); }
+};
+
+// A query on the file through a connection of the test's own.
+QVariant pragmaOrCount(const QString& path, const QString& sql)
+{
+    QVariant value;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("probe"));
+        db.setDatabaseName(path);
+        if (db.open()) {
+            QSqlQuery q(db);
+            if (q.exec(sql) && q.next())
+                value = q.value(0);
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("probe"));
+    return value;
+}
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// Makes a file or folder read-only, also for a superuser (through the immutable attribute); false
+// when this machine cannot.
+bool makeReadOnly(const QString& path)
+{
+    const QFileInfo info(path);
+    QFile::setPermissions(path, info.isDir() ? QFile::ReadOwner | QFile::ExeOwner | QFile::ReadUser | QFile::ExeUser
+                                             : QFile::ReadOwner | QFile::ReadUser);
+    const auto writable = [&] {
+        if (info.isDir()) {
+            QFile probe(path + QStringLiteral("/probe"));
+            const bool made = probe.open(QIODevice::WriteOnly);
+            probe.remove();
+            return made;
+        }
+        QFile probe(path);
+        return probe.open(QIODevice::ReadWrite);
+    };
+    if (!writable())
+        return true;
+    QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), path});
+    return !writable();
+}
+
+void makeWritable(const QString& path)
+{
+    QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), path});
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser |
+                                    QFile::WriteUser | QFile::ExeUser);
+}
+
+// A previous draw of n people cut in groups of four: P1..P4 the first group, and so on.
+GroupTable fours(const QStringList& names)
+{
+    GroupTable table;
+    for (int at = 0; at < int(names.size()); at += 4)
+        table.append({QString::number(at / 4 + 1), names.mid(at, 4)});
+    return table;
+}
+
+} // namespace
+
+class HistoryTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void defaultPath_followsXdgDataHome();
+    void record_keepsExactNamesAndPlaces();
+    void record_sameOrderAgainAddsNothing();
+    void record_keepsNewestThousand();
+    void record_fileIsWalWithSchemaVersion();
+    void markPrinted_and_remove();
+    void newestSharing_findsNewestWithACommonName();
+    void unreadableFile_isLeftUntouched_data();
+    void unreadableFile_isLeftUntouched();
+    void readOnly_raisesUnavailable_data();
+    void readOnly_raisesUnavailable();
+    void access_tellsOnceAndSetsAsideOnlyWhenAgreed_data();
+    void access_tellsOnceAndSetsAsideOnlyWhenAgreed();
+    void access_unavailableToldOnce();
+    void decode_refusesDamagedBlobs_data();
+    void decode_refusesDamagedBlobs();
+    void countRepeats_data();
+    void countRepeats();
+    void avoidRepeats_reachesTheLeast_data();
+    void avoidRepeats_reachesTheLeast();
+    void avoidRepeats_sameSeedSameOrder();
+    void bringBack_replacesAfterAsking_data();
+    void bringBack_replacesAfterAsking();
+    void bringBack_intoFullListAndPastTheLimit();
+    void reorder_tellsRepeats();
+};
+
+void HistoryTest::initTestCase()
+{
+    // Never the real ~/.local/share.
+    static QTemporaryDir data;
+    QVERIFY(data.isValid());
+    qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
+}
+
+void HistoryTest::defaultPath_followsXdgDataHome()
+{
+    QCOMPARE(DrawHistory::defaultPath(),
+             qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/tavlo/history.sqlite"));
+}
+
+void HistoryTest::record_keepsExactNamesAndPlaces()
+{
+    TempHistory h;
+    // Decomposed and composed forms, a character beyond the BMP, spaces at the ends: kept as given.
+    const QStringList names = {QStringLiteral("浅海　千鶴"), QStringLiteral("か\u3099"), QStringLiteral("が"),
+                               QStringLiteral("𠮷田"), QStringLiteral(" 乙 ")};
+    const qint64 id = h.record(names);
+    h.reopen();
+    const std::optional<StoredDraw> draw = h.store->load(id);
+    QVERIFY(draw);
+    QCOMPARE(draw->groups, BuildGroups(names));
+    QCOMPARE(draw->groups.at(1).places, (QStringList{QStringLiteral(" 乙 "), {}, {}, {}}));
+    QCOMPARE(draw->participants(), names);
+    QCOMPARE(draw->count, 5);
+    QCOMPARE(draw->taken, QDateTime(QDate(2026, 12, 20), QTime(14, 3)));
+    QCOMPARE(DrawTimeText(draw->taken), QStringLiteral("2026-12-20 14:03"));
+    QVERIFY(!draw->printed);
+
+    const qint64 second = h.record(numbered(3));
+    const QList<DrawSummary> list = h.store->summaries();
+    QCOMPARE(list.size(), 2);
+    QCOMPARE(list.at(0).id, second);
+    QCOMPARE(list.at(0).taken, QDateTime(QDate(2026, 12, 20), QTime(14, 4)));
+    QCOMPARE(list.at(0).firstGroup, numbered(3));
+    QCOMPARE(list.at(1).id, id);
+    QCOMPARE(list.at(1).firstGroup, names.mid(0, 4));
+    QCOMPARE(list.at(1).count, 5);
+    QVERIFY(!h.store->load(second + 100));
+
+    // A count that disagrees with the places is damage, not a draw to print.
+    pragmaOrCount(h.path, QStringLiteral("UPDATE draws SET participants = 99 WHERE id = %1").arg(id));
+    QVERIFY_THROWS_EXCEPTION(HistoryError, h.store->load(id));
+    QCOMPARE(h.store->load(second)->count, 3);
+}
+
+void HistoryTest::record_sameOrderAgainAddsNothing()
+{
+    TempHistory h;
+    const QStringList order = numbered(9);
+    const qint64 first = h.record(order);
+    QCOMPARE(h.record(order), first);
+    QCOMPARE(h.store->summaries().size(), 1);
+
+    QStringList swapped = order;
+    swapped.swapItemsAt(0, 8);
+    const qint64 other = h.record(swapped);
+    QVERIFY(other != first);
+    // Only the newest is compared: going back to the first order is a new draw.
+    QVERIFY(h.record(order) != first);
+    QCOMPARE(h.store->summaries().size(), 3);
+}
+
+void HistoryTest::record_keepsNewestThousand()
+{
+    TempHistory h;
+    QList<qint64> ids;
+    for (int i = 0; i < DrawHistory::Keep + 5; ++i)
+        ids << h.record({QStringLiteral("D%1").arg(i), QStringLiteral("共通")});
+    const QList<DrawSummary> list = h.store->summaries();
+    QCOMPARE(list.size(), DrawHistory::Keep);
+    QCOMPARE(list.first().id, ids.last());
+    QCOMPARE(list.last().id, ids.at(5));
+    QVERIFY(!h.store->load(ids.at(4)));
+    QVERIFY(h.store->load(ids.at(5)));
+    QVERIFY(!h.store->newestSharing({QStringLiteral("D4")}));
+    h.reopen();
+    QCOMPARE(pragmaOrCount(h.path, QStringLiteral("SELECT count(*) FROM draw_groups")).toInt(), DrawHistory::Keep);
+}
+
+void HistoryTest::record_fileIsWalWithSchemaVersion()
+{
+    TempHistory h;
+    h.record(numbered(4));
+    QCOMPARE(pragmaOrCount(h.path, QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("wal"));
+    QCOMPARE(pragmaOrCount(h.path, QStringLiteral("PRAGMA user_version")).toInt(), DrawHistory::SchemaVersion);
+}
+
+void HistoryTest::markPrinted_and_remove()
+{
+    TempHistory h;
+    const qint64 a = h.record(numbered(4));
+    const qint64 b = h.record(numbered(5));
+    h.store->markPrinted(a);
+    h.reopen();
+    QVERIFY(h.store->load(a)->printed);
+    QVERIFY(!h.store->load(b)->printed);
+    h.store->remove(b);
+    QCOMPARE(h.store->newest()->id, a);
+    QCOMPARE(h.store->summaries().size(), 1);
+    QCOMPARE(pragmaOrCount(h.path, QStringLiteral("SELECT count(*) FROM draw_groups")).toInt(), 1);
+}
+
+void HistoryTest::newestSharing_findsNewestWithACommonName()
+{
+    TempHistory h;
+    const qint64 a = h.record(numbered(4, QStringLiteral("A")));
+    const qint64 b = h.record(numbered(4, QStringLiteral("B")));
+    QCOMPARE(h.store->newestSharing({QStringLiteral("新人"), QStringLiteral("A00002")})->id, a);
+    QCOMPARE(h.store->newestSharing({QStringLiteral("A00001"), QStringLiteral("B00004")})->id, b);
+    QVERIFY(!h.store->newestSharing({QStringLiteral("新人")}));
+    QVERIFY(!h.store->newestSharing({}));
+}
+
+void HistoryTest::unreadableFile_isLeftUntouched_data()
+{
+    QTest::addColumn<QString>("content");
+    QTest::newRow("not SQLite") << QStringLiteral("text");
+    QTest::newRow("newer schema") << QStringLiteral("newer");
+    QTest::newRow("damaged inside") << QStringLiteral("damaged");
+}
+
+void HistoryTest::unreadableFile_isLeftUntouched()
+{
+    QFETCH(QString, content);
+    TempHistory h;
+    if (content == u"text") {
+        QVERIFY(QDir().mkpath(QFileInfo(h.path).absolutePath()));
+        QVERIFY(writeFile(h.path, "名前,番号\n浅海,1\n"));
+    } else {
+        h.record(numbered(40));
+        h.reopen();
+        if (content == u"newer") {
+            pragmaOrCount(h.path, QStringLiteral("PRAGMA user_version = 2"));
+        } else {
+            // The header stays; the pages after the first are overwritten.
+            QByteArray bytes = bytesOf(h.path);
+            QVERIFY(bytes.size() > 4096);
+            bytes.replace(4096, bytes.size() - 4096, QByteArray(bytes.size() - 4096, '\x5a'));
+            QVERIFY(writeFile(h.path, bytes));
+        }
+    }
+    const QByteArray before = bytesOf(h.path);
+    try {
+        h.record(numbered(4));
+        h.store->summaries();
+        QFAIL("the history was used");
+    } catch (const HistoryError& e) {
+        QCOMPARE(e.kind(), HistoryError::Kind::Unreadable);
+        QVERIFY2(e.description().contains(h.path), qPrintable(e.description()));
+    }
+    h.store.reset();
+    QCOMPARE(bytesOf(h.path), before);
+}
+
+void HistoryTest::readOnly_raisesUnavailable_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::newRow("folder read-only, no file yet") << QStringLiteral("folder");
+    QTest::newRow("file and folder read-only") << QStringLiteral("file");
+    QTest::newRow("folder is a file") << QStringLiteral("blocked");
+}
+
+void HistoryTest::readOnly_raisesUnavailable()
+{
+    QFETCH(QString, what);
+    TempHistory h;
+    const QString folder = QFileInfo(h.path).absolutePath();
+    QStringList locked;
+    if (what == u"blocked") {
+        QVERIFY(writeFile(folder, "x"));
+    } else {
+        if (what == u"file") {
+            h.record(numbered(4));
+            h.reopen();
+            locked << h.path;
+        } else {
+            QVERIFY(QDir().mkpath(folder));
+        }
+        locked << folder;
+        for (const QString& path : locked) {
+            if (!makeReadOnly(path)) {
+                for (const QString& p : locked)
+                    makeWritable(p);
+                QSKIP("this machine cannot make a file read-only");
+            }
+        }
+    }
+    const QByteArray before = bytesOf(h.path);
+    bool raised = false;
+    try {
+        h.record(numbered(8));
+    } catch (const HistoryError& e) {
+        raised = e.kind() == HistoryError::Kind::Unavailable && e.description().contains(h.path);
+    }
+    h.store.reset();
+    for (const QString& path : locked)
+        makeWritable(path);
+    QVERIFY(raised);
+    QCOMPARE(bytesOf(h.path), before);
+}
+
+void HistoryTest::access_tellsOnceAndSetsAsideOnlyWhenAgreed_data()
+{
+    QTest::addColumn<bool>("agree");
+    QTest::newRow("kept") << false;
+    QTest::newRow("set aside") << true;
+}
+
+void HistoryTest::access_tellsOnceAndSetsAsideOnlyWhenAgreed()
+{
+    QFETCH(bool, agree);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("history.sqlite"));
+    QVERIFY(writeFile(path, "not a database at all, 16+ bytes"));
+    FakeHost host;
+    HistoryAccess history(host, path, FakeClock());
+    host.queueMessageAnswer(agree ? MsgResult::Ok : MsgResult::Cancel);
+    const std::optional<qint64> id = history.record(BuildGroups(numbered(4)), 4);
+    QCOMPARE(host.messages().size(), 1);
+    QCOMPARE(host.messages().first().icon, MsgIcon::Question);
+    QCOMPARE(host.messages().first().title, QStringLiteral("確認"));
+    QVERIFY(host.messages().first().text.contains(path));
+    QCOMPARE(id.has_value(), agree);
+    QCOMPARE(QFileInfo::exists(path + QStringLiteral(".bad")), agree);
+    if (agree) {
+        QCOMPARE(bytesOf(path + QStringLiteral(".bad")), QByteArray("not a database at all, 16+ bytes"));
+        QCOMPARE(history.summaries()->size(), 1);
+    } else {
+        QCOMPARE(bytesOf(path), QByteArray("not a database at all, 16+ bytes"));
+        QVERIFY(!history.record(BuildGroups(numbered(5)), 5));
+        QVERIFY(!history.summaries());
+        QCOMPARE(bytesOf(path), QByteArray("not a database at all, 16+ bytes"));
+    }
+    QCOMPARE(host.messages().size(), 1);
+}
+
+void HistoryTest::access_unavailableToldOnce()
+{
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("tavlo")), "a file where the folder should be"));
+    FakeHost host;
+    HistoryAccess history(host, dir.filePath(QStringLiteral("tavlo/history.sqlite")));
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(!history.record(BuildGroups(numbered(4)), 4));
+    QVERIFY(!history.newest());
+    QCOMPARE(host.messages().size(), 1);
+    QCOMPARE(host.messages().first().icon, MsgIcon::Stop);
+    QCOMPARE(host.messages().first().title, QStringLiteral("エラー"));
+    QVERIFY(host.messages().first().text.contains(dir.filePath(QStringLiteral("tavlo/history.sqlite"))));
+}
+
+void HistoryTest::decode_refusesDamagedBlobs_data()
+{
+    QTest::addColumn<QByteArray>("blob");
+    const QByteArray good = EncodeGroups(BuildGroups(numbered(7)));
+    QTest::newRow("cut short") << good.left(good.size() - 2);
+    QTest::newRow("bytes after the end") << good + QByteArray(4, '\0');
+    QByteArray huge = good;
+    huge[3] = '\x7f';
+    QTest::newRow("row count beyond the bytes") << huge;
+    QByteArray five = good;
+    five[4] = 5;
+    QTest::newRow("five places") << five;
+    QTest::newRow("a NUL in a name") << EncodeGroups({{QStringLiteral("1"), {QString::fromUtf16(u"a\0b", 3), {}, {}}}});
+    QTest::newRow("empty") << QByteArray();
+}
+
+void HistoryTest::decode_refusesDamagedBlobs()
+{
+    QFETCH(QByteArray, blob);
+    QVERIFY(!DecodeGroups(blob));
+    QVERIFY(!VisitPlaces(blob, [](QStringView) { return true; }));
+}
+
+void HistoryTest::countRepeats_data()
+{
+    QTest::addColumn<GroupTable>("previous");
+    QTest::addColumn<QStringList>("order");
+    QTest::addColumn<qint64>("repeats");
+    const QStringList p = numbered(16);
+    QTest::newRow("the same order") << fours(p) << p << qint64(4 * 6);
+    // Columns of the previous groups: nobody meets again.
+    QStringList columns;
+    for (int c = 0; c < 4; ++c) {
+        for (int r = 0; r < 4; ++r)
+            columns << p.at(r * 4 + c);
+    }
+    QTest::newRow("transposed") << fours(p) << columns << qint64(0);
+    QTest::newRow("one pair again") << fours(p) << QStringList{p[0], p[1], p[4], p[8], p[5], p[9], p[12], p[13]}
+                                    << qint64(2);
+    QTest::newRow("walk-ins count as new")
+        << fours(p.mid(0, 4)) << QStringList{QStringLiteral("新人1"), QStringLiteral("新人2"), p[0], p[5]} << qint64(0);
+    // Five make groups 4 and 1: the fifth sits alone and meets nobody.
+    QTest::newRow("blank places") << fours(p.mid(0, 8)) << QStringList{p[0], p[4], p[1], p[5], p[2]} << qint64(2);
+}
+
+void HistoryTest::countRepeats()
+{
+    QFETCH(GroupTable, previous);
+    QFETCH(QStringList, order);
+    QFETCH(qint64, repeats);
+    QCOMPARE(CountRepeats(previous, order), repeats);
+}
+
+void HistoryTest::avoidRepeats_reachesTheLeast_data()
+{
+    QTest::addColumn<GroupTable>("previous");
+    QTest::addColumn<QStringList>("order");
+    QTest::addColumn<qint64>("least");
+    const QStringList p = numbered(200);
+    QTest::newRow("16 again, 0 possible") << fours(p.mid(0, 16)) << p.mid(0, 16) << qint64(0);
+    // Three groups of four again: each new group of four holds two of one old group.
+    QTest::newRow("12 again, 3 at least") << fours(p.mid(0, 12)) << p.mid(0, 12) << qint64(3);
+    QTest::newRow("200 again") << fours(p) << p << qint64(0);
+    // Two groups of four: the old group splits two and two.
+    QTest::newRow("4 of one group and 4 new")
+        << fours(p.mid(0, 4)) << (p.mid(0, 4) + numbered(4, QStringLiteral("N"))) << qint64(2);
+    QTest::newRow("4 of one group and 12 new")
+        << fours(p.mid(0, 4)) << (p.mid(0, 4) + numbered(12, QStringLiteral("N"))) << qint64(0);
+    QTest::newRow("one group only") << fours(p.mid(0, 4)) << p.mid(0, 4) << qint64(6);
+}
+
+void HistoryTest::avoidRepeats_reachesTheLeast()
+{
+    QFETCH(GroupTable, previous);
+    QFETCH(QStringList, order);
+    QFETCH(qint64, least);
+    const qint64 before = CountRepeats(previous, order);
+    const QStringList result = AvoidRepeats(previous, order, 12345);
+    QCOMPARE(CountRepeats(previous, result), least);
+    QVERIFY(CountRepeats(previous, result) <= before);
+    QStringList sorted = result;
+    sorted.sort();
+    QStringList expected = order;
+    expected.sort();
+    QCOMPARE(sorted, expected);
+}
+
+void HistoryTest::avoidRepeats_sameSeedSameOrder()
+{
+    const QStringList p = numbered(40);
+    const GroupTable previous = fours(p);
+    const QStringList once = AvoidRepeats(previous, p, 7);
+    QCOMPARE(AvoidRepeats(previous, p, 7), once);
+    QVERIFY(once != p);
+    // No budget: the order stays as it came.
+    QCOMPARE(AvoidRepeats(previous, p, 7, {0, 0}), p);
+}
+
+void HistoryTest::bringBack_replacesAfterAsking_data()
+{
+    QTest::addColumn<QStringList>("present");
+    QTest::addColumn<bool>("agree");
+    QTest::addColumn<bool>("replaced");
+    QTest::newRow("empty list: no question") << QStringList() << false << true;
+    QTest::newRow("list kept") << QStringList{QStringLiteral("今日")} << false << false;
+    QTest::newRow("list replaced") << QStringList{QStringLiteral("今日")} << true << true;
+}
+
+void HistoryTest::bringBack_replacesAfterAsking()
+{
+    QFETCH(QStringList, present);
+    QFETCH(bool, agree);
+    QFETCH(bool, replaced);
+    FakeHost host;
+    Roster roster;
+    roster.lstPlay().setNames(present);
+    StoredDraw draw;
+    draw.taken = QDateTime(QDate(2026, 12, 20), QTime(14, 3));
+    const QStringList names = {QStringLiteral("丙"), QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丁"),
+                               QStringLiteral("戊")};
+    draw.groups = BuildGroups(names);
+    draw.count = int(names.size());
+    if (!present.isEmpty())
+        host.queueMessageAnswer(agree ? MsgResult::Ok : MsgResult::Cancel);
+    QList<Availability> states;
+    connect(&roster, &Roster::refreshed, this, [&](const Availability& s) { states << s; });
+
+    QCOMPARE(BringBackParticipants(host, roster, draw), replaced);
+    QCOMPARE(host.messages().size(), present.isEmpty() ? 0 : 1);
+    if (!present.isEmpty())
+        QCOMPARE(host.messages().first().text,
+                 QStringLiteral(
+                     "いまの参加者 1 人を、2026-12-20 14:03 の組合せの参加者 5 人に置き換えます。よろしいですか？"));
+    QCOMPARE(roster.lstPlay().names(), replaced ? names : present);
+    QCOMPARE(BuildGroups(roster.lstPlay().names()), replaced ? draw.groups : BuildGroups(present));
+    QCOMPARE(states.isEmpty(), !replaced);
+    if (replaced)
+        QCOMPARE(states.last().lblCnt, QStringLiteral("5"));
+}
+
+void HistoryTest::bringBack_intoFullListAndPastTheLimit()
+{
+    FakeHost host;
+    Roster roster;
+    roster.lstPlay().setNames(numbered(NameList::MaxCount, QStringLiteral("今")));
+    StoredDraw small;
+    small.groups = BuildGroups(numbered(6));
+    small.count = 6;
+    host.queueMessageAnswer(MsgResult::Ok);
+    QVERIFY(BringBackParticipants(host, roster, small));
+    QCOMPARE(roster.lstPlay().names(), numbered(6));
+
+    // A draw with a name twice and one name past the limit, as an edited file might hold.
+    QStringList many = numbered(NameList::MaxCount + 1);
+    many.insert(1, many.first());
+    StoredDraw big;
+    big.groups = BuildGroups(many);
+    big.count = int(many.size());
+    host.queueMessageAnswer(MsgResult::Ok);
+    QList<Availability> states;
+    connect(&roster, &Roster::refreshed, this, [&](const Availability& s) { states << s; });
+    QVERIFY_THROWS_EXCEPTION(ListFullError, BringBackParticipants(host, roster, big));
+    QCOMPARE(roster.lstPlay().count(), NameList::MaxCount);
+    QCOMPARE(roster.lstPlay().names(), numbered(NameList::MaxCount));
+    QVERIFY(!states.isEmpty());
+    QCOMPARE(states.last().lblCnt, QStringLiteral("32767"));
+}
+
+void HistoryTest::reorder_tellsRepeats()
+{
+    FakeHost host;
+    Roster roster;
+    const QStringList p = numbered(16);
+    roster.lstPlay().setNames(p);
+    StoredDraw previous;
+    previous.groups = fours(p);
+    previous.count = 16;
+    QCOMPARE(ReorderAvoidingRepeats(host, roster, previous), qint64(0));
+    QCOMPARE(CountRepeats(previous.groups, roster.lstPlay().names()), qint64(0));
+    QCOMPARE(host.randomizeCount, 1);
+    QCOMPARE(host.waitCursorOn, 0);
+    QCOMPARE(host.messages().size(), 1);
+    QCOMPARE(host.messages().first().text, QStringLiteral("前回と同じ組の組合せ：0 組"));
+    QCOMPARE(QSet<QString>(roster.lstPlay().names().begin(), roster.lstPlay().names().end()),
+             QSet<QString>(p.begin(), p.end()));
+
+    host.clearPrompts();
+    roster.lstPlay().setNames(p.mid(0, 12));
+    previous.groups = fours(p.mid(0, 12));
+    QCOMPARE(ReorderAvoidingRepeats(host, roster, previous), qint64(3));
+    QCOMPARE(host.messages().first().text, QStringLiteral("前回と同じ組の組合せ：3 組"));
+
+    // Without a previous draw only the shuffle runs.
+    host.clearPrompts();
+    QCOMPARE(ReorderAvoidingRepeats(host, roster, std::nullopt), qint64(0));
+    QCOMPARE(host.randomizeCount, 3);
+    QCOMPARE(host.messages().first().text, QStringLiteral("前回と同じ組の組合せ：0 組"));
+}
+
+QTEST_GUILESS_MAIN(HistoryTest)
+#include "tst_history.moc"

@@ -1,0 +1,449 @@
+// Tavlo — draws the day's groupings of a competition.
+#include "tst_pastdraws.h"
+
+#include "groupbuilder.h"
+#include "historyaccess.h"
+#include "listf.h"
+#include "pastdrawsf.h"
+#include "pastdrawsmodel.h"
+#include "repeats.h"
+#include "roster.h"
+#include "tavlof.h"
+#include "uitest.h"
+
+#include <QAbstractItemModelTester>
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QFile>
+#include <QListView>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+QStringList numbered(int n, const QString& prefix = QStringLiteral("P"))
+{
+    QStringList names;
+    for (int i = 1; i <= n; ++i)
+        names << QStringLiteral("%1%2").arg(prefix).arg(i, 2, 10, QLatin1Char('0'));
+    return names;
+}
+
+// One minute on at every reading, from 2026-12-20 14:03.
+DrawHistory::Clock fakeClock()
+{
+    auto next = std::make_shared<QDateTime>(QDate(2026, 12, 20), QTime(14, 3));
+    return [next] {
+        const QDateTime now = *next;
+        *next = next->addSecs(60);
+        return now;
+    };
+}
+
+// A menu opened by the keyboard's menu key on a widget.
+void requestMenu(QWidget* widget)
+{
+    QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(0, 0), widget->mapToGlobal(QPoint(0, 0)));
+    QApplication::sendEvent(widget, &request);
+}
+
+// The texts a result window's table shows, row by row.
+QList<QStringList> shownRows(QDialog* dialog)
+{
+    auto* lv = dialog->findChild<QTableWidget*>(QStringLiteral("LV"));
+    QList<QStringList> rows;
+    for (int row = 0; row < lv->rowCount(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < lv->columnCount(); ++column)
+            cells << (lv->item(row, column) ? lv->item(row, column)->text() : QString());
+        rows << cells;
+    }
+    return rows;
+}
+
+QList<QStringList> rowsOf(const GroupTable& groups)
+{
+    QList<QStringList> rows;
+    for (const GroupRow& group : groups) {
+        QStringList cells = QStringList{group.number} + group.places;
+        while (cells.size() < 5)
+            cells << QString();
+        rows << cells;
+    }
+    return rows;
+}
+
+// One run of the program with its history in a folder of its own.
+struct Program
+{
+    QTemporaryDir data;
+    RecordingHost host;
+    std::unique_ptr<Roster> roster;
+    std::unique_ptr<TavloF> window;
+
+    bool start(PrintRunCallback printRun = {})
+    {
+        qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
+        window.reset();
+        roster = std::make_unique<Roster>();
+        window = std::make_unique<TavloF>(host, *roster, std::move(printRun));
+        window->history().store().setClock(fakeClock());
+        window->show();
+        return QTest::qWaitForWindowActive(window.get());
+    }
+    QString historyPath() const { return data.filePath(QStringLiteral("tavlo/history.sqlite")); }
+    DrawHistory& store() const { return window->history().store(); }
+    QListView* lstPlay() const { return window->findChild<QListView*>(QStringLiteral("lstPlay")); }
+    QMenu* playMenu() const { return window->findChild<QMenu*>(QStringLiteral("mPlay")); }
+    void setParticipants(const QStringList& names) const
+    {
+        roster->lstPlay().setNames(names);
+        roster->Refresh();
+    }
+    // Presses View; inspect sees the result window, which is closed afterwards.
+    bool view(const std::function<void(QDialog*)>& inspect = [](QDialog*) {})
+    {
+        return withModal(
+            QStringLiteral("ListF"), [&] { window->findChild<QPushButton*>(QStringLiteral("cmdView"))->click(); },
+            inspect);
+    }
+    // Opens the participant list's menu with the menu key and types an item's access key.
+    void choose(Qt::Key key) const
+    {
+        lstPlay()->setFocus();
+        requestMenu(lstPlay());
+        QTRY_COMPARE(QApplication::activePopupWidget(), playMenu());
+        QTest::keyClick(playMenu(), key);
+    }
+};
+
+} // namespace
+
+void PastDrawsTest::playMenu_itemsByKeyboard()
+{
+    Program program;
+    QVERIFY(program.start());
+    program.lstPlay()->setFocus();
+    requestMenu(program.lstPlay());
+    QMenu* menu = program.playMenu();
+    QTRY_COMPARE(QApplication::activePopupWidget(), menu);
+    QStringList items;
+    for (QAction* item : menu->actions())
+        items << item->objectName() + u' ' + item->text() + (item->isEnabled() ? QString() : QStringLiteral(" off"));
+    QCOMPARE(items, (QStringList{QStringLiteral("mPlayPast 過去の組合せ(&H)..."),
+                                 QStringLiteral("mPlayBack 前回の参加者を戻す(&B)"),
+                                 QStringLiteral("mPlayAvoid 前回と違う組に並べ替え(&R) off")}));
+    QTest::keyClick(menu, Qt::Key_Escape);
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+
+    // A right click opens it too; with participants the reordering is offered.
+    program.setParticipants(numbered(3));
+    const QPoint at = program.lstPlay()->visualRect(program.roster->lstPlay().index(1)).center();
+    QContextMenuEvent click(QContextMenuEvent::Mouse, at, program.lstPlay()->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(program.lstPlay()->viewport(), &click);
+    QTRY_COMPARE(QApplication::activePopupWidget(), menu);
+    QVERIFY(program.window->findChild<QAction*>(QStringLiteral("mPlayAvoid"))->isEnabled());
+    menu->close();
+}
+
+void PastDrawsTest::view_recordsEachNewOrderOnce()
+{
+    Program program;
+    QVERIFY(program.start());
+    const QStringList names = {QStringLiteral("浅海　千鶴"), QStringLiteral("𠮷田"), QStringLiteral("か\u3099"),
+                               QStringLiteral("丙"), QStringLiteral("丁")};
+    program.setParticipants(names);
+    QVERIFY(program.view());
+    QVERIFY(program.view());
+    QCOMPARE(program.store().summaries().size(), 1);
+    const std::optional<StoredDraw> kept = program.store().newest();
+    QVERIFY(kept);
+    QCOMPARE(kept->participants(), names);
+    QCOMPARE(kept->count, 5);
+    program.setParticipants(numbered(5));
+    QVERIFY(program.view());
+    QCOMPARE(program.store().summaries().size(), 2);
+    QVERIFY(program.host.messages().isEmpty());
+}
+
+void PastDrawsTest::bringBack_byKeyboard_asksWhenListHoldsAnyone()
+{
+    Program program;
+    QVERIFY(program.start());
+    const QStringList drawn = {QStringLiteral("丙"), QStringLiteral("甲"), QStringLiteral("乙"),
+                               QStringLiteral("丁"), QStringLiteral("戊"), QStringLiteral("己")};
+    program.setParticipants(drawn);
+    QList<QStringList> shown;
+    QVERIFY(program.view([&](QDialog* dialog) { shown = shownRows(dialog); }));
+    program.roster->ClearParticipants();
+
+    // Into an empty list without asking; View then shows the same groups.
+    program.choose(Qt::Key_B);
+    QCOMPARE(program.roster->lstPlay().names(), drawn);
+    QVERIFY(program.host.messages().isEmpty());
+    QVERIFY(program.window->findChild<QPushButton*>(QStringLiteral("cmdView"))->isEnabled());
+    QList<QStringList> again;
+    QVERIFY(program.view([&](QDialog* dialog) { again = shownRows(dialog); }));
+    QCOMPARE(again, shown);
+
+    program.setParticipants({QStringLiteral("今日の人")});
+    program.host.queueMessageAnswer(MsgResult::Cancel);
+    program.choose(Qt::Key_B);
+    QCOMPARE(program.roster->lstPlay().names(), QStringList{QStringLiteral("今日の人")});
+    QCOMPARE(program.host.messages().size(), 1);
+    QCOMPARE(program.host.messages().first().title, QStringLiteral("確認"));
+    program.host.queueMessageAnswer(MsgResult::Ok);
+    program.choose(Qt::Key_B);
+    QCOMPARE(program.roster->lstPlay().names(), drawn);
+}
+
+void PastDrawsTest::bringBack_emptyHistory_saysSo()
+{
+    Program program;
+    QVERIFY(program.start());
+    program.choose(Qt::Key_B);
+    QCOMPARE(program.host.messages().size(), 1);
+    QCOMPARE(program.host.messages().first().icon, MsgIcon::Information);
+    QVERIFY(program.host.messages().first().text.contains(program.historyPath()));
+    QVERIFY(program.roster->lstPlay().names().isEmpty());
+}
+
+void PastDrawsTest::avoidRepeats_byKeyboard_reachesZero()
+{
+    Program program;
+    QVERIFY(program.start());
+    program.setParticipants(numbered(16));
+    QVERIFY(program.view());
+    const GroupTable previous = program.store().newest()->groups;
+    // Walk-ins count as new; the history's draw is the one these people shared.
+    program.setParticipants(numbered(16) + QStringList{QStringLiteral("新人")});
+    program.choose(Qt::Key_R);
+    QCOMPARE(program.host.messages().size(), 1);
+    QCOMPARE(program.host.messages().first().text, QStringLiteral("前回と同じ組の組合せ：0 組"));
+    QCOMPARE(CountRepeats(previous, program.roster->lstPlay().names()), qint64(0));
+    QCOMPARE(program.roster->lstPlay().count(), 17);
+    QCOMPARE(program.host.randomizeCount, 1);
+    QCOMPARE(program.host.waitCursorOn, 0);
+}
+
+void PastDrawsTest::pastDraws_fromBothMenus_showsAndReopens()
+{
+    Program program;
+    QVERIFY(program.start());
+    program.setParticipants(numbered(9));
+    QVERIFY(program.view());
+    program.setParticipants(numbered(5, QStringLiteral("Q")));
+    QVERIFY(program.view());
+    const GroupTable newest = program.store().newest()->groups;
+
+    QStringList firstRow;
+    int rows = 0;
+    QString caption;
+    QList<QStringList> shown;
+    bool pastOffered = true;
+    const bool listed = withModal(
+        QStringLiteral("PastDrawsF"), [&] { program.choose(Qt::Key_H); },
+        [&](QDialog* dialog) {
+            auto* lv = dialog->findChild<QTableView*>(QStringLiteral("lvPast"));
+            QTRY_COMPARE(QApplication::focusWidget(), lv);
+            rows = lv->model()->rowCount();
+            for (int column = 0; column < lv->model()->columnCount(); ++column)
+                firstRow << lv->model()->index(0, column).data().toString();
+            const bool opened = withModal(
+                QStringLiteral("ListF"), [&] { QTest::keyClick(lv, Qt::Key_Return); },
+                [&](QDialog* result) {
+                    caption = result->windowTitle();
+                    shown = shownRows(result);
+                    pastOffered = result->findChild<QAction*>(QStringLiteral("mPast"))->isEnabled();
+                });
+            QVERIFY(opened);
+        });
+    QVERIFY(listed);
+    QCOMPARE(rows, 2);
+    QCOMPARE(firstRow, (QStringList{QStringLiteral("2026-12-20 14:04"), QStringLiteral("5"), QString(),
+                                    QStringLiteral("Q01、Q02、Q03、Q04")}));
+    QCOMPARE(caption, QStringLiteral("ヌワカ組合せ (5) 2026-12-20 14:04"));
+    QCOMPARE(shown, rowsOf(newest));
+    QVERIFY(!pastOffered);
+
+    // The result window's own menu, by keyboard, opens the same list.
+    bool fromResult = false;
+    QVERIFY(program.view([&](QDialog* result) {
+        QVERIFY(QTest::qWaitForWindowActive(result));
+        auto* lv = result->findChild<QTableWidget*>(QStringLiteral("LV"));
+        auto* menu = result->findChild<QMenu*>(QStringLiteral("mP"));
+        fromResult = withModal(
+            QStringLiteral("PastDrawsF"),
+            [&] {
+                requestMenu(lv);
+                QTRY_COMPARE(QApplication::activePopupWidget(), menu);
+                QTest::keyClick(menu, Qt::Key_H);
+            },
+            [](QDialog*) {});
+    }));
+    QVERIFY(fromResult);
+}
+
+void PastDrawsTest::print_marksDrawWhenPrinted_data()
+{
+    QTest::addColumn<bool>("printed");
+    QTest::newRow("printed") << true;
+    QTest::newRow("cancelled") << false;
+}
+
+void PastDrawsTest::print_marksDrawWhenPrinted()
+{
+    QFETCH(bool, printed);
+    Program program;
+    int runs = 0;
+    QVERIFY(program.start([&](int, const GroupTable&, int) {
+        ++runs;
+        return printed;
+    }));
+    program.setParticipants(numbered(6));
+    QVERIFY(program.view([](QDialog* dialog) { dialog->findChild<QAction*>(QStringLiteral("mExcel(1)"))->trigger(); }));
+    QCOMPARE(runs, 1);
+    QCOMPARE(program.store().newest()->printed, printed);
+
+    // A draw reopened from the list is marked the same way.
+    const qint64 id = program.store().newest()->id;
+    program.store().remove(id);
+    program.setParticipants(numbered(7));
+    QVERIFY(program.view());
+    QString mark;
+    QVERIFY(withModal(
+        QStringLiteral("PastDrawsF"), [&] { program.choose(Qt::Key_H); },
+        [&](QDialog* dialog) {
+            auto* lv = dialog->findChild<QTableView*>(QStringLiteral("lvPast"));
+            QVERIFY(withModal(
+                QStringLiteral("ListF"), [&] { dialog->findChild<QPushButton*>(QStringLiteral("cmdOpen"))->click(); },
+                [](QDialog* result) { result->findChild<QAction*>(QStringLiteral("mExcel(2)"))->trigger(); }));
+            mark = lv->model()->index(0, PastDrawsModel::Printed).data().toString();
+        }));
+    QCOMPARE(runs, 2);
+    QCOMPARE(mark, printed ? QStringLiteral("済") : QString());
+}
+
+void PastDrawsTest::window_deleteAsksAndBringBackCloses()
+{
+    QTemporaryDir dir;
+    FakeHost host;
+    HistoryAccess history(host, dir.filePath(QStringLiteral("history.sqlite")), fakeClock());
+    for (int n = 3; n <= 6; ++n)
+        QVERIFY(history.record(BuildGroups(numbered(n)), n));
+    QList<qint64> broughtBack;
+    QList<qint64> opened;
+    bool agree = false;
+    QWidget main;
+    PastDrawsF window(
+        host, history,
+        [&](const StoredDraw& draw, QWidget* over) {
+            opened << draw.id;
+            QCOMPARE(over->objectName(), QStringLiteral("PastDrawsF"));
+        },
+        [&](const StoredDraw& draw) {
+            broughtBack << draw.id;
+            return agree;
+        },
+        &main);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    auto* lv = window.findChild<QTableView*>(QStringLiteral("lvPast"));
+    QAbstractItemModelTester tester(window.model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QCOMPARE(lv->model()->rowCount(), 4);
+    const QPoint newest = lv->visualRect(lv->model()->index(0, PastDrawsModel::FirstGroup)).center();
+    // A double click is a click followed by the second press.
+    QTest::mouseClick(lv->viewport(), Qt::LeftButton, {}, newest);
+    QTest::mouseDClick(lv->viewport(), Qt::LeftButton, {}, newest);
+    QCOMPARE(opened, QList<qint64>{history.summaries()->first().id});
+    lv->setCurrentIndex(lv->model()->index(1, 0));
+
+    host.queueMessageAnswer(MsgResult::Cancel);
+    QTest::keyClick(lv, Qt::Key_Delete);
+    QCOMPARE(host.messages().size(), 1);
+    QCOMPARE(host.messages().last().text,
+             QStringLiteral("2026-12-20 14:05 の組合せ（5 人）を履歴から削除します。よろしいですか？"));
+    QCOMPARE(history.summaries()->size(), 4);
+    host.queueMessageAnswer(MsgResult::Ok);
+    QTest::keyClick(lv, Qt::Key_Delete);
+    QCOMPARE(history.summaries()->size(), 3);
+    QCOMPARE(lv->model()->rowCount(), 3);
+    // The next older draw takes the removed one's place.
+    QCOMPARE(lv->currentIndex().row(), 1);
+    QCOMPARE(lv->model()->index(1, PastDrawsModel::Count).data().toString(), QStringLiteral("4"));
+
+    auto* back = window.findChild<QPushButton*>(QStringLiteral("cmdBack"));
+    back->click();
+    QVERIFY(window.isVisible());
+    agree = true;
+    back->click();
+    QVERIFY(!window.isVisible());
+    QCOMPARE(window.result(), int(QDialog::Accepted));
+    QCOMPARE(broughtBack.size(), 2);
+    QCOMPARE(broughtBack.last(), history.summaries()->at(1).id);
+}
+
+void PastDrawsTest::window_keyboardReachesEveryControl()
+{
+    QTemporaryDir dir;
+    FakeHost host;
+    HistoryAccess history(host, dir.filePath(QStringLiteral("history.sqlite")), fakeClock());
+    QWidget main;
+    {
+        PastDrawsF empty(host, history, {}, {}, &main);
+        for (const char* name : {"cmdOpen", "cmdBack", "cmdDelete"})
+            QVERIFY(!empty.findChild<QPushButton*>(QString::fromLatin1(name))->isEnabled());
+        QVERIFY(empty.findChild<QPushButton*>(QStringLiteral("cmdClose"))->isEnabled());
+    }
+    QVERIFY(history.record(BuildGroups(numbered(4)), 4));
+    PastDrawsF window(host, history, {}, {}, &main);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QStringList order;
+    for (int i = 0; i < 5; ++i) {
+        order << QApplication::focusWidget()->objectName();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    QCOMPARE(order, (QStringList{"lvPast", "cmdOpen", "cmdBack", "cmdDelete", "cmdClose"}));
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("lvPast"));
+    // Enter on a focused button presses that button, not the first one.
+    window.findChild<QPushButton*>(QStringLiteral("cmdDelete"))->setFocus();
+    host.queueMessageAnswer(MsgResult::Cancel);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(host.messages().size(), 1);
+    QVERIFY(host.messages().first().text.endsWith(QStringLiteral("を履歴から削除します。よろしいですか？")));
+    QTest::keyClick(&window, Qt::Key_Escape);
+    QVERIFY(!window.isVisible());
+}
+
+void PastDrawsTest::unreadableHistory_neverStopsDraw()
+{
+    Program program;
+    QVERIFY(QDir().mkpath(program.data.filePath(QStringLiteral("tavlo"))));
+    const QByteArray foreign = "名前,番号\n浅海,1\n";
+    {
+        QFile file(program.historyPath());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(foreign);
+    }
+    QVERIFY(program.start());
+    program.setParticipants(numbered(5));
+    program.host.queueMessageAnswer(MsgResult::Cancel);
+    QVERIFY(program.view());
+    QVERIFY(program.view());
+    program.choose(Qt::Key_B);
+    QCOMPARE(program.host.messages().size(), 1);
+    QCOMPARE(program.host.messages().first().icon, MsgIcon::Question);
+    QVERIFY(program.host.messages().first().text.contains(program.historyPath()));
+    QCOMPARE(program.roster->lstPlay().count(), 5);
+    QFile file(program.historyPath());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), foreign);
+}

@@ -1,0 +1,24 @@
+// Tavlo — draws the day's groupings of a competition.
+#pragma once
+
+#include <QObject>
+
+// The draw history seen from the windows: the participant list's popup menu, the result window's
+// new item, the past-draws window, and a history that cannot be used.
+class PastDrawsTest final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void playMenu_itemsByKeyboard();
+    void view_recordsEachNewOrderOnce();
+    void bringBack_byKeyboard_asksWhenListHoldsAnyone();
+    void bringBack_emptyHistory_saysSo();
+    void avoidRepeats_byKeyboard_reachesZero();
+    void pastDraws_fromBothMenus_showsAndReopens();
+    void print_marksDrawWhenPrinted_data();
+    void print_marksDrawWhenPrinted();
+    void window_deleteAsksAndBringBackCloses();
+    void window_keyboardReachesEveryControl();
+    void unreadableHistory_neverStopsDraw();
+};
