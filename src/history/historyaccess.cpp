@@ -38,8 +38,7 @@ bool HistoryAccess::report(const HistoryError& error)
     m_told = true;
     if (error.kind() == HistoryError::Kind::Unavailable) {
         if (first)
-            m_host.MessageBox(error.description() + QStringLiteral("\n組合せはこのまま続けられます。"), MsgIcon::Stop,
-                              MsgButtons::Ok, QStringLiteral("エラー"));
+            ShowError(m_host, error.description() + QStringLiteral("\n組合せはこのまま続けられます。"));
         return false;
     }
     m_leftAlone = true;
@@ -54,7 +53,7 @@ bool HistoryAccess::report(const HistoryError& error)
     try {
         m_store.setAside();
     } catch (const HistoryError& e) {
-        m_host.MessageBox(e.description(), MsgIcon::Stop, MsgButtons::Ok, QStringLiteral("エラー"));
+        ShowError(m_host, e.description());
         return false;
     }
     m_leftAlone = false;

@@ -12,6 +12,22 @@ void Host::raise(const QString& description)
     throw HostError(description);
 }
 
+void ShowError(Host& host, const QString& text)
+{
+    host.MessageBox(text, MsgIcon::Stop, MsgButtons::Ok, QStringLiteral("エラー"));
+}
+
+bool ShowingErrors(Host& host, const std::function<void()>& action)
+{
+    try {
+        action();
+        return true;
+    } catch (const TavloError& e) {
+        ShowError(host, e.description());
+        return false;
+    }
+}
+
 WaitCursor::WaitCursor(Host& host) : m_host(host)
 {
     m_host.SetWaitCursor(true);

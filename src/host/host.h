@@ -3,6 +3,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <stdexcept>
 
 // A failure of outside input, carrying the wording that the user is shown.
@@ -94,6 +95,11 @@ protected:
 private:
     QString m_lastError;
 };
+
+// Shows an error the one way every error box looks: stop icon, OK, title "エラー".
+void ShowError(Host& host, const QString& text);
+// Runs action; a TavloError it raises is shown with ShowError. False when one was.
+bool ShowingErrors(Host& host, const std::function<void()>& action);
 
 // Flags of the file-open chooser.
 namespace ChooserFlags {

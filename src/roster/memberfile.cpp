@@ -13,8 +13,6 @@
 
 namespace {
 
-const QString ErrorTitle = QStringLiteral("エラー");
-
 // The fields of one line, one at a time. With a comma separator a field that opens with a double
 // quote runs to its closing quote, "" inside it standing for one quote; an unclosed quote runs to
 // the line end. A field is handed out as a view into the line, or into a buffer when quotes had
@@ -370,7 +368,7 @@ void ReadMemberFile(Host& host, NameList& members, const QString& path)
     try {
         handle = host.OpenForInput(path);
     } catch (const TavloError& e) {
-        host.MessageBox(e.description(), MsgIcon::Stop, MsgButtons::Ok, ErrorTitle);
+        ShowError(host, e.description());
         return;
     }
     QStringList names;
@@ -402,7 +400,7 @@ void ReadMemberFile(Host& host, NameList& members, const QString& path)
         throw;
     }
     for (const QString& error : errors)
-        host.MessageBox(error, MsgIcon::Stop, MsgButtons::Ok, ErrorTitle);
+        ShowError(host, error);
     if (tooLong > 0) {
         host.MessageBox(
             QStringLiteral("名前が%1文字を超える行を %2 行読み飛ばしました。ファイルの内容を確認してください。\n%3")

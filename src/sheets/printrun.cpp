@@ -21,7 +21,6 @@
 namespace {
 
 constexpr int lotteryLimit = 20;
-const QString ErrorTitle = QStringLiteral("エラー");
 const QString SettingsApp = QStringLiteral("VESK");
 const QString SettingsSection = QStringLiteral("Tavlo");
 const QString PdfFolderKey = QStringLiteral("PdfFolder");
@@ -130,7 +129,7 @@ bool runSheet(Host& host, int kind, const GroupTable& groups, int n, const Sheet
     QString detail = *reason;
     if (!namesItsFile && !path.isEmpty() && !detail.contains(path))
         detail += QStringLiteral("（%1）").arg(path);
-    host.MessageBox(headline + u'\n' + detail, MsgIcon::Stop, MsgButtons::Ok, ErrorTitle);
+    ShowError(host, headline + u'\n' + detail);
     return false;
 }
 
@@ -138,7 +137,7 @@ bool refusedOverLimit(Host& host, int kind, int n)
 {
     if (kind != 0 || n <= lotteryLimit)
         return false;
-    host.MessageBox(QStringLiteral("20を超えています。"), MsgIcon::Stop, MsgButtons::Ok, ErrorTitle);
+    ShowError(host, QStringLiteral("20を超えています。"));
     return true;
 }
 
@@ -219,8 +218,7 @@ bool SavePdf(Host& host, int kind, const GroupTable& groups, int n)
     const QString headline = QStringLiteral("PDFを保存できませんでした。");
     const QString sheetName = SheetNameOfKind(kind);
     if (sheetName.isEmpty()) {
-        host.MessageBox(headline + u'\n' + QStringLiteral("印刷の種類 %1 はありません。").arg(kind), MsgIcon::Stop,
-                        MsgButtons::Ok, ErrorTitle);
+        ShowError(host, headline + u'\n' + QStringLiteral("印刷の種類 %1 はありません。").arg(kind));
         return false;
     }
 
@@ -239,12 +237,9 @@ bool SavePdf(Host& host, int kind, const GroupTable& groups, int n)
             host, kind, groups, n, [&writer] { return std::make_unique<BuiltinApplication>(writer); }, headline))
         return false;
 
-    try {
-        host.SaveSetting(SettingsApp, SettingsSection, PdfFolderKey, QFileInfo(path).absolutePath());
-    } catch (const TavloError& e) {
-        // The file is written all the same; only the folder is not remembered.
-        host.MessageBox(e.description(), MsgIcon::Stop, MsgButtons::Ok, ErrorTitle);
-    }
+    // The file is written all the same when only the folder cannot be remembered.
+    ShowingErrors(
+        host, [&] { host.SaveSetting(SettingsApp, SettingsSection, PdfFolderKey, QFileInfo(path).absolutePath()); });
     host.MessageBox(QStringLiteral("PDFを保存しました。\n%1").arg(path), MsgIcon::Information, MsgButtons::Ok);
     return true;
 }

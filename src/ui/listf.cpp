@@ -20,7 +20,6 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString ErrorTitle = QStringLiteral("エラー");
 // The lottery and the groups share one sheet only up to this many participants.
 constexpr int CombinedSheetLimit = 20;
 // Width of a column the load sequence does not size: an inch, as a report list's default column.
@@ -247,35 +246,27 @@ void ListF::showMenu(const QPoint& globalPos)
 
 void ListF::copyAsText()
 {
-    try {
-        CopyTableAsText(m_host, windowTitle(), headings(), m_groups);
-    } catch (const TavloError& e) {
-        m_host.MessageBox(e.description(), MsgIcon::Stop, MsgButtons::Ok, ErrorTitle);
-    }
+    ShowingErrors(m_host, [this] { CopyTableAsText(m_host, windowTitle(), headings(), m_groups); });
 }
 
 void ListF::printRun(int kind)
 {
     if (!m_printRun)
         return;
-    try {
+    ShowingErrors(m_host, [this, kind] {
         if (m_printRun(kind, m_groups, m_n) && m_printed)
             m_printed();
-    } catch (const TavloError& e) {
-        m_host.MessageBox(e.description(), MsgIcon::Stop, MsgButtons::Ok, ErrorTitle);
-    }
+    });
 }
 
 void ListF::savePdf(int kind)
 {
     if (!m_savePdf)
         return;
-    try {
+    ShowingErrors(m_host, [this, kind] {
         if (m_savePdf(kind, m_groups, m_n) && m_printed)
             m_printed();
-    } catch (const TavloError& e) {
-        m_host.MessageBox(e.description(), MsgIcon::Stop, MsgButtons::Ok, ErrorTitle);
-    }
+    });
 }
 
 void ListF::showLarge()

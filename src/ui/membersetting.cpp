@@ -8,20 +8,16 @@ const QString App = QStringLiteral("VESK");
 const QString Section = QStringLiteral("Tavlo");
 const QString Key = QStringLiteral("File");
 const QString Filter = QStringLiteral("All Files (*.*)|*.*");
-const QString ErrorTitle = QStringLiteral("エラー");
 } // namespace
 
 MemberFileSetting::MemberFileSetting(Host& host) : m_host(host) {}
 
 QString MemberFileSetting::RestorePath()
 {
-    try {
-        return m_host.GetSetting(App, Section, Key, QString());
-    } catch (const TavloError& e) {
-        // An unreadable store must not keep the program from starting: it starts with no path.
-        m_host.MessageBox(e.description(), MsgIcon::Stop, MsgButtons::Ok, ErrorTitle);
-        return QString();
-    }
+    // An unreadable store must not keep the program from starting: it starts with no path.
+    QString path;
+    ShowingErrors(m_host, [this, &path] { path = m_host.GetSetting(App, Section, Key, QString()); });
+    return path;
 }
 
 std::optional<QString> MemberFileSetting::ChooseFile(const QString& current)
@@ -39,12 +35,6 @@ std::optional<QString> MemberFileSetting::ChooseFile(const QString& current)
 
 bool MemberFileSetting::StorePath(const QString& path)
 {
-    try {
-        m_host.SaveSetting(App, Section, Key, path);
-        return true;
-    } catch (const TavloError& e) {
-        // Told here, so that closing the window still closes it.
-        m_host.MessageBox(e.description(), MsgIcon::Stop, MsgButtons::Ok, ErrorTitle);
-        return false;
-    }
+    // Told here, so that closing the window still closes it.
+    return ShowingErrors(m_host, [this, &path] { m_host.SaveSetting(App, Section, Key, path); });
 }

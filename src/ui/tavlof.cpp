@@ -31,7 +31,6 @@
 #include <new>
 
 namespace {
-const QString ErrorTitle = QStringLiteral("エラー");
 
 // Shows the participant list again when the shuffle ends, also when it ends by an error.
 class ShowAgain
@@ -208,20 +207,15 @@ void TavloF::runCommand(const std::function<void()>& command)
     {
         const QScopedValueRollback quiet(m_quiet, true);
         try {
-            command();
-        } catch (const TavloError& e) {
-            m_host.MessageBox(e.description(), MsgIcon::Stop, MsgButtons::Ok, ErrorTitle);
-            failed = true;
+            failed = !ShowingErrors(m_host, command);
         } catch (const std::bad_alloc&) {
             // An event handler must not let it reach the event loop, which would end the program.
-            m_host.MessageBox(QStringLiteral("メモリが足りないため、操作を完了できませんでした。ほかのアプリケーション"
-                                             "を閉じてから、もう一度お試しください。"),
-                              MsgIcon::Stop, MsgButtons::Ok, ErrorTitle);
+            ShowError(m_host, QStringLiteral("メモリが足りないため、操作を完了できませんでした。ほかのアプリケーション"
+                                             "を閉じてから、もう一度お試しください。"));
             failed = true;
         } catch (const std::exception&) {
-            m_host.MessageBox(
-                QStringLiteral("予期しないエラーのため、操作を完了できませんでした。もう一度お試しください。"),
-                MsgIcon::Stop, MsgButtons::Ok, ErrorTitle);
+            ShowError(m_host,
+                      QStringLiteral("予期しないエラーのため、操作を完了できませんでした。もう一度お試しください。"));
             failed = true;
         }
     }
