@@ -43,7 +43,8 @@ void BM_PrintRunLottery(benchmark::State& state)
         ++pages;
     });
     for (auto _ : state)
-        PrintRun(host, 2, groups, n, [&preview] { return std::make_unique<BuiltinApplication>(preview); });
+        PrintRun(host, PrintKind::Lottery, groups, n,
+                 [&preview] { return std::make_unique<BuiltinApplication>(preview); });
     if (host.messages != int(state.iterations()) || preview.shown() != int(state.iterations()))
         state.SkipWithError("the print run did not reach the preview; is Tavlo.xls beside the program?");
     state.counters["pages"] = double(pages) / double(state.iterations());
@@ -66,7 +67,8 @@ void BM_PrintRunGroup(benchmark::State& state)
         ++pages;
     });
     for (auto _ : state)
-        PrintRun(host, 1, groups, n, [&preview] { return std::make_unique<BuiltinApplication>(preview); });
+        PrintRun(host, PrintKind::Groups, groups, n,
+                 [&preview] { return std::make_unique<BuiltinApplication>(preview); });
     if (host.messages != int(state.iterations()) || preview.shown() != int(state.iterations()))
         state.SkipWithError("the print run did not reach the preview; is Tavlo.xls beside the program?");
     state.counters["pages"] = double(pages) / double(state.iterations());

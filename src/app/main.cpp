@@ -22,11 +22,12 @@ int main(int argc, char* argv[])
 
     QtHost host;
     Roster roster;
-    const PrintRunCallback printRun = [&host](int kind, const GroupTable& groups, int n) {
+    const PrintRunCallback printRun = [&host](PrintKind kind, const GroupTable& groups, int n) {
         return PrintRun(host, kind, groups, n);
     };
     TavloF window(host, roster, printRun);
-    window.setSavePdf([&host](int kind, const GroupTable& groups, int n) { return SavePdf(host, kind, groups, n); });
+    window.setSavePdf(
+        [&host](PrintKind kind, const GroupTable& groups, int n) { return SavePdf(host, kind, groups, n); });
     host.setDialogParent(&window);
     window.show();
     return app.exec();

@@ -20,7 +20,10 @@
 
 namespace {
 
-constexpr int lotteryLimit = 20;
+// On "組合新" the lottery block, two rows a participant, stands right above this row, whatever the
+// count: the template's footer begins there.
+constexpr int CombinedLotteryEndRow = 52;
+constexpr int LotteryRowsPerParticipant = 2;
 const QString SettingsApp = QStringLiteral("VESK");
 const QString SettingsSection = QStringLiteral("Tavlo");
 const QString PdfFolderKey = QStringLiteral("PdfFolder");
@@ -58,8 +61,8 @@ QString reasonOf(const std::exception& e)
 
 // Opens the template, fills the kind's sheet and hands it to the application's preview; then cleans
 // up in the fixed order. A failure shows headline and, on the next line, the reason naming the file.
-bool runSheet(Host& host, int kind, const GroupTable& groups, int n, const SheetApplicationFactory& createApplication,
-              const QString& headline)
+bool runSheet(Host& host, PrintKind kind, const GroupTable& groups, int n,
+              const SheetApplicationFactory& createApplication, const QString& headline)
 {
     std::optional<QString> reason;
     bool namesItsFile = false;
@@ -82,21 +85,21 @@ bool runSheet(Host& host, int kind, const GroupTable& groups, int n, const Sheet
             book = &application->Open(path);
             SheetWorksheet* sheet = nullptr;
             switch (kind) {
-            case 0:
-                sheet = &book->Worksheets(SheetNameOfKind(0));
+            case PrintKind::GroupsAndLottery:
+                sheet = &book->Worksheets(SheetNameOfKind(kind));
                 FillGroupSheet(*sheet, groups);
-                FillLotterySheet(*sheet, groups, 52 - 2 * n);
+                FillLotterySheet(*sheet, groups, CombinedLotteryEndRow - LotteryRowsPerParticipant * n);
                 break;
-            case 1:
-                sheet = &book->Worksheets(SheetNameOfKind(1));
+            case PrintKind::Groups:
+                sheet = &book->Worksheets(SheetNameOfKind(kind));
                 FillGroupSheet(*sheet, groups);
                 break;
-            case 2:
-                sheet = &book->Worksheets(SheetNameOfKind(2));
+            case PrintKind::Lottery:
+                sheet = &book->Worksheets(SheetNameOfKind(kind));
                 FillLotterySheet(*sheet, groups, 1);
                 break;
             default:
-                throw SheetError(QStringLiteral("印刷の種類 %1 はありません。").arg(kind));
+                throw SheetError(QStringLiteral("印刷の種類 %1 はありません。").arg(int(kind)));
             }
             sheet->Select();
             application->SetVisible(true);
@@ -133,9 +136,9 @@ bool runSheet(Host& host, int kind, const GroupTable& groups, int n, const Sheet
     return false;
 }
 
-bool refusedOverLimit(Host& host, int kind, int n)
+bool refusedOverLimit(Host& host, PrintKind kind, int n)
 {
-    if (kind != 0 || n <= lotteryLimit)
+    if (kind != PrintKind::GroupsAndLottery || n <= CombinedSheetLimit)
         return false;
     ShowError(host, QStringLiteral("20を超えています。"));
     return true;
@@ -153,14 +156,14 @@ QStringList TemplateCandidates(Host& host)
     return {joinPath(joinPath(data, QStringLiteral("tavlo")), name), joinPath(host.ProgramFolder(), name)};
 }
 
-QString SheetNameOfKind(int kind)
+QString SheetNameOfKind(PrintKind kind)
 {
     switch (kind) {
-    case 0:
+    case PrintKind::GroupsAndLottery:
         return QStringLiteral("組合新");
-    case 1:
+    case PrintKind::Groups:
         return QStringLiteral("組合せ");
-    case 2:
+    case PrintKind::Lottery:
         return QStringLiteral("アミダ");
     default:
         return {};
@@ -192,7 +195,7 @@ QString PdfFolder(Host& host)
     return QDir::homePath();
 }
 
-bool PrintRun(Host& host, int kind, const GroupTable& groups, int n)
+bool PrintRun(Host& host, PrintKind kind, const GroupTable& groups, int n)
 {
     DialogPreview preview;
     const QString sheetName = SheetNameOfKind(kind);
@@ -201,7 +204,8 @@ bool PrintRun(Host& host, int kind, const GroupTable& groups, int n)
     return PrintRun(host, kind, groups, n, [&preview] { return std::make_unique<BuiltinApplication>(preview); });
 }
 
-bool PrintRun(Host& host, int kind, const GroupTable& groups, int n, const SheetApplicationFactory& createApplication)
+bool PrintRun(Host& host, PrintKind kind, const GroupTable& groups, int n,
+              const SheetApplicationFactory& createApplication)
 {
     if (refusedOverLimit(host, kind, n))
         return false;
@@ -211,14 +215,14 @@ bool PrintRun(Host& host, int kind, const GroupTable& groups, int n, const Sheet
     return true;
 }
 
-bool SavePdf(Host& host, int kind, const GroupTable& groups, int n)
+bool SavePdf(Host& host, PrintKind kind, const GroupTable& groups, int n)
 {
     if (refusedOverLimit(host, kind, n))
         return false;
     const QString headline = QStringLiteral("PDFを保存できませんでした。");
     const QString sheetName = SheetNameOfKind(kind);
     if (sheetName.isEmpty()) {
-        ShowError(host, headline + u'\n' + QStringLiteral("印刷の種類 %1 はありません。").arg(kind));
+        ShowError(host, headline + u'\n' + QStringLiteral("印刷の種類 %1 はありません。").arg(int(kind)));
         return false;
     }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "grouptable.h"
+#include "printkind.h"
 #include "sheetapplication.h"
 
 #include <QDate>
@@ -16,8 +17,8 @@ inline constexpr char16_t TemplateFileName[] = u"Tavlo.xls";
 // (~/.local/share/tavlo/ when unset), then the program's folder.
 QStringList TemplateCandidates(Host& host);
 
-// The sheet that a kind fills: 0 "組合新", 1 "組合せ", 2 "アミダ"; empty for any other kind.
-QString SheetNameOfKind(int kind);
+// The sheet that a kind fills: "組合新", "組合せ" or "アミダ"; empty for a value outside the enumeration.
+QString SheetNameOfKind(PrintKind kind);
 
 // The name proposed for a sheet's PDF in folder: "<sheet>_<yyyy-mm-dd>.pdf", or with "-2", "-3", …
 // after the date when that file exists already.
@@ -26,16 +27,17 @@ QString ProposedPdfPath(const QString& folder, const QString& sheetName, const Q
 // The folder that the save dialog opens first: the one last saved to, else the documents folder.
 QString PdfFolder(Host& host);
 
-// Prints the drawing through the template workbook: kind 0 the group and lottery layouts on "組合新"
-// (at most 20 participants), kind 1 the group layout on "組合せ", kind 2 the lottery layout on
-// "アミダ"; n is the participant count. Shows the sheet in the print preview, waits until it is
+// Prints the drawing through the template workbook: the group and lottery layouts on "組合新" (at most
+// CombinedSheetLimit participants), the group layout on "組合せ", or the lottery layout on "アミダ"; n
+// is the participant count. Shows the sheet in the print preview, waits until it is
 // closed, then closes the workbook without saving and quits the application. A failure is reported in
 // one message after cleaning up; the template is never written. True when the run succeeded. This one
 // uses the built-in engine and the real preview window.
-bool PrintRun(Host& host, int kind, const GroupTable& groups, int n);
+bool PrintRun(Host& host, PrintKind kind, const GroupTable& groups, int n);
 // The same with the application that createApplication makes, e.g. one that previews into images.
-bool PrintRun(Host& host, int kind, const GroupTable& groups, int n, const SheetApplicationFactory& createApplication);
+bool PrintRun(Host& host, PrintKind kind, const GroupTable& groups, int n,
+              const SheetApplicationFactory& createApplication);
 
 // Fills the kind's sheet as the print run does and writes it to a PDF file that the user names, with
 // no preview. Asks before replacing a file; remembers the folder. True when the file was written.
-bool SavePdf(Host& host, int kind, const GroupTable& groups, int n);
+bool SavePdf(Host& host, PrintKind kind, const GroupTable& groups, int n);

@@ -20,8 +20,6 @@
 #include <QVBoxLayout>
 
 namespace {
-// The lottery and the groups share one sheet only up to this many participants.
-constexpr int CombinedSheetLimit = 20;
 // Width of a column the load sequence does not size: an inch, as a report list's default column.
 constexpr int DefaultColumnTwips = 1440;
 } // namespace
@@ -123,9 +121,9 @@ void ListF::buildMenu()
     m_excel->menuAction()->setObjectName(QStringLiteral("mMenu(1)"));
     const QStringList kinds = {QStringLiteral("組合せとアミダ(&R)..."), QStringLiteral("組合せ(&B)..."),
                                QStringLiteral("アミダくじ(&A)...")};
-    for (int kind = 0; kind < int(kinds.size()); ++kind) {
-        QAction* item = m_excel->addAction(kinds.at(kind));
-        item->setObjectName(QStringLiteral("mExcel(%1)").arg(kind));
+    for (const PrintKind kind : PrintKinds) {
+        QAction* item = m_excel->addAction(kinds.at(int(kind)));
+        item->setObjectName(QStringLiteral("mExcel(%1)").arg(int(kind)));
         connect(item, &QAction::triggered, this, [this, kind] { printRun(kind); });
     }
     m_excelBoth = m_excel->actions().constFirst();
@@ -134,9 +132,9 @@ void ListF::buildMenu()
     m_pdf->setObjectName(QStringLiteral("mPdfMenu"));
     m_pdf->setAccessibleName(withoutAccessKey(m_pdf->title()));
     m_pdf->menuAction()->setObjectName(QStringLiteral("mPdf"));
-    for (int kind = 0; kind < int(kinds.size()); ++kind) {
-        QAction* item = m_pdf->addAction(kinds.at(kind));
-        item->setObjectName(QStringLiteral("mPdf(%1)").arg(kind));
+    for (const PrintKind kind : PrintKinds) {
+        QAction* item = m_pdf->addAction(kinds.at(int(kind)));
+        item->setObjectName(QStringLiteral("mPdf(%1)").arg(int(kind)));
         connect(item, &QAction::triggered, this, [this, kind] { savePdf(kind); });
     }
     m_pdfBoth = m_pdf->actions().constFirst();
@@ -249,7 +247,7 @@ void ListF::copyAsText()
     ShowingErrors(m_host, [this] { CopyTableAsText(m_host, windowTitle(), headings(), m_groups); });
 }
 
-void ListF::printRun(int kind)
+void ListF::printRun(PrintKind kind)
 {
     if (!m_printRun)
         return;
@@ -259,7 +257,7 @@ void ListF::printRun(int kind)
     });
 }
 
-void ListF::savePdf(int kind)
+void ListF::savePdf(PrintKind kind)
 {
     if (!m_savePdf)
         return;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "grouptable.h"
+#include "printkind.h"
 
 #include <QDialog>
 
@@ -13,10 +14,9 @@ class QKeyEvent;
 class QMenu;
 class QTableWidget;
 
-// Prints the drawing through the spreadsheet template: kind 0 groups and lottery on one sheet, 1 the
-// group sheet, 2 the lottery sheet; n is the participant count the result window took. True when the
-// sheet was printed (or saved).
-using PrintRunCallback = std::function<bool(int kind, const GroupTable& groups, int n)>;
+// Prints the drawing through the spreadsheet template, or saves it as PDF; n is the participant count
+// the result window took. True when the sheet was printed (or saved).
+using PrintRunCallback = std::function<bool(PrintKind kind, const GroupTable& groups, int n)>;
 
 // The result window: the groups drawn from the participant order of the moment it opens, with the
 // copy and print commands in its popup menu.
@@ -60,8 +60,8 @@ private:
     // A shortcut pressed while the menu is shown: the shown menu takes the keys, not the window.
     bool menuShortcut(const QKeyEvent* key);
     void copyAsText();
-    void printRun(int kind);
-    void savePdf(int kind);
+    void printRun(PrintKind kind);
+    void savePdf(PrintKind kind);
     void showLarge();
 
     Host& m_host;

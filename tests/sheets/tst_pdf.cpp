@@ -154,8 +154,8 @@ void PdfTest::template_userCopyFirst()
 
     ImagePreview preview;
     QStringList log;
-    const bool printed =
-        PrintRun(machine.host, 2, groupsOf(8), 8, [&] { return std::make_unique<RecordingApplication>(preview, log); });
+    const bool printed = PrintRun(machine.host, PrintKind::Lottery, groupsOf(8), 8,
+                                  [&] { return std::make_unique<RecordingApplication>(preview, log); });
 
     QCOMPARE(printed, !opened.isEmpty());
     if (opened.isEmpty()) {
@@ -247,7 +247,7 @@ void PdfTest::folder_lastUsedElseDocuments()
     const QString folder = expected == u"out" ? machine.out.path() : machine.home.filePath(u"Documents"_qs);
 
     machine.host.queueChoice(QString(), true);
-    QVERIFY(!SavePdf(machine.host, 1, groupsOf(8), 8));
+    QVERIFY(!SavePdf(machine.host, PrintKind::Groups, groupsOf(8), 8));
     QCOMPARE(machine.host.prompts().size(), 1);
     QCOMPARE(machine.host.prompts().front().kind, FakeHost::Prompt::SaveChooser);
     QCOMPARE(machine.host.prompts().front().text, folder + u'/' + machine.today(u"組合せ"_qs));
@@ -260,7 +260,7 @@ void PdfTest::savePdf_writesTextWithEmbeddedFonts()
     const QString path = machine.out.filePath(u"day.pdf"_qs);
     machine.host.queueChoice(path);
 
-    QVERIFY(SavePdf(machine.host, 2, groupsOf(12), 12));
+    QVERIFY(SavePdf(machine.host, PrintKind::Lottery, groupsOf(12), 12));
 
     const QByteArray pdf = readAll(path);
     QVERIFY(pdf.startsWith("%PDF-"));
@@ -292,7 +292,7 @@ void PdfTest::savePdf_asksBeforeReplacing()
     machine.host.queueChoice(path);
     machine.host.queueMessageAnswer(answer);
 
-    QCOMPARE(SavePdf(machine.host, 1, groupsOf(13), 13), answer == MsgResult::Ok);
+    QCOMPARE(SavePdf(machine.host, PrintKind::Groups, groupsOf(13), 13), answer == MsgResult::Ok);
 
     const FakeHost::Prompt& question = machine.host.prompts().at(1);
     QCOMPARE(question.title, u"確認"_qs);
@@ -308,13 +308,13 @@ void PdfTest::savePdf_cancelOrLimit_doNothing()
 {
     Machine machine;
     machine.host.queueChoice(QString(), true);
-    QVERIFY(!SavePdf(machine.host, 0, groupsOf(20), 20));
+    QVERIFY(!SavePdf(machine.host, PrintKind::GroupsAndLottery, groupsOf(20), 20));
     QCOMPARE(machine.host.prompts().size(), 1); // the chooser, and nothing after it
     QVERIFY(machine.host.settings.isEmpty());
     QCOMPARE(machine.host.waitCursorShown, 0);
 
     machine.host.clearPrompts();
-    QVERIFY(!SavePdf(machine.host, 0, groupsOf(21), 21));
+    QVERIFY(!SavePdf(machine.host, PrintKind::GroupsAndLottery, groupsOf(21), 21));
     QCOMPARE(machine.host.prompts().size(), 1);
     QCOMPARE(machine.host.prompts().front().text, u"20を超えています。"_qs);
     QVERIFY(machine.outFiles().isEmpty());
@@ -356,7 +356,7 @@ void PdfTest::savePdf_failureLeavesNoFile()
         Machine sizing;
         const QString whole = sizing.out.filePath(u"whole.pdf"_qs);
         sizing.host.queueChoice(whole);
-        QVERIFY(SavePdf(sizing.host, 1, groupsOf(40), 40));
+        QVERIFY(SavePdf(sizing.host, PrintKind::Groups, groupsOf(40), 40));
         room = QFileInfo(whole).size() / 2;
         QVERIFY(room > 0);
         machine.enter();
@@ -366,7 +366,7 @@ void PdfTest::savePdf_failureLeavesNoFile()
         std::optional<FileSizeCap> full;
         if (room > 0)
             full.emplace(rlim_t(room));
-        saved = SavePdf(machine.host, 1, groupsOf(40), 40);
+        saved = SavePdf(machine.host, PrintKind::Groups, groupsOf(40), 40);
     }
 
     QVERIFY(!saved);
@@ -426,7 +426,7 @@ void PdfTest::preview_printToFile()
         dialog->accept();
     });
     printer.start();
-    const bool printed = PrintRun(machine.host, 2, groupsOf(12), 12);
+    const bool printed = PrintRun(machine.host, PrintKind::Lottery, groupsOf(12), 12);
     printer.stop();
 
     QCOMPARE(seenProposal, proposed);

@@ -32,7 +32,7 @@ struct Run
     QString templatePath() const { return dir.filePath(u"Tavlo.xls"_qs); }
     bool operator()(int kind, int n, const QString& failAt = {})
     {
-        return PrintRun(host, kind, groupsOf(n), n,
+        return PrintRun(host, PrintKind(kind), groupsOf(n), n,
                         [this, failAt] { return std::make_unique<RecordingApplication>(preview, log, failAt); });
     }
     // The calls a run made that got as far as showing the preview.
@@ -328,7 +328,7 @@ void PrintRunTest::realPreview_blocksUntilClosed()
     // What the real host's wait cursor does, around the whole run.
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
 
-    PrintRun(run.host, 2, groupsOf(60), 60);
+    PrintRun(run.host, PrintKind::Lottery, groupsOf(60), 60);
     closer.stop();
     const Qt::CursorShape afterwards = QGuiApplication::overrideCursor()->shape();
     QGuiApplication::restoreOverrideCursor();

@@ -227,8 +227,8 @@ void ListFTest::print_callsBackWithKind()
     QFETCH(int, kind);
     QList<std::tuple<QString, int, GroupTable, int>> calls;
     const auto recorder = [&calls](const QString& what) {
-        return [&calls, what](int k, const GroupTable& groups, int n) {
-            calls.append({what, k, groups, n});
+        return [&calls, what](PrintKind k, const GroupTable& groups, int n) {
+            calls.append({what, int(k), groups, n});
             return true;
         };
     };

@@ -303,7 +303,7 @@ void PastDrawsTest::print_marksDrawWhenPrinted()
     QFETCH(bool, printed);
     Program program;
     int runs = 0;
-    QVERIFY(program.start([&](int, const GroupTable&, int) {
+    QVERIFY(program.start([&](PrintKind, const GroupTable&, int) {
         ++runs;
         return printed;
     }));

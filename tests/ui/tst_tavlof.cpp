@@ -528,8 +528,8 @@ void TavloFTest::view_resultPrintsAndSavesThroughTheCallbacks()
 {
     QStringList calls;
     const auto recorder = [&calls](const QString& what) {
-        return [&calls, what](int kind, const GroupTable& groups, int n) {
-            calls << QStringLiteral("%1 %2 %3 %4").arg(what).arg(kind).arg(groups.size()).arg(n);
+        return [&calls, what](PrintKind kind, const GroupTable& groups, int n) {
+            calls << QStringLiteral("%1 %2 %3 %4").arg(what).arg(int(kind)).arg(groups.size()).arg(n);
             return true;
         };
     };
