@@ -681,7 +681,7 @@ void TavloFTest::chooseFile_storesChoiceOnly()
     QCOMPARE(program.host.prompts().first().text, QStringLiteral("typed.txt"));
     QCOMPARE(program.host.chooserFilter, QStringLiteral("All Files (*.*)|*.*"));
     QCOMPARE(program.host.chooserIndex, 1);
-    QCOMPARE(program.host.chooserFlags, 4100);
+    QCOMPARE(program.host.chooserFlags, ChooserFlags::HideReadOnly | ChooserFlags::FileMustExist);
     if (cancelled) {
         QCOMPARE(program.txtMen()->text(), QStringLiteral("typed.txt"));
         QVERIFY(!program.host.settings.contains(SettingKey));
