@@ -210,29 +210,55 @@ private:
     // shared, and that every node's edges come in character order: the tree is built with a stack.
     void build(const QStringList& names)
     {
-        std::vector<int> offset(std::size_t(names.size()) + 1, 0);
-        for (qsizetype i = 0; i < names.size(); ++i)
-            offset[std::size_t(i) + 1] = offset[std::size_t(i)] + int(names.at(i).size());
-        m_chars.resize(std::size_t(offset.back()));
-        for (qsizetype i = 0; i < names.size(); ++i)
-            std::copy_n(names.at(i).utf16(), names.at(i).size(), m_chars.begin() + offset[std::size_t(i)]);
-        const auto nameAt = [&](int i) {
-            return QStringView(m_chars.data() + offset[std::size_t(i)],
-                               offset[std::size_t(i) + 1] - offset[std::size_t(i)]);
+        // Sorted by the first eight code units packed into one number, most names part there; the
+        // rest of the names only where those are alike.
+        struct Keyed
+        {
+            unsigned __int128 key;
+            int index;
         };
-        std::vector<int> order(std::size_t(names.size()));
-        std::iota(order.begin(), order.end(), 0);
-        std::sort(order.begin(), order.end(), [&](int a, int b) {
-            const QStringView x = nameAt(a);
-            const QStringView y = nameAt(b);
+        std::vector<Keyed> keyed(std::size_t(names.size()));
+        for (int i = 0; i < int(names.size()); ++i) {
+            const QString& name = names.at(i);
+            unsigned __int128 key = 0;
+            for (qsizetype k = 0; k < 8; ++k)
+                key = (key << 16) | (k < name.size() ? name[k].unicode() : 0u);
+            keyed[std::size_t(i)] = {key, i};
+        }
+        std::sort(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) {
+            if (a.key != b.key)
+                return a.key < b.key;
+            const QString& x = names.at(a.index);
+            const QString& y = names.at(b.index);
             const auto end = std::mismatch(x.begin(), x.end(), y.begin(), y.end());
             if (end.first != x.end() && end.second != y.end())
                 return end.first->unicode() < end.second->unicode();
-            return x.size() != y.size() ? x.size() < y.size() : a < b;
+            return x.size() != y.size() ? x.size() < y.size() : a.index < b.index;
         });
+        std::vector<int> order(keyed.size());
+        std::transform(keyed.begin(), keyed.end(), order.begin(), [](const Keyed& k) { return k.index; });
+        // The names in that order too, so that the labels along a path lie close together.
+        std::vector<int> offset(std::size_t(names.size()), 0);
+        qsizetype total = 0;
+        for (const QString& name : names)
+            total += name.size();
+        m_chars.resize(std::size_t(total));
+        int at = 0;
+        for (int index : order) {
+            const QString& name = names.at(index);
+            offset[std::size_t(index)] = at;
+            std::copy_n(name.utf16(), name.size(), m_chars.begin() + at);
+            at += int(name.size());
+        }
+        const auto nameAt = [&](int i) {
+            return QStringView(m_chars.data() + offset[std::size_t(i)], names.at(i).size());
+        };
 
+        // Each name adds at most one node where it ends and one where it parts from the previous.
         std::vector<Node> nodes(1);
+        nodes.reserve(2 * order.size() + 1);
         std::vector<Edge> edges;
+        edges.reserve(2 * order.size());
         std::vector<int> path{0}; // the previous name's nodes, root first
         QStringView previous;
         for (int index : order) {
