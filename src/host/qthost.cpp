@@ -81,7 +81,7 @@ QString QtHost::ClipboardGetText()
         case X11Clipboard::Status::NoOwner:
             return {};
         case X11Clipboard::Status::TimedOut:
-            raise(QStringLiteral("クリップボードを読み取れませんでした。コピー元のプログラムが応答しません。"
+            raise(QStringLiteral("クリップボードを読み取れませんでした。\nコピー元のプログラムが応答しません。"
                                  "もう一度コピーしてから貼り付けてください。"));
         case X11Clipboard::Status::Refused:
         case X11Clipboard::Status::Failed:

@@ -256,7 +256,7 @@ void ClipboardTest::qtHost_silentOwnerGivesMessage()
     QtHost host;
     QElapsedTimer clock;
     clock.start();
-    const QString message = QStringLiteral("クリップボードを読み取れませんでした。コピー元のプログラムが応答しません。"
+    const QString message = QStringLiteral("クリップボードを読み取れませんでした。\nコピー元のプログラムが応答しません。"
                                            "もう一度コピーしてから貼り付けてください。");
     try {
         host.ClipboardGetText();
