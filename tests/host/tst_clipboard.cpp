@@ -2,6 +2,7 @@
 #include "qthost.h"
 #include "x11clipboard.h"
 
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QTest>
@@ -182,6 +183,7 @@ private slots:
     void read();
     void read_nobodyOwnsClipboard();
     void qtHost_readsOtherProgramsText();
+    void qtHost_readsItsOwnText();
     void qtHost_silentOwnerGivesMessage();
 };
 
@@ -243,7 +245,21 @@ void ClipboardTest::qtHost_readsOtherProgramsText()
     const QString text = QStringLiteral("佐藤　花子\r\n");
     Owner owner(Owner::Answer, text.toUtf8());
     QVERIFY(owner.start());
+    // Qt learns that it lost the clipboard from an event, as it would before the next click.
+    QTRY_VERIFY(!QGuiApplication::clipboard()->ownsClipboard());
     QtHost host;
+    QCOMPARE(host.ClipboardGetText(), text);
+}
+
+void ClipboardTest::qtHost_readsItsOwnText()
+{
+    if (QGuiApplication::platformName() != u"xcb")
+        QSKIP("needs the xcb platform");
+    // The program answers requests for its own clipboard on the thread that would be waiting.
+    QtHost host;
+    const QString text = QStringLiteral("1組\t山田　太郎\r\n");
+    host.ClipboardSetText(text);
+    QTRY_VERIFY(QGuiApplication::clipboard()->ownsClipboard());
     QCOMPARE(host.ClipboardGetText(), text);
 }
 
@@ -253,11 +269,13 @@ void ClipboardTest::qtHost_silentOwnerGivesMessage()
         QSKIP("needs the xcb platform");
     Owner owner(Owner::Silent, {});
     QVERIFY(owner.start());
+    QTRY_VERIFY(!QGuiApplication::clipboard()->ownsClipboard());
     QtHost host;
     QElapsedTimer clock;
     clock.start();
-    const QString message = QStringLiteral("クリップボードを読み取れませんでした。\nコピー元のプログラムが応答しません。"
-                                           "もう一度コピーしてから貼り付けてください。");
+    const QString message =
+        QStringLiteral("クリップボードを読み取れませんでした。\nコピー元のプログラムが応答しません。"
+                       "もう一度コピーしてから貼り付けてください。");
     try {
         host.ClipboardGetText();
         QFAIL("no error raised");
