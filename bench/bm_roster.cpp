@@ -14,6 +14,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <random>
+
 namespace {
 
 // The clipboard text a paste benchmark works on; the rest is the real host.
@@ -110,5 +112,53 @@ void BM_Paste(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * n);
 }
 BENCHMARK(BM_Paste)->Arg(4096)->Arg(32767)->Unit(benchmark::kMillisecond);
+
+// Names from three to eleven characters after a five-digit number, every fourth followed by the same
+// name one character shorter, which then lies inside it.
+QStringList variedNames(int n)
+{
+    static const QString family = QStringLiteral("山川田中村木林森石井上下原野沢宮本松竹梅桜花岡島谷");
+    static const QString given = QStringLiteral("一二三太郎花子美和真由佳奈翔健介大輔雄");
+    std::mt19937 random(54321);
+    QStringList names;
+    names.reserve(n);
+    for (int i = 0; names.size() < n; ++i) {
+        QString name = QStringLiteral("%1").arg(i, 5, 10, QChar(u'0'));
+        for (unsigned k = 1 + random() % 4; k > 0; --k)
+            name += family.at(qsizetype(random() % family.size()));
+        if (random() % 2)
+            name += u'\u3000';
+        for (unsigned k = 1 + random() % 6; k > 0; --k)
+            name += given.at(qsizetype(random() % given.size()));
+        names.append(name);
+        if (i % 4 == 0 && names.size() < n)
+            names.append(name.chopped(1));
+    }
+    return names;
+}
+
+// Each name inside other text, so that every line is searched through, and a name that holds a
+// shorter one must win over it.
+void BM_PasteVaried(benchmark::State& state)
+{
+    benchApp();
+    const int n = int(state.range(0));
+    const QStringList names = variedNames(n);
+    PasteHost host;
+    for (qsizetype i = names.size() - 1; i >= 0; --i)
+        host.text += QStringLiteral("第%1位：%2さん\r\n").arg(i + 1).arg(names.at(i));
+    Roster roster;
+    roster.lstMen().setNames(names);
+    for (auto _ : state) {
+        state.PauseTiming();
+        roster.lstPlay().clear();
+        state.ResumeTiming();
+        PasteParticipants(host, roster);
+        if (roster.lstPlay().count() != n)
+            state.SkipWithError("paste did not add every member");
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_PasteVaried)->Arg(4096)->Arg(32767)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "plainalgorithms.h"
 #include "roster.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -14,10 +15,10 @@ class ClipboardHost : public Host
 {
 public:
     QString text;
-    int messages = 0;
-    MsgResult MessageBox(const QString&, MsgIcon, MsgButtons, const QString&) override
+    QStringList messages;
+    MsgResult MessageBox(const QString& message, MsgIcon, MsgButtons, const QString&) override
     {
-        ++messages;
+        messages.append(message);
         return MsgResult::Ok;
     }
     QString InputBox(const QString&, const QString&) override { return {}; }
@@ -41,7 +42,7 @@ public:
 } // namespace
 
 // Input: member names, one per line, then a NUL, then the clipboard text. The fast matcher must add
-// exactly what the plain one adds, in the same order.
+// exactly what the plain one adds, in the same order, and report the lines that it finds unnamed.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QString input = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
@@ -53,12 +54,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         AddIfAbsent(roster.lstMen(), name);
     const QString clipboard = input.mid(split + 1);
     QStringList expected;
-    plainPaste(roster.lstMen().names(), expected, clipboard);
+    const QStringList unnamed = plainPaste(roster.lstMen().names(), expected, clipboard);
+    const QStringList report =
+        unnamed.isEmpty()
+            ? QStringList{}
+            : QStringList{UnnamedLinesMessage(unnamed.first(std::min(unnamed.size(), UnnamedShown)), unnamed.size())};
 
     ClipboardHost host;
     host.text = clipboard;
     PasteParticipants(host, roster);
-    if (roster.lstPlay().names() != expected || host.messages != 0)
+    if (roster.lstPlay().names() != expected || host.messages != report)
         __builtin_trap();
     return 0;
 }

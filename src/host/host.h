@@ -53,7 +53,7 @@ public:
     virtual MsgResult MessageBox(const QString& text, MsgIcon icon, MsgButtons buttons, const QString& title = {}) = 0;
     // Modal one-line prompt; empty text when cancelled or nothing was typed.
     virtual QString InputBox(const QString& prompt, const QString& title) = 0;
-    // The clipboard's plain text, empty when it holds none.
+    // The clipboard's plain text, empty when it holds none; raises HostError when it cannot be read in time.
     virtual QString ClipboardGetText() = 0;
     // Empties the clipboard.
     virtual void ClipboardClear() = 0;

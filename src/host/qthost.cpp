@@ -1,6 +1,8 @@
 // Tavlo — draws the day's groupings of a competition.
 #include "qthost.h"
 
+#include "x11clipboard.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QCoreApplication>
@@ -68,7 +70,26 @@ QString QtHost::InputBox(const QString& prompt, const QString& title)
 
 QString QtHost::ClipboardGetText()
 {
-    return QGuiApplication::clipboard()->text();
+    // Qt's own reading on X11 waits many seconds for an owner that does not answer; our own
+    // connection gives up after ClipboardTimeout. The program's own clipboard is answered by this
+    // very thread, so it is read through Qt.
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (QGuiApplication::platformName() == u"xcb" && !clipboard->ownsClipboard()) {
+        const X11Clipboard::Result read = X11Clipboard::read(qgetenv("DISPLAY"), ClipboardTimeout);
+        switch (read.status) {
+        case X11Clipboard::Status::Text:
+            return read.text;
+        case X11Clipboard::Status::NoOwner:
+            return {};
+        case X11Clipboard::Status::TimedOut:
+            raise(QStringLiteral("クリップボードを読み取れませんでした。\nコピー元のプログラムが応答しません。"
+                                 "もう一度コピーしてから貼り付けてください。"));
+        case X11Clipboard::Status::Refused:
+        case X11Clipboard::Status::Failed:
+            break; // the owner is alive, or we could not ask: Qt's reading knows other formats
+        }
+    }
+    return clipboard->text();
 }
 
 void QtHost::ClipboardClear()

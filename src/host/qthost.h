@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QPointer>
 
+#include <chrono>
 #include <memory>
 #include <random>
 
@@ -43,6 +44,9 @@ public:
     QString ReadLine(FileHandle handle) override;
     bool AtEnd(FileHandle handle) override;
     void Close(FileHandle handle) override;
+
+    // How long a clipboard owner may take to answer before the paste gives up.
+    static constexpr std::chrono::milliseconds ClipboardTimeout{2000};
 
     // The Qt name filters for a "description|pattern|..." filter; "*.*" means every file.
     static QStringList nameFilters(const QString& filter);

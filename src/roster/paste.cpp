@@ -10,26 +10,81 @@
 #include <limits>
 #include <numeric>
 
+namespace {
+
+constexpr qsizetype MaxName = 256; // characters
+
+bool isSpace(QChar c)
+{
+    return c == u' ' || c == u'\u3000';
+}
+
+QStringView trimSpaces(QStringView text)
+{
+    qsizetype from = 0;
+    qsizetype to = text.size();
+    while (from < to && isSpace(text[from]))
+        ++from;
+    while (to > from && isSpace(text[to - 1]))
+        --to;
+    return text.mid(from, to - from);
+}
+
+// Longer than any name: more than MaxName characters, a surrogate pair counting as one.
+bool tooLong(QStringView text)
+{
+    if (text.size() <= MaxName)
+        return false;
+    if (text.size() > 2 * MaxName)
+        return true;
+    qsizetype characters = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!(text[i].isLowSurrogate() && i > 0 && text[i - 1].isHighSurrogate()))
+            ++characters;
+    }
+    return characters > MaxName;
+}
+
+void foldSpaces(QString& text)
+{
+    text.replace(u'\u3000', u' ');
+}
+
+} // namespace
+
 // A compressed trie (radix tree) over all member names, in UTF-16 code units: every edge carries a
 // label, and a node stands only where names part or end. Each node keeps the lowest member index
-// among the names that end there; walking the tree from each position of a field finds the first
-// member in member order that the field contains, at a cost set by the field and the name lengths,
-// not by the number of members.
+// among the names that end there. Walking the tree from each position of a field finds every name
+// that starts there, so one pass over the field, at a cost set by the field and the name lengths
+// and not by the number of members, finds the names it contains and which of them lie inside
+// another: at one start every name but the longest is a prefix of it, and the longest lies inside
+// a name that started earlier exactly when it ends no later than that one.
 class PasteMatcher::Automaton
 {
 public:
     static constexpr int None = std::numeric_limits<int>::max();
 
-    explicit Automaton(const QStringList& names) { build(names); }
+    explicit Automaton(const QStringList& names) : m_mark(std::size_t(names.size()), 0) { build(names); }
 
-    // The lowest member index whose name occurs in text, or None.
-    int firstMemberIn(QStringView text) const
+    // The member that text names, or None: the one whose name equals text trimmed of spaces, else
+    // the lowest index among the names in text that lie inside no other name in it.
+    int pick(QStringView text)
     {
+        const int exact = lookup(trimSpaces(text));
+        if (exact != None)
+            return exact;
+        if (++m_generation == 0) {
+            std::fill(m_mark.begin(), m_mark.end(), 0);
+            m_generation = 1;
+        }
+        m_candidates.clear();
         const char16_t* chars = m_chars.data();
-        int best = m_slots[0].first;
+        qsizetype reach = 0; // the furthest end of a name that started earlier
         for (qsizetype start = 0; start < text.size(); ++start) {
             int node = 0;
             qsizetype i = start;
+            int longest = None;
+            qsizetype end = 0;
             while (i < text.size()) {
                 const int next = find(node, text[i].unicode());
                 if (next < 0)
@@ -40,8 +95,27 @@ public:
                     break;
                 i += label.second;
                 node = next;
-                best = std::min(best, m_slots[std::size_t(node)].first);
+                const int member = m_slots[std::size_t(node)].first;
+                if (member != None) {
+                    if (longest != None)
+                        m_mark[std::size_t(longest)] = m_generation;
+                    longest = member;
+                    end = i;
+                }
             }
+            if (longest == None)
+                continue;
+            if (end <= reach) {
+                m_mark[std::size_t(longest)] = m_generation;
+            } else {
+                m_candidates.push_back(longest);
+                reach = end;
+            }
+        }
+        int best = None;
+        for (int member : m_candidates) {
+            if (m_mark[std::size_t(member)] != m_generation)
+                best = std::min(best, member);
         }
         return best;
     }
@@ -110,33 +184,81 @@ private:
         }
     }
 
+    // The lowest member index whose name is text, or None.
+    int lookup(QStringView text) const
+    {
+        if (text.isEmpty())
+            return None;
+        int node = 0;
+        qsizetype i = 0;
+        while (i < text.size()) {
+            const int next = find(node, text[i].unicode());
+            if (next < 0)
+                return None;
+            const Slot label = m_slots[std::size_t(next) + 1];
+            if (label.second > text.size() - i ||
+                !std::equal(m_chars.data() + label.first + 1, m_chars.data() + label.first + label.second,
+                            text.utf16() + i + 1))
+                return None;
+            i += label.second;
+            node = next;
+        }
+        return m_slots[std::size_t(node)].first;
+    }
+
     // Inserting the names in code-unit order means that only the path of the previous name can be
     // shared, and that every node's edges come in character order: the tree is built with a stack.
     void build(const QStringList& names)
     {
-        std::vector<int> offset(std::size_t(names.size()) + 1, 0);
-        for (qsizetype i = 0; i < names.size(); ++i)
-            offset[std::size_t(i) + 1] = offset[std::size_t(i)] + int(names.at(i).size());
-        m_chars.resize(std::size_t(offset.back()));
-        for (qsizetype i = 0; i < names.size(); ++i)
-            std::copy_n(names.at(i).utf16(), names.at(i).size(), m_chars.begin() + offset[std::size_t(i)]);
-        const auto nameAt = [&](int i) {
-            return QStringView(m_chars.data() + offset[std::size_t(i)],
-                               offset[std::size_t(i) + 1] - offset[std::size_t(i)]);
+        // Sorted by the first eight code units packed into one number, most names part there; the
+        // rest of the names only where those are alike.
+        struct Keyed
+        {
+            unsigned __int128 key;
+            int index;
         };
-        std::vector<int> order(std::size_t(names.size()));
-        std::iota(order.begin(), order.end(), 0);
-        std::sort(order.begin(), order.end(), [&](int a, int b) {
-            const QStringView x = nameAt(a);
-            const QStringView y = nameAt(b);
+        std::vector<Keyed> keyed(std::size_t(names.size()));
+        for (int i = 0; i < int(names.size()); ++i) {
+            const QString& name = names.at(i);
+            unsigned __int128 key = 0;
+            for (qsizetype k = 0; k < 8; ++k)
+                key = (key << 16) | (k < name.size() ? name[k].unicode() : 0u);
+            keyed[std::size_t(i)] = {key, i};
+        }
+        std::sort(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) {
+            if (a.key != b.key)
+                return a.key < b.key;
+            const QString& x = names.at(a.index);
+            const QString& y = names.at(b.index);
             const auto end = std::mismatch(x.begin(), x.end(), y.begin(), y.end());
             if (end.first != x.end() && end.second != y.end())
                 return end.first->unicode() < end.second->unicode();
-            return x.size() != y.size() ? x.size() < y.size() : a < b;
+            return x.size() != y.size() ? x.size() < y.size() : a.index < b.index;
         });
+        std::vector<int> order(keyed.size());
+        std::transform(keyed.begin(), keyed.end(), order.begin(), [](const Keyed& k) { return k.index; });
+        // The names in that order too, so that the labels along a path lie close together.
+        std::vector<int> offset(std::size_t(names.size()), 0);
+        qsizetype total = 0;
+        for (const QString& name : names)
+            total += name.size();
+        m_chars.resize(std::size_t(total));
+        int at = 0;
+        for (int index : order) {
+            const QString& name = names.at(index);
+            offset[std::size_t(index)] = at;
+            std::copy_n(name.utf16(), name.size(), m_chars.begin() + at);
+            at += int(name.size());
+        }
+        const auto nameAt = [&](int i) {
+            return QStringView(m_chars.data() + offset[std::size_t(i)], names.at(i).size());
+        };
 
+        // Each name adds at most one node where it ends and one where it parts from the previous.
         std::vector<Node> nodes(1);
+        nodes.reserve(2 * order.size() + 1);
         std::vector<Edge> edges;
+        edges.reserve(2 * order.size());
         std::vector<int> path{0}; // the previous name's nodes, root first
         QStringView previous;
         for (int index : order) {
@@ -219,6 +341,11 @@ private:
 
     std::vector<char16_t> m_chars; // every name, one after the other: the edge labels
     std::vector<Slot> m_slots;
+    // For one search: the members found to lie inside another name (marked with its generation),
+    // and the longest name at each start that reached further than those before it.
+    std::vector<unsigned> m_mark;
+    unsigned m_generation = 0;
+    std::vector<int> m_candidates;
 };
 
 PasteMatcher::PasteMatcher(const NameList& members, NameList& participants)
@@ -229,40 +356,61 @@ PasteMatcher::PasteMatcher(const NameList& members, NameList& participants)
 
 PasteMatcher::~PasteMatcher() = default;
 
-bool PasteMatcher::MatchField(QStringView field)
+void PasteMatcher::pick(int member)
 {
-    if (field.isEmpty())
-        return false;
-    const int member = m_automaton->firstMemberIn(field);
-    if (member == Automaton::None)
-        return false;
     if (!m_picked[std::size_t(member)]) {
         m_picked[std::size_t(member)] = true;
         m_pending.push_back(member);
     }
+}
+
+bool PasteMatcher::MatchField(QStringView field)
+{
+    if (field.isEmpty() || tooLong(field))
+        return false;
+    const int member = m_automaton->pick(field);
+    if (member == Automaton::None)
+        return false;
+    pick(member);
     return true;
 }
 
-void PasteMatcher::ProcessLine(QStringView line, QStringView sep)
+bool PasteMatcher::matchWhole(QStringView line)
+{
+    if (tooLong(line))
+        return false;
+    if (!m_folded) {
+        QStringList names = m_members.names();
+        for (QString& name : names)
+            foldSpaces(name);
+        m_folded = std::make_unique<Automaton>(names);
+    }
+    m_line = line.toString();
+    foldSpaces(m_line);
+    const int member = m_folded->pick(m_line);
+    if (member == Automaton::None)
+        return false;
+    pick(member);
+    return true;
+}
+
+bool PasteMatcher::ProcessLine(QStringView line, QStringView sep)
 {
     if (line.isEmpty())
-        return;
-    if (sep.isEmpty()) {
-        MatchField(line);
-        return;
-    }
+        return false;
+    if (sep.isEmpty())
+        return MatchField(line) || matchWhole(line);
     qsizetype start = 0;
     for (;;) {
         const qsizetype at = line.indexOf(sep, start);
         if (at < 0)
             break;
         if (MatchField(line.mid(start, at - start)))
-            return;
+            return true;
         start = at + sep.size();
     }
-    MatchField(line.mid(start));
+    return MatchField(line.mid(start)) || matchWhole(line);
 }
-
 void PasteMatcher::finish()
 {
     // The picked names lie scattered over memory; fetching a few ahead hides the wait for each.
@@ -280,29 +428,80 @@ void PasteMatcher::finish()
     m_participants.appendAll(fresh);
 }
 
+QString UnnamedLinesMessage(const QStringList& firstLines, qsizetype count)
+{
+    QString text = QStringLiteral("登録されていない名前が %1 件ありました。").arg(count);
+    for (qsizetype i = 0; i < std::min(UnnamedShown, firstLines.size()); ++i) {
+        const QString& line = firstLines.at(i);
+        text += u'\n';
+        text += line.size() > MaxName ? line.left(MaxName) + u'…' : line;
+    }
+    if (count > UnnamedShown)
+        text += QStringLiteral("\nほか %1 件").arg(count - UnnamedShown);
+    return text;
+}
+
+namespace {
+
+// Cuts text into lines at CR LF, a lone CR or a lone LF, the piece after the last line end included.
+class Lines
+{
+public:
+    explicit Lines(QStringView text) : m_text(text) {}
+    bool next(QStringView& line)
+    {
+        if (m_start > m_text.size())
+            return false;
+        qsizetype i = m_start;
+        while (i < m_text.size() && m_text[i] != u'\r' && m_text[i] != u'\n')
+            ++i;
+        line = m_text.mid(m_start, i - m_start);
+        if (i + 1 < m_text.size() && m_text[i] == u'\r' && m_text[i + 1] == u'\n')
+            ++i;
+        m_start = i + 1;
+        return true;
+    }
+
+private:
+    QStringView m_text;
+    qsizetype m_start = 0;
+};
+
+// Nothing but white space and the characters that may separate fields: no name could be missing.
+bool isBlank(QStringView line)
+{
+    return std::all_of(line.begin(), line.end(), [](QChar c) { return c.isSpace() || c == u',' || c == u':'; });
+}
+
+} // namespace
+
 void PasteParticipants(Host& host, Roster& roster)
 {
-    const QString text = host.ClipboardGetText();
-    if (text.isEmpty())
+    const QString pasted = host.ClipboardGetText();
+    if (pasted.isEmpty())
         return;
+    // Normalising never moves a line end, so the lines of both texts pair up, and the report can
+    // show a line as it was pasted.
+    const QString text = pasted.normalized(QString::NormalizationForm_C);
     const QString sep = GetSepStr_(text);
     PasteMatcher matcher(roster.lstMen(), roster.lstPlay());
-    const QStringView all(text);
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < all.size(); ++i) {
-        const QChar c = all[i];
-        if (c != u'\r' && c != u'\n')
-            continue;
-        matcher.ProcessLine(all.mid(start, i - start), sep);
-        if (c == u'\r' && i + 1 < all.size() && all[i + 1] == u'\n')
-            ++i;
-        start = i + 1;
+    QStringList unnamed; // the first few, as pasted
+    qsizetype unnamedCount = 0;
+    Lines lines(text);
+    Lines originals(pasted);
+    QStringView line;
+    QStringView original;
+    while (lines.next(line)) {
+        originals.next(original);
+        if (!matcher.ProcessLine(line, sep) && !isBlank(line) && ++unnamedCount <= UnnamedShown)
+            unnamed.append(original.toString());
     }
-    matcher.ProcessLine(all.mid(start), sep);
     try {
         matcher.finish();
     } catch (const ListFullError& e) {
         host.MessageBox(e.description(), MsgIcon::Stop, MsgButtons::Ok, QStringLiteral("エラー"));
     }
     roster.Refresh();
+    if (unnamedCount > 0)
+        host.MessageBox(UnnamedLinesMessage(unnamed, unnamedCount), MsgIcon::Information, MsgButtons::Ok);
 }

@@ -12,9 +12,13 @@ class Host;
 class NameList;
 class Roster;
 
-// Picks members out of pasted text: each field is searched for the first member, in member order,
-// whose name occurs in it. The members it picks join the participants at finish(), in the order
-// they were picked, each once. The member list must not change while a matcher is in use.
+// Picks members out of pasted text, at most one a line: the first field that names a member decides.
+// A field names the member whose name equals it, trimmed of ASCII and full-width spaces; otherwise,
+// of the members whose names occur in it, one whose name lies inside another's gives way to that
+// one, and member order decides among the rest. A line in which no field names anyone is tried
+// again whole, with ASCII and full-width spaces taken as one character. Fields longer than a name
+// can be are skipped. The members it picks join the participants at finish(), in the order they
+// were picked, each once. The member list must not change while a matcher is in use.
 class PasteMatcher
 {
 public:
@@ -23,9 +27,10 @@ public:
     PasteMatcher(const PasteMatcher&) = delete;
     PasteMatcher& operator=(const PasteMatcher&) = delete;
 
-    // Picks the member named by the first field of line that names any.
-    void ProcessLine(QStringView line, QStringView sep);
-    // Picks the first member whose name occurs in field; true when one does.
+    // Picks the member named by the first field of line that names any, else by the whole line with
+    // spaces of either width alike; true when the line names a member.
+    bool ProcessLine(QStringView line, QStringView sep);
+    // Picks the member that field names; true when it names one.
     bool MatchField(QStringView field);
     // Adds the picked members that are not yet participants; raises ListFullError (keeping those
     // that fitted) when the participant list is full.
@@ -33,12 +38,23 @@ public:
 
 private:
     class Automaton;
+    bool matchWhole(QStringView line);
+    void pick(int member);
+
     const NameList& m_members;
     NameList& m_participants;
     std::unique_ptr<Automaton> m_automaton;
-    std::vector<bool> m_picked; // by member index
-    std::vector<int> m_pending; // member indexes in the order picked
+    std::unique_ptr<Automaton> m_folded; // the names with full-width spaces as ASCII ones, when needed
+    QString m_line;                      // a line being folded
+    std::vector<bool> m_picked;          // by member index
+    std::vector<int> m_pending;          // member indexes in the order picked
 };
 
-// Adds the registered members that the clipboard's text names to the participants.
+// How many of the lines that named nobody the paste's report shows.
+constexpr qsizetype UnnamedShown = 10;
+// The report of count pasted lines that named nobody, showing the first UnnamedShown of them.
+QString UnnamedLinesMessage(const QStringList& firstLines, qsizetype count);
+
+// Adds the registered members that the clipboard's text (taken to NFC) names to the participants, and
+// reports the non-empty lines that named nobody.
 void PasteParticipants(Host& host, Roster& roster);

@@ -542,28 +542,32 @@ void RosterTest::paste_data()
     QTest::addColumn<QStringList>("already");
     QTest::addColumn<QString>("clipboard");
     QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<QStringList>("unnamed");
     const QStringList members{"山田　太郎", "佐藤　花子", "鈴木　一郎"};
     QTest::newRow("name inside other text adds the member's own text")
-        << members << QStringList{} << QStringLiteral("1位：佐藤　花子さん\r\n") << QStringList{"佐藤　花子"};
+        << members << QStringList{} << QStringLiteral("1位：佐藤　花子さん\r\n") << QStringList{"佐藤　花子"}
+        << QStringList{};
     QTest::newRow("two names in one field: first in member order")
-        << QStringList{"b", "a"} << QStringList{} << QStringLiteral("xbxax") << QStringList{"a"};
-    QTest::newRow("prefix member matches inside the longer name")
-        << QStringList{"山田", "山田太郎"} << QStringList{} << QStringLiteral("山田太郎") << QStringList{"山田"};
-    QTest::newRow("second field's member only")
-        << QStringList{"a", "b", "c"} << QStringList{} << QStringLiteral("x,c,b\r\n") << QStringList{"c"};
+        << QStringList{"b", "a"} << QStringList{} << QStringLiteral("xbxax") << QStringList{"a"} << QStringList{};
+    QTest::newRow("a field with the longer name picks it over the prefix")
+        << QStringList{"山田", "山田太郎"} << QStringList{} << QStringLiteral("山田太郎") << QStringList{"山田太郎"}
+        << QStringList{};
+    QTest::newRow("second field's member only") << QStringList{"a", "b", "c"} << QStringList{}
+                                                << QStringLiteral("x,c,b\r\n") << QStringList{"c"} << QStringList{};
     QTest::newRow("LF and lone CR end lines too")
-        << QStringList{"a", "b", "c"} << QStringList{} << QStringLiteral("c\na\rb") << QStringList{"c", "a", "b"};
-    QTest::newRow("CR LF lines each add one")
-        << QStringList{"a", "b"} << QStringList{} << QStringLiteral("b\r\na\r\n") << QStringList{"b", "a"};
+        << QStringList{"a", "b", "c"} << QStringList{} << QStringLiteral("c\na\rb") << QStringList{"c", "a", "b"}
+        << QStringList{};
+    QTest::newRow("CR LF lines each add one") << QStringList{"a", "b"} << QStringList{} << QStringLiteral("b\r\na\r\n")
+                                              << QStringList{"b", "a"} << QStringList{};
     QTest::newRow("unregistered names add nothing")
-        << members << QStringList{} << QStringLiteral("田中　次郎\r\n") << QStringList{};
+        << members << QStringList{} << QStringLiteral("田中　次郎\r\n") << QStringList{} << QStringList{"田中　次郎"};
     QTest::newRow("present participants are not doubled")
         << members << QStringList{"鈴木　一郎"} << QStringLiteral("鈴木　一郎\r\n山田　太郎\r\n山田　太郎")
-        << QStringList{"鈴木　一郎", "山田　太郎"};
+        << QStringList{"鈴木　一郎", "山田　太郎"} << QStringList{};
     QTest::newRow("separator from the whole text")
-        << QStringList{"a b"} << QStringList{} << QStringLiteral("x,a b\r\n") << QStringList{"a b"};
+        << QStringList{"a b"} << QStringList{} << QStringLiteral("x,a b\r\n") << QStringList{"a b"} << QStringList{};
     QTest::newRow("exact code units") << QStringList{"Abc"} << QStringList{} << QStringLiteral("abc\r\nＡbc")
-                                      << QStringList{};
+                                      << QStringList{} << QStringList{"abc", "Ａbc"};
 }
 
 void RosterTest::paste()
@@ -572,6 +576,7 @@ void RosterTest::paste()
     QFETCH(QStringList, already);
     QFETCH(QString, clipboard);
     QFETCH(QStringList, expected);
+    QFETCH(QStringList, unnamed);
     FakeHost host;
     host.clipboard = clipboard;
     Roster roster;
@@ -581,7 +586,10 @@ void RosterTest::paste()
     PasteParticipants(host, roster);
     QCOMPARE(namesOf(roster.lstPlay()), expected);
     QCOMPARE(spy.count(), 1);
-    QVERIFY(host.prompts().isEmpty());
+    QStringList reports;
+    for (const FakeHost::Prompt& prompt : host.prompts())
+        reports << prompt.text;
+    QCOMPARE(reports, unnamed.isEmpty() ? QStringList{} : QStringList{UnnamedLinesMessage(unnamed, unnamed.size())});
 }
 
 void RosterTest::paste_emptyClipboardChangesNothing()
@@ -631,17 +639,19 @@ void RosterTest::paste_hugeOrSeparatorOnlyText_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("expected");
-    QTest::newRow("only separators") << QString(QStringLiteral(", :\t\r\n").repeated(200000)) << QStringList{};
-    QTest::newRow("10 MB on one line naming one member at the end")
-        << QString(QString(5 * 1024 * 1024, u'x') + QStringLiteral("鈴木")) << QStringList{"鈴木"};
+    QTest::addColumn<int>("messages");
+    QTest::newRow("only separators") << QString(QStringLiteral(", :\t\r\n").repeated(200000)) << QStringList{} << 0;
+    QTest::newRow("10 MB on one line is too long to be a name")
+        << QString(QString(5 * 1024 * 1024, u'x') + QStringLiteral("鈴木")) << QStringList{} << 1;
     QTest::newRow("10 MB of lines") << QString(QStringLiteral("1位 佐藤 様\r\n2位 鈴木 様\r\n").repeated(300000))
-                                    << QStringList{"佐藤", "鈴木"};
+                                    << QStringList{"佐藤", "鈴木"} << 0;
 }
 
 void RosterTest::paste_hugeOrSeparatorOnlyText()
 {
     QFETCH(QString, text);
     QFETCH(QStringList, expected);
+    QFETCH(int, messages);
     FakeHost host;
     host.clipboard = text;
     Roster roster;
@@ -651,7 +661,7 @@ void RosterTest::paste_hugeOrSeparatorOnlyText()
     QCOMPARE(roster.lstPlay().names(), expected);
     QCOMPARE(roster.lstMen().count(), 3);
     QCOMPARE(spy.count(), 1);
-    QVERIFY(host.prompts().isEmpty());
+    QCOMPARE(host.prompts().size(), messages);
 }
 
 void RosterTest::shufflePass_agreesWithPlainPass_data()

@@ -400,6 +400,10 @@ void TavloFTest::paste_addsNamedMembers()
     program.button(QStringLiteral("cmdPaste"))->click();
     QCOMPARE(program.participants(), QStringList{member});
     QCOMPARE(program.state(), QStringLiteral("cmdDo,cmdView,cmdClear|1"));
+    const QList<FakeHost::Prompt> shown = program.host.messages();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.first().text, QStringLiteral("登録されていない名前が 1 件ありました。\n2\t未登録の人"));
+    QCOMPARE(shown.first().icon, MsgIcon::Information);
 }
 
 void TavloFTest::fullList_showsLimitMessage()

@@ -1,0 +1,290 @@
+// Tavlo — draws the day's groupings of a competition.
+#include "qthost.h"
+#include "x11clipboard.h"
+
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QTest>
+
+#include <xcb/xcb.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+#include <poll.h>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// Another X client that takes the clipboard and answers as told: with the text at once, in pieces,
+// not at all, or with no text.
+class Owner
+{
+public:
+    enum Mode
+    {
+        Answer,
+        Pieces,
+        StopsAfterOnePiece,
+        Silent,
+        NoText
+    };
+
+    Owner(Mode mode, QByteArray text) : m_mode(mode), m_text(std::move(text)) {}
+    ~Owner()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+        if (m_connection)
+            xcb_disconnect(m_connection);
+    }
+
+    // Takes the clipboard; false when there is no display.
+    bool start()
+    {
+        m_connection = xcb_connect(nullptr, nullptr);
+        if (xcb_connection_has_error(m_connection))
+            return false;
+        m_clipboard = atom("CLIPBOARD");
+        m_utf8 = atom("UTF8_STRING");
+        m_incr = atom("INCR");
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
+        m_window = xcb_generate_id(m_connection);
+        xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, m_window, screen->root, 0, 0, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+        xcb_set_selection_owner(m_connection, m_window, m_clipboard, XCB_CURRENT_TIME);
+        auto* owner =
+            xcb_get_selection_owner_reply(m_connection, xcb_get_selection_owner(m_connection, m_clipboard), nullptr);
+        const bool owned = owner && owner->owner == m_window;
+        std::free(owner);
+        if (owned && m_mode != Silent)
+            m_thread = std::thread([this] { serve(); });
+        return owned;
+    }
+
+private:
+    xcb_atom_t atom(const char* name)
+    {
+        auto* answer = xcb_intern_atom_reply(
+            m_connection, xcb_intern_atom(m_connection, 0, uint16_t(std::strlen(name)), name), nullptr);
+        const xcb_atom_t value = answer ? answer->atom : xcb_atom_t(XCB_NONE);
+        std::free(answer);
+        return value;
+    }
+
+    void notify(const xcb_selection_request_event_t& request, xcb_atom_t property)
+    {
+        xcb_selection_notify_event_t event{};
+        event.response_type = XCB_SELECTION_NOTIFY;
+        event.time = request.time;
+        event.requestor = request.requestor;
+        event.selection = request.selection;
+        event.target = request.target;
+        event.property = property;
+        xcb_send_event(m_connection, 0, request.requestor, XCB_EVENT_MASK_NO_EVENT,
+                       reinterpret_cast<const char*>(&event));
+        xcb_flush(m_connection);
+    }
+
+    void put(xcb_window_t window, xcb_atom_t property, xcb_atom_t type, uint8_t format, const void* data, int length)
+    {
+        xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, window, property, type, format, uint32_t(length),
+                            data);
+        xcb_flush(m_connection);
+    }
+
+    void serve()
+    {
+        constexpr int Piece = 4096;
+        int sent = 0;
+        int pieces = 0;
+        xcb_window_t requestor = XCB_NONE;
+        xcb_atom_t property = XCB_NONE;
+        while (!m_stop) {
+            pollfd fd{xcb_get_file_descriptor(m_connection), POLLIN, 0};
+            poll(&fd, 1, 20);
+            while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) {
+                const uint8_t kind = event->response_type & 0x7f;
+                if (kind == XCB_SELECTION_REQUEST) {
+                    const auto& request = *reinterpret_cast<xcb_selection_request_event_t*>(event);
+                    if (m_mode == NoText || request.target != m_utf8) {
+                        notify(request, XCB_NONE);
+                    } else if (m_mode == Answer) {
+                        put(request.requestor, request.property, m_utf8, 8, m_text.constData(), int(m_text.size()));
+                        notify(request, request.property);
+                    } else {
+                        requestor = request.requestor;
+                        property = request.property;
+                        const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+                        xcb_change_window_attributes(m_connection, requestor, XCB_CW_EVENT_MASK, &mask);
+                        const uint32_t size = uint32_t(m_text.size());
+                        put(requestor, property, m_incr, 32, &size, 1);
+                        notify(request, property);
+                    }
+                } else if (kind == XCB_PROPERTY_NOTIFY) {
+                    const auto& change = *reinterpret_cast<xcb_property_notify_event_t*>(event);
+                    if (change.window == requestor && change.atom == property && change.state == XCB_PROPERTY_DELETE &&
+                        sent <= m_text.size() && !(m_mode == StopsAfterOnePiece && pieces == 1)) {
+                        const int length = std::min<int>(Piece, int(m_text.size()) - sent);
+                        put(requestor, property, m_utf8, 8, m_text.constData() + sent, length);
+                        ++pieces;
+                        sent += length > 0 ? length : 1; // the empty piece ends the text
+                    }
+                }
+                std::free(event);
+            }
+        }
+    }
+
+    Mode m_mode;
+    QByteArray m_text;
+    xcb_connection_t* m_connection = nullptr;
+    xcb_window_t m_window = XCB_NONE;
+    xcb_atom_t m_clipboard = XCB_NONE;
+    xcb_atom_t m_utf8 = XCB_NONE;
+    xcb_atom_t m_incr = XCB_NONE;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+bool haveDisplay()
+{
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    const bool ok = xcb_connection_has_error(connection) == 0;
+    xcb_disconnect(connection);
+    return ok;
+}
+
+QString longText()
+{
+    QString text;
+    for (int i = 0; i < 5000; ++i)
+        text += QStringLiteral("%1位 山田　太郎%1\r\n").arg(i);
+    return text;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Owner::Mode)
+Q_DECLARE_METATYPE(X11Clipboard::Status)
+
+class ClipboardTest final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void read_data();
+    void read();
+    void read_nobodyOwnsClipboard();
+    void qtHost_readsOtherProgramsText();
+    void qtHost_readsItsOwnText();
+    void qtHost_silentOwnerGivesMessage();
+};
+
+void ClipboardTest::init()
+{
+    if (!haveDisplay())
+        QSKIP("no X display");
+}
+
+void ClipboardTest::read_data()
+{
+    QTest::addColumn<Owner::Mode>("mode");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<X11Clipboard::Status>("status");
+    QTest::addColumn<QString>("expected");
+    const QString names = QStringLiteral("山田　太郎\r\n鈴木 美咲\r\n");
+    QTest::newRow("answered at once") << Owner::Answer << names << X11Clipboard::Status::Text << names;
+    QTest::newRow("long text in pieces, cut inside characters")
+        << Owner::Pieces << longText() << X11Clipboard::Status::Text << longText();
+    QTest::newRow("empty text in pieces") << Owner::Pieces << QString() << X11Clipboard::Status::Text << QString();
+    QTest::newRow("owner with no text") << Owner::NoText << names << X11Clipboard::Status::Refused << QString();
+    QTest::newRow("owner that never answers") << Owner::Silent << names << X11Clipboard::Status::TimedOut << QString();
+    QTest::newRow("owner that stops between pieces")
+        << Owner::StopsAfterOnePiece << longText() << X11Clipboard::Status::TimedOut << QString();
+}
+
+void ClipboardTest::read()
+{
+    QFETCH(Owner::Mode, mode);
+    QFETCH(QString, text);
+    QFETCH(X11Clipboard::Status, status);
+    QFETCH(QString, expected);
+    Owner owner(mode, text.toUtf8());
+    QVERIFY(owner.start());
+    QElapsedTimer clock;
+    clock.start();
+    const X11Clipboard::Result result = X11Clipboard::read({}, 300ms);
+    QCOMPARE(result.status, status);
+    QCOMPARE(result.text, expected);
+    if (status == X11Clipboard::Status::TimedOut)
+        QVERIFY(clock.elapsed() >= 300);
+}
+
+void ClipboardTest::read_nobodyOwnsClipboard()
+{
+    {
+        Owner owner(Owner::Silent, {});
+        QVERIFY(owner.start());
+    } // its connection closes, and with it its ownership
+    const X11Clipboard::Result result = X11Clipboard::read({}, 300ms);
+    QCOMPARE(result.status, X11Clipboard::Status::NoOwner);
+    QVERIFY(result.text.isEmpty());
+}
+
+void ClipboardTest::qtHost_readsOtherProgramsText()
+{
+    if (QGuiApplication::platformName() != u"xcb")
+        QSKIP("needs the xcb platform");
+    const QString text = QStringLiteral("佐藤　花子\r\n");
+    Owner owner(Owner::Answer, text.toUtf8());
+    QVERIFY(owner.start());
+    // Qt learns that it lost the clipboard from an event, as it would before the next click.
+    QTRY_VERIFY(!QGuiApplication::clipboard()->ownsClipboard());
+    QtHost host;
+    QCOMPARE(host.ClipboardGetText(), text);
+}
+
+void ClipboardTest::qtHost_readsItsOwnText()
+{
+    if (QGuiApplication::platformName() != u"xcb")
+        QSKIP("needs the xcb platform");
+    // The program answers requests for its own clipboard on the thread that would be waiting.
+    QtHost host;
+    const QString text = QStringLiteral("1組\t山田　太郎\r\n");
+    host.ClipboardSetText(text);
+    QTRY_VERIFY(QGuiApplication::clipboard()->ownsClipboard());
+    QCOMPARE(host.ClipboardGetText(), text);
+}
+
+void ClipboardTest::qtHost_silentOwnerGivesMessage()
+{
+    if (QGuiApplication::platformName() != u"xcb")
+        QSKIP("needs the xcb platform");
+    Owner owner(Owner::Silent, {});
+    QVERIFY(owner.start());
+    QTRY_VERIFY(!QGuiApplication::clipboard()->ownsClipboard());
+    QtHost host;
+    QElapsedTimer clock;
+    clock.start();
+    const QString message =
+        QStringLiteral("クリップボードを読み取れませんでした。\nコピー元のプログラムが応答しません。"
+                       "もう一度コピーしてから貼り付けてください。");
+    try {
+        host.ClipboardGetText();
+        QFAIL("no error raised");
+    } catch (const HostError& e) {
+        QCOMPARE(e.description(), message);
+    }
+    QCOMPARE(host.ErrorDescription(), message);
+    QVERIFY(clock.elapsed() >= 2000);
+}
+
+QTEST_MAIN(ClipboardTest)
+#include "tst_clipboard.moc"
