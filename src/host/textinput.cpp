@@ -246,16 +246,20 @@ QString TextInput::decode(const QByteArray& bytes)
     return decodeWith(QStringConverter::Utf8, bytes);
 }
 
+QStringView NextLine(QStringView text, qsizetype& pos)
+{
+    const qsizetype size = text.size();
+    qsizetype end = pos;
+    while (end < size && text[end] != u'\r' && text[end] != u'\n')
+        ++end;
+    const QStringView line = text.sliced(pos, end - pos);
+    if (end < size && text[end] == u'\r' && end + 1 < size && text[end + 1] == u'\n')
+        ++end;
+    pos = end < size ? end + 1 : size;
+    return line;
+}
+
 QString TextInput::readLine()
 {
-    const qsizetype size = m_text.size();
-    const QChar* data = m_text.constData();
-    qsizetype end = m_pos;
-    while (end < size && data[end] != u'\r' && data[end] != u'\n')
-        ++end;
-    QString line = m_text.mid(m_pos, end - m_pos);
-    if (end < size && data[end] == u'\r' && end + 1 < size && data[end + 1] == u'\n')
-        ++end;
-    m_pos = end < size ? end + 1 : size;
-    return line;
+    return NextLine(m_text, m_pos).toString();
 }

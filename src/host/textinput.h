@@ -3,6 +3,11 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringView>
+
+// The line of text that starts at pos, without its end (CR LF, a lone CR or a lone LF); pos moves past
+// it. A final line end starts no further line: the text is done when pos reaches its size.
+QStringView NextLine(QStringView text, qsizetype& pos);
 
 // Line input over a member file's text. Lines end at CR LF, a lone CR or a lone LF; a final line
 // terminator does not start another line.

@@ -5,6 +5,7 @@
 #include "namelist.h"
 #include "roster.h"
 #include "separator.h"
+#include "textinput.h"
 
 #include <algorithm>
 #include <limits>
@@ -443,30 +444,6 @@ QString UnnamedLinesMessage(const QStringList& firstLines, qsizetype count)
 
 namespace {
 
-// Cuts text into lines at CR LF, a lone CR or a lone LF, the piece after the last line end included.
-class Lines
-{
-public:
-    explicit Lines(QStringView text) : m_text(text) {}
-    bool next(QStringView& line)
-    {
-        if (m_start > m_text.size())
-            return false;
-        qsizetype i = m_start;
-        while (i < m_text.size() && m_text[i] != u'\r' && m_text[i] != u'\n')
-            ++i;
-        line = m_text.mid(m_start, i - m_start);
-        if (i + 1 < m_text.size() && m_text[i] == u'\r' && m_text[i + 1] == u'\n')
-            ++i;
-        m_start = i + 1;
-        return true;
-    }
-
-private:
-    QStringView m_text;
-    qsizetype m_start = 0;
-};
-
 // Nothing but white space and the characters that may separate fields: no name could be missing.
 bool isBlank(QStringView line)
 {
@@ -487,19 +464,18 @@ void PasteParticipants(Host& host, Roster& roster)
     PasteMatcher matcher(roster.lstMen(), roster.lstPlay());
     QStringList unnamed; // the first few, as pasted
     qsizetype unnamedCount = 0;
-    Lines lines(text);
-    Lines originals(pasted);
-    QStringView line;
-    QStringView original;
-    while (lines.next(line)) {
-        originals.next(original);
+    qsizetype at = 0;
+    qsizetype originalAt = 0;
+    while (at < text.size()) {
+        const QStringView line = NextLine(text, at);
+        const QStringView original = NextLine(pasted, originalAt);
         if (!matcher.ProcessLine(line, sep) && !isBlank(line) && ++unnamedCount <= UnnamedShown)
             unnamed.append(original.toString());
     }
     try {
         matcher.finish();
     } catch (const ListFullError& e) {
-        host.MessageBox(e.description(), MsgIcon::Stop, MsgButtons::Ok, QStringLiteral("エラー"));
+        ShowError(host, e.description());
     }
     roster.Refresh();
     if (unnamedCount > 0)
