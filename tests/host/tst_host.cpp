@@ -8,11 +8,15 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <functional>
 
 #include <unistd.h>
 
@@ -32,6 +36,31 @@ QStringList allLines(TextInput input)
         lines.append(input.readLine());
     return lines;
 }
+
+// Answers the next modal dialog that opens, from the event loop of the call that opens it.
+class DialogAnswer
+{
+public:
+    explicit DialogAnswer(std::function<void(QDialog*)> answer)
+    {
+        m_timer.setInterval(20);
+        QObject::connect(&m_timer, &QTimer::timeout, [this, answer = std::move(answer)] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            m_timer.stop();
+            opened = true;
+            title = dialog->windowTitle();
+            answer(dialog);
+        });
+        m_timer.start();
+    }
+    bool opened = false;
+    QString title; // of the dialog answered
+
+private:
+    QTimer m_timer;
+};
 
 } // namespace
 
@@ -58,6 +87,8 @@ private Q_SLOTS:
     void qtHost_nameFilters();
     void qtHost_saveChooser_data();
     void qtHost_saveChooser();
+    void qtHost_dialogsOpenAndClose_data();
+    void qtHost_dialogsOpenAndClose();
 };
 
 void HostTest::initTestCase()
@@ -279,6 +310,66 @@ void HostTest::qtHost_saveChooser()
     QCOMPARE(offered, QFileInfo(proposed).fileName());
     QCOMPARE(chosen, expected.isEmpty() ? QString() : folder.filePath(expected));
     QVERIFY(!QFileInfo::exists(proposed)); // the chooser only names the file
+}
+
+void HostTest::qtHost_dialogsOpenAndClose_data()
+{
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<bool>("accept");
+    QTest::addColumn<QString>("result");
+    QTest::newRow("message OK") << u"message"_qs << true << u"ok"_qs;
+    QTest::newRow("question cancelled") << u"question"_qs << false << u"cancel"_qs;
+    QTest::newRow("input typed") << u"input"_qs << true << u"山田　太郎"_qs;
+    QTest::newRow("input cancelled") << u"input"_qs << false << QString();
+    QTest::newRow("open chooser cancelled") << u"open"_qs << false << u"raised"_qs;
+}
+
+// Each of the real dialogs opens as a modal window with the title asked for and gives the answer back.
+void HostTest::qtHost_dialogsOpenAndClose()
+{
+    QFETCH(QString, dialog);
+    QFETCH(bool, accept);
+    QFETCH(QString, result);
+    QtHost host;
+    const DialogAnswer answer([accept](QDialog* shown) {
+        if (auto* line = shown->findChild<QLineEdit*>(); line && accept)
+            line->setText(u"山田　太郎"_qs);
+        // A message box answers through its buttons, as a click on them does.
+        if (auto* box = qobject_cast<QMessageBox*>(shown))
+            box->button(accept ? QMessageBox::Ok : QMessageBox::Cancel)->click();
+        else if (accept)
+            shown->accept();
+        else
+            shown->reject();
+    });
+    QString got;
+    QString title = u"確認"_qs;
+    if (dialog == u"message") {
+        title = u"エラー"_qs;
+        got = host.MessageBox(u"読み込めません。"_qs, MsgIcon::Stop, MsgButtons::Ok, title) == MsgResult::Ok
+                  ? u"ok"_qs
+                  : u"cancel"_qs;
+    } else if (dialog == u"question") {
+        got = host.MessageBox(u"すべて削除します。実行しますか？"_qs, MsgIcon::Question, MsgButtons::OkCancel, title) ==
+                      MsgResult::Ok
+                  ? u"ok"_qs
+                  : u"cancel"_qs;
+    } else if (dialog == u"input") {
+        title = u"登録外の参加者"_qs;
+        got = host.InputBox(u"参加する氏名を入力してください。"_qs, title);
+    } else {
+        title = QString();
+        try {
+            host.ChooseFileToOpen(u"All Files (*.*)|*.*"_qs, 1, ChooserFlags::HideReadOnly, QDir::tempPath());
+            got = u"chosen"_qs;
+        } catch (const HostError&) {
+            got = u"raised"_qs;
+        }
+    }
+    QCOMPARE(got, result);
+    QVERIFY2(answer.opened, "no dialog opened");
+    if (!title.isEmpty())
+        QCOMPARE(answer.title, title);
 }
 
 QTEST_MAIN(HostTest)
