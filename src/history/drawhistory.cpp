@@ -224,8 +224,8 @@ void DrawHistory::createSchema()
     QSqlQuery q(db);
     // The groups sit in a table of their own, so that listing the draws reads none of them.
     const char* const statements[] = {
-        "CREATE TABLE IF NOT EXISTS draws(id INTEGER PRIMARY KEY, taken INTEGER NOT NULL, "
-        "participants INTEGER NOT NULL, printed INTEGER NOT NULL DEFAULT 0, first_group BLOB NOT NULL)",
+        ("CREATE TABLE IF NOT EXISTS draws(id INTEGER PRIMARY KEY, taken INTEGER NOT NULL, "
+         "participants INTEGER NOT NULL, printed INTEGER NOT NULL DEFAULT 0, first_group BLOB NOT NULL)"),
         "CREATE TABLE IF NOT EXISTS draw_groups(draw INTEGER PRIMARY KEY, groups BLOB NOT NULL)",
         "PRAGMA user_version = 1",
     };

@@ -215,20 +215,24 @@ private:
         // rest of the names only where those are alike.
         struct Keyed
         {
-            unsigned __int128 key;
+            quint64 high; // code units 0-3
+            quint64 low;  // code units 4-7
             int index;
         };
-        std::vector<Keyed> keyed(std::size_t(names.size()));
-        for (int i = 0; i < int(names.size()); ++i) {
-            const QString& name = names.at(i);
-            unsigned __int128 key = 0;
-            for (qsizetype k = 0; k < 8; ++k)
+        const auto packed = [](const QString& name, qsizetype from) {
+            quint64 key = 0;
+            for (qsizetype k = from; k < from + 4; ++k)
                 key = (key << 16) | (k < name.size() ? name[k].unicode() : 0u);
-            keyed[std::size_t(i)] = {key, i};
-        }
+            return key;
+        };
+        std::vector<Keyed> keyed(std::size_t(names.size()));
+        for (int i = 0; i < int(names.size()); ++i)
+            keyed[std::size_t(i)] = {packed(names.at(i), 0), packed(names.at(i), 4), i};
         std::sort(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) {
-            if (a.key != b.key)
-                return a.key < b.key;
+            if (a.high != b.high)
+                return a.high < b.high;
+            if (a.low != b.low)
+                return a.low < b.low;
             const QString& x = names.at(a.index);
             const QString& y = names.at(b.index);
             const auto end = std::mismatch(x.begin(), x.end(), y.begin(), y.end());
