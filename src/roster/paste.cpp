@@ -141,7 +141,13 @@ private:
     // ending here, edge layout} and {start, length} of the label of the edge that leads to it, then its
     // edges, one slot {first character, child node} each. A narrow node (up to Narrow edges) lists them
     // for a short scan; a wide one holds them in an open-addressing table of a power-of-two size, so
-    // that finding a child costs the same however many names share the prefix.
+    // that finding a child costs the same however many names share the prefix:
+    //
+    //   m_slots: | best, 2 | start, len | 'A', n1 | 'B', n2 | best, -16 | start, len | 16 table slots ... |
+    //              ^ node (narrow, 2 edges)                    ^ node (wide)
+    //
+    // A child is named by the index of its first header slot; its label's first character is the one
+    // in the parent's edge slot, the rest is m_chars[start + 1, start + len).
     struct Slot
     {
         int first;
@@ -419,13 +425,10 @@ bool PasteMatcher::ProcessLine(QStringView line, QStringView sep)
 void PasteMatcher::finish()
 {
     // The picked names lie scattered over memory; fetching a few ahead hides the wait for each.
-    constexpr std::size_t Ahead = 8;
     QStringList fresh;
     fresh.reserve(qsizetype(m_pending.size()));
-    for (std::size_t i = 0; i < m_pending.size(); ++i) {
-        if (i + Ahead < m_pending.size())
-            __builtin_prefetch(m_members.at(m_pending[i + Ahead]).constData());
-        const QString& name = m_members.at(m_pending[i]);
+    for (const int index : m_pending) {
+        const QString& name = m_members.at(index);
         if (!m_participants.contains(name))
             fresh.append(name);
     }
