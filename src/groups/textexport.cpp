@@ -2,28 +2,11 @@
 #include "textexport.h"
 
 #include "host.h"
+#include "namecleaner.h"
 
 namespace {
 
 const QString Crlf = QStringLiteral("\r\n");
-
-bool isSpace(QChar c)
-{
-    return c == u' ' || c == u'\u3000';
-}
-
-// Spaces at either end of a name are typing noise; an ideographic space inside it separates the
-// family name from the given name and stays.
-QStringView trimmed(QStringView text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && isSpace(text[begin]))
-        ++begin;
-    while (end > begin && isSpace(text[end - 1]))
-        --end;
-    return text.mid(begin, end - begin);
-}
 
 } // namespace
 
@@ -37,7 +20,8 @@ QString TableText(const QString& caption, const QStringList& headings, const Gro
         text += row.number;
         for (const QString& place : row.places) {
             text += u'\t';
-            text += trimmed(place);
+            // Spaces at either end of a name are typing noise; an ideographic space inside it stays.
+            text += TrimSpaces(place);
         }
         text += Crlf;
     }

@@ -2,6 +2,7 @@
 #include "paste.h"
 
 #include "host.h"
+#include "namecleaner.h"
 #include "namelist.h"
 #include "roster.h"
 #include "separator.h"
@@ -14,22 +15,6 @@
 namespace {
 
 constexpr qsizetype MaxName = 256; // characters
-
-bool isSpace(QChar c)
-{
-    return c == u' ' || c == u'\u3000';
-}
-
-QStringView trimSpaces(QStringView text)
-{
-    qsizetype from = 0;
-    qsizetype to = text.size();
-    while (from < to && isSpace(text[from]))
-        ++from;
-    while (to > from && isSpace(text[to - 1]))
-        --to;
-    return text.mid(from, to - from);
-}
 
 // Longer than any name: more than MaxName characters, a surrogate pair counting as one.
 bool tooLong(QStringView text)
@@ -71,7 +56,7 @@ public:
     // the lowest index among the names in text that lie inside no other name in it.
     int pick(QStringView text)
     {
-        const int exact = lookup(trimSpaces(text));
+        const int exact = lookup(TrimSpaces(text));
         if (exact != None)
             return exact;
         if (++m_generation == 0) {
