@@ -192,40 +192,42 @@ void Sheet::setRowHeight(int row, double points)
 
 namespace {
 
-// Moves the entries keyed by row: rows first..last go, the rows below move up by their count.
-template <typename T> QHash<int, T> shiftRows(const QHash<int, T>& byRow, int first, int last)
+// The entries keyed by row, as moveRows moves them.
+template <typename T> QHash<int, T> movedRows(const QHash<int, T>& byRow, int first, int from, int to, int by)
 {
-    const int count = last - first + 1;
     QHash<int, T> moved;
     moved.reserve(byRow.size());
     for (auto it = byRow.constBegin(); it != byRow.constEnd(); ++it) {
         if (it.key() < first)
             moved.insert(it.key(), it.value());
-        else if (it.key() > last)
-            moved.insert(it.key() - count, it.value());
+        else if (it.key() >= from && it.key() <= to)
+            moved.insert(it.key() + by, it.value());
     }
     return moved;
 }
 
 } // namespace
 
-void Sheet::deleteRows(int first, int last)
+void Sheet::moveRows(int first, int from, int to, int by)
 {
-    const int count = last - first + 1;
-
     QHash<quint64, Cell> cells;
     cells.reserve(m_cells.size());
     for (auto it = m_cells.constBegin(); it != m_cells.constEnd(); ++it) {
         const int row = rowOf(it.key());
         if (row < first)
             cells.insert(it.key(), it.value());
-        else if (row > last)
-            cells.insert(key(row - count, columnOf(it.key())), it.value());
+        else if (row >= from && row <= to)
+            cells.insert(key(row + by, columnOf(it.key())), it.value());
     }
     m_cells = std::move(cells);
+    m_rowStyles = movedRows(m_rowStyles, first, from, to, by);
+    m_rowHeights = movedRows(m_rowHeights, first, from, to, by);
+}
 
-    m_rowStyles = shiftRows(m_rowStyles, first, last);
-    m_rowHeights = shiftRows(m_rowHeights, first, last);
+void Sheet::deleteRows(int first, int last)
+{
+    const int count = last - first + 1;
+    moveRows(first, last + 1, SheetLimits::MaxRows, -count);
 
     // A merged area or the print titles lose the rows they had among the deleted ones.
     auto keep = [first, last, count](int& top, int& bottom) {
@@ -274,29 +276,7 @@ void Sheet::insertRows(int first, int count)
     }
 
     // Blank cells, row formats and heights pushed off the sheet show nothing and are dropped.
-    QHash<quint64, Cell> cells;
-    cells.reserve(m_cells.size());
-    for (auto it = m_cells.constBegin(); it != m_cells.constEnd(); ++it) {
-        const int row = rowOf(it.key());
-        if (row < first)
-            cells.insert(it.key(), it.value());
-        else if (row <= lastKept)
-            cells.insert(key(row + count, columnOf(it.key())), it.value());
-    }
-    m_cells = std::move(cells);
-    auto shiftDown = [first, count, lastKept](auto& byRow) {
-        std::remove_reference_t<decltype(byRow)> moved;
-        moved.reserve(byRow.size());
-        for (auto it = byRow.constBegin(); it != byRow.constEnd(); ++it) {
-            if (it.key() < first)
-                moved.insert(it.key(), it.value());
-            else if (it.key() <= lastKept)
-                moved.insert(it.key() + count, it.value());
-        }
-        byRow = std::move(moved);
-    };
-    shiftDown(m_rowStyles);
-    shiftDown(m_rowHeights);
+    moveRows(first, first, lastKept, count);
 
     const QList<CellRect> old = mergedAreas();
     m_merges.clear();

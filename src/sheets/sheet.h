@@ -89,6 +89,9 @@ private:
     static int rowOf(quint64 key) { return int(key >> 32); }
     static int columnOf(quint64 key) { return int(key & 0xffffffffu); }
 
+    // Moves cells, row formats and heights: rows above first stay, rows from to to move by that many
+    // rows, the others go.
+    void moveRows(int first, int from, int to, int by);
     int intern(const CellStyle& style);
     int styleIndex(int row, int column) const;
     Cell& cellFor(int row, int column);
