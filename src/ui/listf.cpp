@@ -105,6 +105,23 @@ void ListF::buildTable()
     m_lv->setFocus();
 }
 
+QMenu* ListF::addKindMenu(const QString& title, const QString& stem, const QString& actionName,
+                          void (ListF::*run)(PrintKind))
+{
+    QMenu* menu = m_menu->addMenu(title);
+    menu->setObjectName(stem + QStringLiteral("Menu"));
+    menu->setAccessibleName(withoutAccessKey(title));
+    menu->menuAction()->setObjectName(actionName);
+    const QStringList kinds = {QStringLiteral("組合せとアミダ(&R)..."), QStringLiteral("組合せ(&B)..."),
+                               QStringLiteral("アミダくじ(&A)...")};
+    for (const PrintKind kind : PrintKinds) {
+        QAction* item = menu->addAction(kinds.at(int(kind)));
+        item->setObjectName(QStringLiteral("%1(%2)").arg(stem).arg(int(kind)));
+        connect(item, &QAction::triggered, this, [this, run, kind] { (this->*run)(kind); });
+    }
+    return menu;
+}
+
 void ListF::buildMenu()
 {
     m_menu = new QMenu(QStringLiteral("Pop"), this);
@@ -115,28 +132,11 @@ void ListF::buildMenu()
     m_print->setObjectName(QStringLiteral("mMenu(0)"));
     m_print->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
 
-    m_excel = m_menu->addMenu(QStringLiteral("エクセルで印刷(&E)"));
-    m_excel->setObjectName(QStringLiteral("mExcelMenu"));
-    m_excel->setAccessibleName(withoutAccessKey(m_excel->title()));
-    m_excel->menuAction()->setObjectName(QStringLiteral("mMenu(1)"));
-    const QStringList kinds = {QStringLiteral("組合せとアミダ(&R)..."), QStringLiteral("組合せ(&B)..."),
-                               QStringLiteral("アミダくじ(&A)...")};
-    for (const PrintKind kind : PrintKinds) {
-        QAction* item = m_excel->addAction(kinds.at(int(kind)));
-        item->setObjectName(QStringLiteral("mExcel(%1)").arg(int(kind)));
-        connect(item, &QAction::triggered, this, [this, kind] { printRun(kind); });
-    }
+    m_excel = addKindMenu(QStringLiteral("エクセルで印刷(&E)"), QStringLiteral("mExcel"), QStringLiteral("mMenu(1)"),
+                          &ListF::printRun);
     m_excelBoth = m_excel->actions().constFirst();
-
-    m_pdf = m_menu->addMenu(QStringLiteral("PDFに保存(&F)"));
-    m_pdf->setObjectName(QStringLiteral("mPdfMenu"));
-    m_pdf->setAccessibleName(withoutAccessKey(m_pdf->title()));
-    m_pdf->menuAction()->setObjectName(QStringLiteral("mPdf"));
-    for (const PrintKind kind : PrintKinds) {
-        QAction* item = m_pdf->addAction(kinds.at(int(kind)));
-        item->setObjectName(QStringLiteral("mPdf(%1)").arg(int(kind)));
-        connect(item, &QAction::triggered, this, [this, kind] { savePdf(kind); });
-    }
+    m_pdf =
+        addKindMenu(QStringLiteral("PDFに保存(&F)"), QStringLiteral("mPdf"), QStringLiteral("mPdf"), &ListF::savePdf);
     m_pdfBoth = m_pdf->actions().constFirst();
 
     m_large = m_menu->addAction(QStringLiteral("大きく表示(&L)"));

@@ -55,6 +55,9 @@ private:
     void setUp(const QString& caption, const QWidget* iconSource);
     void buildTable();
     void buildMenu();
+    // A submenu with one item a print kind, named stem(0) to stem(2), each calling run.
+    QMenu* addKindMenu(const QString& title, const QString& stem, const QString& actionName,
+                       void (ListF::*run)(PrintKind));
     void loadGroups();
     void showMenu(const QPoint& globalPos);
     // A shortcut pressed while the menu is shown: the shown menu takes the keys, not the window.
