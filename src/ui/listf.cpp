@@ -249,20 +249,20 @@ void ListF::copyAsText()
 
 void ListF::printRun(PrintKind kind)
 {
-    if (!m_printRun)
-        return;
-    ShowingErrors(m_host, [this, kind] {
-        if (m_printRun(kind, m_groups, m_n) && m_printed)
-            m_printed();
-    });
+    putOnPaper(m_printRun, kind);
 }
 
 void ListF::savePdf(PrintKind kind)
 {
-    if (!m_savePdf)
+    putOnPaper(m_savePdf, kind);
+}
+
+void ListF::putOnPaper(const PrintRunCallback& output, PrintKind kind)
+{
+    if (!output)
         return;
-    ShowingErrors(m_host, [this, kind] {
-        if (m_savePdf(kind, m_groups, m_n) && m_printed)
+    ShowingErrors(m_host, [&] {
+        if (output(kind, m_groups, m_n) && m_printed)
             m_printed();
     });
 }

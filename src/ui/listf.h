@@ -65,6 +65,8 @@ private:
     void copyAsText();
     void printRun(PrintKind kind);
     void savePdf(PrintKind kind);
+    // Runs the print run or the PDF writer on the table; a sheet that got out marks the draw printed.
+    void putOnPaper(const PrintRunCallback& output, PrintKind kind);
     void showLarge();
 
     Host& m_host;
