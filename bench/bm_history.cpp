@@ -5,7 +5,7 @@
 #include "historyaccess.h"
 #include "pastdrawsf.h"
 #include "pastdrawsmodel.h"
-#include "qthost.h"
+#include "quiethost.h"
 #include "repeats.h"
 #include "reuse.h"
 #include "roster.h"
@@ -18,18 +18,6 @@
 #include <memory>
 
 namespace {
-
-// The real host, except that messages are counted instead of shown, so that nothing blocks.
-class QuietHost : public QtHost
-{
-public:
-    MsgResult MessageBox(const QString&, MsgIcon, MsgButtons, const QString& = {}) override
-    {
-        ++messages;
-        return MsgResult::Ok;
-    }
-    int messages = 0;
-};
 
 // Keeps a draw of n participants, each one in a new order (the same order again would add nothing).
 void BM_HistoryWrite(benchmark::State& state)

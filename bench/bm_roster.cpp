@@ -4,7 +4,7 @@
 #include "memberfile.h"
 #include "namelist.h"
 #include "paste.h"
-#include "qthost.h"
+#include "quiethost.h"
 #include "roster.h"
 #include "shuffle.h"
 
@@ -17,14 +17,6 @@
 #include <random>
 
 namespace {
-
-// The clipboard text a paste benchmark works on; the rest is the real host.
-class PasteHost : public QtHost
-{
-public:
-    QString text;
-    QString ClipboardGetText() override { return text; }
-};
 
 // A member file of n names: a plain CP932 file of first-field names, or a spreadsheet's CSV with a
 // header row, a numbered first column and quoted fields.
@@ -96,9 +88,11 @@ void BM_Paste(benchmark::State& state)
     benchApp();
     const int n = int(state.range(0));
     const QStringList names = benchNames(n);
-    PasteHost host;
+    QuietHost host;
+    QString text;
     for (qsizetype i = names.size() - 1; i >= 0; --i)
-        host.text += QStringLiteral("第%1位 %2 様\r\n").arg(i + 1, 5, 10, QChar(u'0')).arg(names.at(i));
+        text += QStringLiteral("第%1位 %2 様\r\n").arg(i + 1, 5, 10, QChar(u'0')).arg(names.at(i));
+    host.clipboard = text;
     Roster roster;
     roster.lstMen().setNames(names);
     for (auto _ : state) {
@@ -144,9 +138,11 @@ void BM_PasteVaried(benchmark::State& state)
     benchApp();
     const int n = int(state.range(0));
     const QStringList names = variedNames(n);
-    PasteHost host;
+    QuietHost host;
+    QString text;
     for (qsizetype i = names.size() - 1; i >= 0; --i)
-        host.text += QStringLiteral("第%1位：%2さん\r\n").arg(i + 1).arg(names.at(i));
+        text += QStringLiteral("第%1位：%2さん\r\n").arg(i + 1).arg(names.at(i));
+    host.clipboard = text;
     Roster roster;
     roster.lstMen().setNames(names);
     for (auto _ : state) {

@@ -2,7 +2,7 @@
 #include "memberfile.h"
 #include "namecleaner.h"
 #include "namelist.h"
-#include "qthost.h"
+#include "quiethost.h"
 #include "textinput.h"
 
 #include <QCoreApplication>
@@ -14,18 +14,6 @@
 #include <cstdint>
 
 namespace {
-
-// The real host, with message boxes counted instead of shown.
-class QuietHost : public QtHost
-{
-public:
-    int messages = 0;
-    MsgResult MessageBox(const QString&, MsgIcon, MsgButtons, const QString&) override
-    {
-        ++messages;
-        return MsgResult::Ok;
-    }
-};
 
 QTemporaryDir* folder;
 
@@ -63,12 +51,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     members.append(earlier);
     ReadMemberFile(host, members, path);
     if (binary) {
-        if (host.messages != 1 || members.count() != 1 || members.at(0) != earlier)
+        if (host.messages.size() != 1 || members.count() != 1 || members.at(0) != earlier)
             __builtin_trap();
         return 0;
     }
     // The full list's message and the one about skipped long lines are the only ones.
-    if (host.messages > (members.count() == NameList::MaxCount ? 2 : 1))
+    if (host.messages.size() > (members.count() == NameList::MaxCount ? 2 : 1))
         __builtin_trap();
     QStringList sorted;
     for (int i = 0; i < members.count(); ++i) {
