@@ -5,6 +5,7 @@
 #include "groupsheet.h"
 #include "imagepreview.h"
 #include "pagerenderer.h"
+#include "sheetchecks.h"
 #include "sheeterror.h"
 #include "workbookreader.h"
 
@@ -29,12 +30,6 @@ constexpr double dpi = 12;
 bool validLength(double points)
 {
     return std::isfinite(points) && points >= 0 && points <= 10000;
-}
-
-bool insideSheet(const CellRect& r)
-{
-    return r.top >= 1 && r.left >= 1 && r.top <= r.bottom && r.left <= r.right && r.bottom <= SheetLimits::MaxRows &&
-           r.right <= SheetLimits::MaxColumns;
 }
 
 // What any loaded sheet must satisfy: merged areas inside the sheet, of more than one cell, not

@@ -5,6 +5,7 @@
 #include "groupsheet.h"
 #include "lotterysheet.h"
 #include "printrun.h"
+#include "sheetchecks.h"
 #include "sheeterror.h"
 #include "sheettestsupport.h"
 
@@ -79,15 +80,6 @@ QString recorded(const QString& tag)
     const qsizetype from = start + head.size();
     const qsizetype end = all.indexOf(QStringLiteral("== "), from);
     return all.mid(from, end < 0 ? -1 : end - from);
-}
-
-bool boxed(const CellStyle& style)
-{
-    for (const CellBorder& b : style.borders) {
-        if (b.line != BorderLine::Continuous)
-            return false;
-    }
-    return true;
 }
 
 // The template with one edit to its group sheet's bytes, written into dir.

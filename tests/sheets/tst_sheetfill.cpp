@@ -4,20 +4,12 @@
 #include "celladdress.h"
 #include "groupsheet.h"
 #include "lotterysheet.h"
+#include "sheetchecks.h"
 #include "sheettestsupport.h"
 
 #include <QTest>
 
 namespace {
-
-bool boxed(const CellStyle& style)
-{
-    for (const CellBorder& b : style.borders) {
-        if (b.line != BorderLine::Continuous)
-            return false;
-    }
-    return true;
-}
 
 bool lineBelow(const Sheet& s, int row, int column)
 {

@@ -2,6 +2,7 @@
 #include "tst_workbook.h"
 
 #include "celladdress.h"
+#include "sheetchecks.h"
 #include "sheeterror.h"
 #include "sheettestsupport.h"
 #include "workbookreader.h"
@@ -19,15 +20,6 @@ const QString workbookStart = QStringLiteral(
 Workbook parse(const QString& body)
 {
     return WorkbookReader::readBytes((workbookStart + body + QStringLiteral("</Workbook>")).toUtf8(), u"test.xls"_qs);
-}
-
-bool boxed(const CellStyle& style)
-{
-    for (const CellBorder& b : style.borders) {
-        if (b.line != BorderLine::Continuous)
-            return false;
-    }
-    return true;
 }
 
 } // namespace
