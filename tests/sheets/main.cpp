@@ -2,6 +2,7 @@
 #include "tst_printrun.h"
 #include "tst_render.h"
 #include "tst_sheetfill.h"
+#include "tst_textplacement.h"
 #include "tst_workbook.h"
 
 #include "testmain.h"
@@ -12,5 +13,5 @@ int main(int argc, char* argv[])
 {
     // Widgets, because one test drives the real preview window.
     QApplication app(argc, argv);
-    return runTests<WorkbookTest, SheetFillTest, RenderTest, PrintRunTest>(argc, argv);
+    return runTests<WorkbookTest, SheetFillTest, RenderTest, TextPlacementTest, PrintRunTest>(argc, argv);
 }
