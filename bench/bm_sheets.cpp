@@ -2,12 +2,19 @@
 #include "benchdata.h"
 
 #include "builtinapplication.h"
+#include "builtinworksheet.h"
 #include "groupbuilder.h"
 #include "imagepreview.h"
+#include "lotterysheet.h"
+#include "pagerenderer.h"
 #include "printrun.h"
 #include "qthost.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -50,5 +57,42 @@ void BM_PrintRunLottery(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * n);
 }
 BENCHMARK(BM_PrintRunLottery)->Arg(125)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// Loads the template, fills the lottery sheet and writes every page as PDF to a file.
+void BM_WritePdfLottery(benchmark::State& state)
+{
+    benchApp();
+    const int n = int(state.range(0));
+    const GroupTable groups = BuildGroups(benchNames(n));
+    const QString templatePath = QCoreApplication::applicationDirPath() + QStringLiteral("/Tavlo.xls");
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("lottery.pdf"));
+    ImagePreview unused;
+    int pages = 0;
+    for (auto _ : state) {
+        BuiltinApplication application(unused);
+        auto& sheet =
+            dynamic_cast<BuiltinWorksheet&>(application.Open(templatePath).Worksheets(QStringLiteral("アミダ")));
+        FillLotterySheet(sheet, groups, 1);
+        const PageRenderer renderer(sheet.sheet(), QStringLiteral("Tavlo.xls"));
+        QPdfWriter writer(pdf);
+        writer.setPageLayout(renderer.pageLayout());
+        writer.setResolution(1200);
+        QPainter painter(&writer);
+        for (int i = 0; i < renderer.pageCount(); ++i) {
+            if (i > 0)
+                writer.newPage();
+            renderer.paint(painter, i);
+        }
+        painter.end();
+        pages = renderer.pageCount();
+    }
+    if (QFileInfo(pdf).size() < 1000)
+        state.SkipWithError("no PDF written");
+    state.counters["pages"] = pages;
+    state.counters["KiB"] = double(QFileInfo(pdf).size()) / 1024;
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_WritePdfLottery)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -3,6 +3,23 @@
 
 #include "sheetworksheet.h"
 
+#include <utility>
+
+namespace {
+
+// The format of a lottery block without its merge: centred vertically, and horizontally when the
+// address holds an "A" or an "H", with a line on all borders.
+void formatCells(SheetWorksheet& sheet, const QString& address)
+{
+    const auto range = sheet.Range(address);
+    if (address.contains(u'H') || address.contains(u'A'))
+        range->SetHorizontalAlignment(XlHAlign::Center);
+    range->SetVerticalAlignment(XlVAlign::Center);
+    range->SetBordersLineStyle(XlLineStyle::Continuous);
+}
+
+} // namespace
+
 void FillLotterySheet(SheetWorksheet& sheet, const GroupTable& groups, int firstRow)
 {
     int k = 0;
@@ -20,22 +37,27 @@ void FillLotterySheet(SheetWorksheet& sheet, const GroupTable& groups, int first
             ++k;
         }
     }
+    if (k == 0)
+        return;
+    // Every cell of a block gets the same format, so each column's is set once for all the blocks;
+    // only the merges and the mid-height line go block by block.
+    const QString first = QString::number(firstRow);
+    const QString last = QString::number(firstRow + 2 * k - 1);
+    for (const auto& [left, right] : {std::pair(u'A', u'A'), std::pair(u'B', u'C'), std::pair(u'H', u'I')})
+        formatCells(sheet, left + first + u':' + right + last);
     for (int b = 1; b <= 2 * k; b += 2) {
         const QString top = QString::number(firstRow + b - 1);
         const QString bottom = QString::number(firstRow + b);
-        FormatBlock(sheet, QStringLiteral("A%1:A%2").arg(top, bottom));
-        FormatBlock(sheet, QStringLiteral("B%1:C%2").arg(top, bottom));
-        FormatBlock(sheet, QStringLiteral("H%1:I%2").arg(top, bottom));
-        sheet.Range(QStringLiteral("B%1:H%1").arg(top))->SetBorderLineStyle(XlBorder::Bottom, XlLineStyle::Continuous);
+        sheet.Range(u'A' + top + QStringLiteral(":A") + bottom)->Merge();
+        sheet.Range(u'B' + top + QStringLiteral(":C") + bottom)->Merge();
+        sheet.Range(u'H' + top + QStringLiteral(":I") + bottom)->Merge();
+        sheet.Range(u'B' + top + QStringLiteral(":H") + top)
+            ->SetBorderLineStyle(XlBorder::Bottom, XlLineStyle::Continuous);
     }
 }
 
 void FormatBlock(SheetWorksheet& sheet, const QString& address)
 {
-    const auto range = sheet.Range(address);
-    range->Merge();
-    if (address.contains(u'H') || address.contains(u'A'))
-        range->SetHorizontalAlignment(XlHAlign::Center);
-    range->SetVerticalAlignment(XlVAlign::Center);
-    range->SetBordersLineStyle(XlLineStyle::Continuous);
+    sheet.Range(address)->Merge();
+    formatCells(sheet, address);
 }

@@ -259,3 +259,22 @@ std::optional<CellRect> Sheet::usedArea() const
         return std::nullopt;
     return CellRect{1, 1, lastRow, lastColumn};
 }
+
+void Sheet::forEachShowingCell(const std::function<void(int row, int column)>& visit) const
+{
+    for (auto it = m_cells.constBegin(); it != m_cells.constEnd(); ++it) {
+        if (!it->text.isEmpty() || m_styles.at(it->style).showsWithoutText())
+            visit(rowOf(it.key()), columnOf(it.key()));
+    }
+}
+
+bool Sheet::hasShowingLineStyle() const
+{
+    for (const QHash<int, int>* styles : {&m_rowStyles, &m_columnStyles}) {
+        for (const int index : *styles) {
+            if (m_styles.at(index).showsWithoutText())
+                return true;
+        }
+    }
+    return false;
+}

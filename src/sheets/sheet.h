@@ -64,6 +64,10 @@ public:
     // The block from A1 to the last row and column that hold text, a border, a fill or a merged area;
     // empty when the sheet shows nothing.
     std::optional<CellRect> usedArea() const;
+    // Calls visit for every stored cell that shows on paper: text, or a border or fill of its own.
+    void forEachShowingCell(const std::function<void(int row, int column)>& visit) const;
+    // True when a row's or a column's format shows without text, so cells without an entry may show.
+    bool hasShowingLineStyle() const;
 
     PageSetup& pageSetup() { return m_pageSetup; }
     const PageSetup& pageSetup() const { return m_pageSetup; }

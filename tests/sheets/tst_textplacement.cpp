@@ -5,16 +5,20 @@
 
 #include <QTest>
 
+#include <cmath>
+
 namespace {
 
 constexpr double dpi = 96;
 
 // The bounding box, in pixels, of the ink inside a block given in points; empty when there is none.
+// Only pixels wholly inside the block count: a clip edge may shade the pixel it cuts.
 QRect inkIn(const QImage& image, const QRectF& points)
 {
-    const QRect box = QRect(QPoint(int(points.left() * dpi / 72), int(points.top() * dpi / 72)),
-                            QPoint(int(points.right() * dpi / 72) - 1, int(points.bottom() * dpi / 72) - 1))
-                          .intersected(image.rect());
+    const QRect box =
+        QRect(QPoint(int(std::ceil(points.left() * dpi / 72)), int(std::ceil(points.top() * dpi / 72))),
+              QPoint(int(std::floor(points.right() * dpi / 72)) - 1, int(std::floor(points.bottom() * dpi / 72)) - 1))
+            .intersected(image.rect());
     QRect ink;
     for (int y = box.top(); y <= box.bottom(); ++y) {
         for (int x = box.left(); x <= box.right(); ++x) {
