@@ -2,53 +2,39 @@
 #include "dialogpreview.h"
 
 #include "pagerenderer.h"
+#include "previewwindow.h"
 
 #include <QApplication>
 #include <QCursor>
-#include <QPainter>
-#include <QPrinter>
 #include <QScreen>
 
 #include <algorithm>
-#include <QPrintPreviewDialog>
 
 DialogPreview::DialogPreview(QWidget* parent) : m_parent(parent) {}
 
 void DialogPreview::Show(const Sheet& sheet, const QString& documentName)
 {
+    // Laying out is cheap; pages are painted only when the window shows them.
     const PageRenderer renderer(sheet, documentName);
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setFullPage(true);
-    printer.setPageLayout(renderer.pageLayout());
-    printer.setDocName(documentName.isEmpty() ? sheet.name() : documentName + QStringLiteral(" - ") + sheet.name());
-
-    QPrintPreviewDialog dialog(&printer, m_parent ? m_parent : QApplication::activeWindow());
-    dialog.setWindowTitle(QStringLiteral("印刷プレビュー - %1").arg(sheet.name()));
+    const QString docName = documentName.isEmpty() ? sheet.name() : documentName + QStringLiteral(" - ") + sheet.name();
+    PreviewWindow window(renderer, QStringLiteral("印刷プレビュー - %1").arg(sheet.name()), docName,
+                         m_parent ? m_parent : QApplication::activeWindow());
+    window.setOutputFileName(m_outputFileName);
     // Big enough to read a whole page.
-    if (const QScreen* screen = dialog.screen()) {
+    if (const QScreen* screen = window.screen()) {
         const QSize room = screen->availableSize();
-        dialog.resize(std::min(room.width() * 9 / 10, 1000), room.height() * 9 / 10);
+        window.resize(std::min(room.width() * 9 / 10, 1000), room.height() * 9 / 10);
     }
-    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&renderer](QPrinter* target) {
-        int first = 0;
-        int last = renderer.pageCount() - 1;
-        if (target->printRange() == QPrinter::PageRange && target->fromPage() > 0) {
-            first = std::max(first, target->fromPage() - 1);
-            last = std::min(last, target->toPage() - 1);
-        }
-        QPainter painter(target);
-        for (int i = first; i <= last; ++i) {
-            if (i > first)
-                target->newPage();
-            renderer.paint(painter, i);
-        }
-    });
     // The preview stands in for another program's window, which the caller's wait cursor never
     // covered: the user gets the normal pointer while it is open.
     const bool waiting = QGuiApplication::overrideCursor() != nullptr;
     if (waiting)
         QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
-    dialog.exec();
+    window.setModal(true);
+    window.show();
+    if (m_shown)
+        m_shown(window);
+    window.exec();
     if (waiting)
         QGuiApplication::restoreOverrideCursor();
 }

@@ -3,6 +3,9 @@
 
 #include "previewsink.h"
 
+#include <functional>
+
+class PreviewWindow;
 class QWidget;
 
 // The print preview window: modal, it returns when the user closes it; printing, also to a PDF file,
@@ -15,6 +18,13 @@ public:
 
     void Show(const Sheet& sheet, const QString& documentName) override;
 
+    // The file that printing to a file proposes; empty for the print dialog's own choice.
+    void setOutputFileName(const QString& fileName) { m_outputFileName = fileName; }
+    // Called with the window once it is shown, before it waits for the user.
+    void setShownHandler(std::function<void(PreviewWindow&)> handler) { m_shown = std::move(handler); }
+
 private:
     QWidget* m_parent;
+    QString m_outputFileName;
+    std::function<void(PreviewWindow&)> m_shown;
 };
