@@ -3,14 +3,17 @@
 
 #include "builtinapplication.h"
 #include "builtinworksheet.h"
+#include "dialogpreview.h"
 #include "groupbuilder.h"
 #include "imagepreview.h"
 #include "lotterysheet.h"
 #include "pagerenderer.h"
+#include "previewwindow.h"
 #include "printrun.h"
 #include "qthost.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
@@ -94,5 +97,39 @@ void BM_WritePdfLottery(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * n);
 }
 BENCHMARK(BM_WritePdfLottery)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// The lottery print run with the real preview window, from its start to the first page painted on
+// the screen; the window is closed at once after that.
+void BM_PreviewFirstPage(benchmark::State& state)
+{
+    benchApp();
+    const int n = int(state.range(0));
+    const GroupTable groups = BuildGroups(benchNames(n));
+    QuietHost host;
+    DialogPreview preview;
+    QElapsedTimer clock;
+    qint64 firstPage = -1;
+    int pages = 0;
+    preview.setShownHandler([&](PreviewWindow& window) {
+        pages = window.pageCount();
+        QObject::connect(&window, &PreviewWindow::pagePainted, &window, [&] {
+            if (firstPage < 0)
+                firstPage = clock.nsecsElapsed();
+            QMetaObject::invokeMethod(&window, &QDialog::reject, Qt::QueuedConnection);
+        });
+    });
+    for (auto _ : state) {
+        firstPage = -1;
+        clock.start();
+        PrintRun(host, 2, groups, n, [&preview] { return std::make_unique<BuiltinApplication>(preview); });
+        if (firstPage < 0) {
+            state.SkipWithError("the preview painted no page");
+            break;
+        }
+        state.SetIterationTime(double(firstPage) / 1e9);
+    }
+    state.counters["pages"] = pages;
+}
+BENCHMARK(BM_PreviewFirstPage)->Arg(1000)->Arg(32767)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -39,6 +39,12 @@ public:
     void setRowStyle(int row, const CellStyle& style);
     void setColumnStyle(int column, const CellStyle& style);
     const CellStyle& defaultStyle() const { return m_styles.front(); }
+    // Formats by their index in the sheet's table, for filling many cells with few formats.
+    int styleIndexAt(int row, int column) const { return styleIndex(row, column); }
+    int internStyle(const CellStyle& style) { return intern(style); }
+    void setStyleIndex(int row, int column, int index) { cellFor(row, column).style = index; }
+    // Makes room for that many more cells, so that a large fill does not grow the table step by step.
+    void reserveCells(qsizetype more) { m_cells.reserve(m_cells.size() + more); }
 
     // Merges the block into one area; merged areas that it overlaps are dissolved first. The texts
     // of the block other than its top-left cell are dropped.

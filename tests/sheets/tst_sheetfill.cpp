@@ -183,15 +183,36 @@ void SheetFillTest::lottery_lastBlockEndsAtRow51()
     QCOMPARE(s.usedArea(), (CellRect{1, 1, 51, 9}));
 }
 
+namespace {
+
+// Another engine's worksheet, as far as the fill can tell: it takes the path through ranges.
+class ForwardingWorksheet : public SheetWorksheet
+{
+public:
+    explicit ForwardingWorksheet(SheetWorksheet& inner) : m_inner(inner) {}
+    std::unique_ptr<SheetRange> Range(const QString& address) override { return m_inner.Range(address); }
+    void DeleteRows(const QString& address) override { m_inner.DeleteRows(address); }
+    void Select() override { m_inner.Select(); }
+
+private:
+    SheetWorksheet& m_inner;
+};
+
+} // namespace
+
 void SheetFillTest::lottery_sameCellsAsBlockByBlock_data()
 {
     QTest::addColumn<QString>("sheet");
     QTest::addColumn<int>("participants");
     QTest::addColumn<bool>("groupsFirst");
-    QTest::newRow("lottery, 7") << u"アミダ"_qs << 7 << false;
-    QTest::newRow("lottery, 5 with blanks") << u"アミダ"_qs << 5 << false;
-    QTest::newRow("lottery, 130") << u"アミダ"_qs << 130 << false;
-    QTest::newRow("combined, 20") << u"組合新"_qs << 20 << true;
+    QTest::addColumn<bool>("throughRanges");
+    for (const bool ranges : {false, true}) {
+        const char* way = ranges ? "ranges" : "built-in";
+        QTest::addRow("lottery, 7, %s", way) << u"アミダ"_qs << 7 << false << ranges;
+        QTest::addRow("lottery, 5 with blanks, %s", way) << u"アミダ"_qs << 5 << false << ranges;
+        QTest::addRow("lottery, 130, %s", way) << u"アミダ"_qs << 130 << false << ranges;
+        QTest::addRow("combined, 20, %s", way) << u"組合新"_qs << 20 << true << ranges;
+    }
 }
 
 // Formatting whole columns at once gives exactly the cells that formatting block by block gives.
@@ -200,6 +221,7 @@ void SheetFillTest::lottery_sameCellsAsBlockByBlock()
     QFETCH(QString, sheet);
     QFETCH(int, participants);
     QFETCH(bool, groupsFirst);
+    QFETCH(bool, throughRanges);
     const GroupTable groups = groupsOf(participants);
     const int first = groupsFirst ? 52 - 2 * participants : 1;
 
@@ -209,7 +231,11 @@ void SheetFillTest::lottery_sameCellsAsBlockByBlock()
         FillGroupSheet(filled.worksheet(sheet), groups);
         FillGroupSheet(plain.worksheet(sheet), groups);
     }
-    FillLotterySheet(filled.worksheet(sheet), groups, first);
+    ForwardingWorksheet forwarding(filled.worksheet(sheet));
+    if (throughRanges)
+        FillLotterySheet(forwarding, groups, first);
+    else
+        FillLotterySheet(filled.worksheet(sheet), groups, first);
     // The plain way: the same texts, then every block formatted by itself.
     BuiltinWorksheet& ws = plain.worksheet(sheet);
     int k = 0;
