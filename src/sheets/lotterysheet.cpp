@@ -63,8 +63,8 @@ void fillBuiltin(Sheet& sheet, const GroupTable& groups, int firstRow, int block
             const int top = firstRow + 2 * k;
             sheet.setText(top, 1, QString::number(k + 1));
             sheet.setText(top, 2, places.at(s - 1));
-            sheet.setText(top, 8, QString::number(g) + QStringLiteral("組 - ") + QChar(u'A' + s - 1) +
-                                      QStringLiteral("番"));
+            sheet.setText(top, 8,
+                          QString::number(g) + QStringLiteral("組 - ") + QChar(u'A' + s - 1) + QStringLiteral("番"));
             ++k;
         }
     }

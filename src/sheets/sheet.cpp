@@ -270,6 +270,8 @@ void Sheet::forEachShowingCell(const std::function<void(int row, int column)>& v
 
 bool Sheet::hasShowingLineStyle() const
 {
+    if (defaultStyle().showsWithoutText())
+        return true;
     for (const QHash<int, int>* styles : {&m_rowStyles, &m_columnStyles}) {
         for (const int index : *styles) {
             if (m_styles.at(index).showsWithoutText())

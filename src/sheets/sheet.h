@@ -72,7 +72,8 @@ public:
     std::optional<CellRect> usedArea() const;
     // Calls visit for every stored cell that shows on paper: text, or a border or fill of its own.
     void forEachShowingCell(const std::function<void(int row, int column)>& visit) const;
-    // True when a row's or a column's format shows without text, so cells without an entry may show.
+    // True when the default, a row's or a column's format shows without text, so that cells without
+    // an entry may show.
     bool hasShowingLineStyle() const;
 
     PageSetup& pageSetup() { return m_pageSetup; }

@@ -1,4 +1,5 @@
 // Tavlo — draws the day's groupings of a competition.
+#include "tst_pages.h"
 #include "tst_printrun.h"
 #include "tst_render.h"
 #include "tst_sheetfill.h"
@@ -13,5 +14,5 @@ int main(int argc, char* argv[])
 {
     // Widgets, because one test drives the real preview window.
     QApplication app(argc, argv);
-    return runTests<WorkbookTest, SheetFillTest, RenderTest, TextPlacementTest, PrintRunTest>(argc, argv);
+    return runTests<WorkbookTest, SheetFillTest, RenderTest, TextPlacementTest, PagesTest, PrintRunTest>(argc, argv);
 }
