@@ -14,6 +14,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
@@ -131,5 +132,59 @@ void BM_PreviewFirstPage(benchmark::State& state)
     state.counters["pages"] = pages;
 }
 BENCHMARK(BM_PreviewFirstPage)->Arg(1000)->Arg(32767)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Resident memory of the program in MiB, as the system counts it.
+double residentMiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').front().toDouble() / 1024;
+    }
+    return -1;
+}
+
+// Memory of the lottery preview: above the idle program while it is open and paged through, and what
+// stays after ten previews of 1,000 participants were opened and closed.
+void BM_PreviewMemory(benchmark::State& state)
+{
+    benchApp();
+    const int n = int(state.range(0));
+    const GroupTable groups = BuildGroups(benchNames(n));
+    const GroupTable thousand = BuildGroups(benchNames(1000));
+    QuietHost host;
+    DialogPreview preview;
+    double open = 0;
+    preview.setShownHandler([&](PreviewWindow& window) {
+        QObject::connect(&window, &PreviewWindow::pagePainted, &window, [&window, &open](int index) {
+            // Page on through the first pages as a user would, then note the memory and close.
+            if (index < 8) {
+                QMetaObject::invokeMethod(
+                    &window, [&window, index] { window.setCurrentPage(index + 1); }, Qt::QueuedConnection);
+                return;
+            }
+            open = std::max(open, residentMiB());
+            QMetaObject::invokeMethod(&window, &QDialog::reject, Qt::QueuedConnection);
+        });
+    });
+    auto run = [&](const GroupTable& table, int count) {
+        PrintRun(host, 2, table, count, [&preview] { return std::make_unique<BuiltinApplication>(preview); });
+    };
+    run(thousand, 1000); // fonts, icons and the template's first load belong to the idle program
+    const double idle = residentMiB();
+    for (auto _ : state)
+        run(groups, n);
+    const double closed = residentMiB();
+    for (int i = 0; i < 10; ++i)
+        run(thousand, 1000);
+    const double afterTen = residentMiB();
+    state.counters["idleMiB"] = idle;
+    state.counters["openAboveIdleMiB"] = open - idle;
+    state.counters["closedAboveIdleMiB"] = closed - idle;
+    state.counters["tenMoreAboveIdleMiB"] = afterTen - idle;
+}
+BENCHMARK(BM_PreviewMemory)->Arg(32767)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

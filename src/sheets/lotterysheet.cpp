@@ -36,10 +36,11 @@ void fillBuiltin(Sheet& sheet, const GroupTable& groups, int firstRow, int block
     line.line = BorderLine::Continuous;
     QHash<int, int> edited[Parts];
     auto formatted = [&](int row, int column, Part part, bool topRow) {
-        const int base = sheet.styleIndexAt(row, column);
-        auto found = edited[part].constFind(base * 2 + int(topRow));
-        if (found == edited[part].constEnd()) {
-            CellStyle style = sheet.style(row, column);
+        sheet.restyle(row, column, [&](int base) {
+            const auto found = edited[part].constFind(base * 2 + int(topRow));
+            if (found != edited[part].constEnd())
+                return found.value();
+            CellStyle style = sheet.styleAt(base);
             if (part != Line) {
                 if (part != Name)
                     style.horizontal = HorizontalAlign::Center;
@@ -48,9 +49,10 @@ void fillBuiltin(Sheet& sheet, const GroupTable& groups, int firstRow, int block
             }
             if (topRow && column >= 2 && column <= 8)
                 style.border(Edge::Bottom) = line;
-            found = edited[part].insert(base * 2 + int(topRow), sheet.internStyle(style));
-        }
-        sheet.setStyleIndex(row, column, found.value());
+            const int index = sheet.internStyle(style);
+            edited[part].insert(base * 2 + int(topRow), index);
+            return index;
+        });
     };
 
     sheet.reserveCells(qsizetype(blocks) * 14);

@@ -223,13 +223,22 @@ PageRenderer::PageRenderer(const Sheet& sheet, const QString& documentName)
 
     m_columnX.append(0);
     m_rowY.append(0);
-    const auto used = m_sheet.usedArea();
-    if (!used) {
+    // The used area and the cells that show, in one walk over the sheet.
+    std::vector<std::pair<int, int>> showing;
+    m_sheet.forEachShowingCell([&](int row, int column) {
+        showing.emplace_back(row, column);
+        m_lastRow = std::max(m_lastRow, row);
+        m_lastColumn = std::max(m_lastColumn, column);
+    });
+    const QList<CellRect> merges = m_sheet.mergedAreas();
+    for (const CellRect& area : merges) {
+        m_lastRow = std::max(m_lastRow, area.bottom);
+        m_lastColumn = std::max(m_lastColumn, area.right);
+    }
+    if (m_lastRow == 0) {
         m_pages.append(Page{});
         return;
     }
-    m_lastRow = used->bottom;
-    m_lastColumn = used->right;
     m_columnX.reserve(m_lastColumn + 1);
     for (int c = 1; c <= m_lastColumn; ++c)
         m_columnX.append(m_columnX.back() + m_sheet.columnWidth(c));
@@ -276,7 +285,7 @@ PageRenderer::PageRenderer(const Sheet& sheet, const QString& documentName)
         columnRuns = cutIntoRuns(m_columnX, m_lastColumn, width / m_scale);
         rowRuns = cutRows(height / m_scale);
     }
-    findShownPages(columnRuns, rowRuns);
+    findShownPages(columnRuns, rowRuns, showing, merges);
     if (m_pages.isEmpty())
         m_pages.append(Page{});
 }
@@ -306,15 +315,22 @@ QList<std::pair<int, int>> PageRenderer::cutRows(double limit) const
 // A page that would show nothing is left out, as the spreadsheet does. What shows is found from the
 // cells that are stored, so that a sheet reaching far out costs only what it holds.
 void PageRenderer::findShownPages(const QList<std::pair<int, int>>& columnRuns,
-                                  const QList<std::pair<int, int>>& rowRuns)
+                                  const QList<std::pair<int, int>>& rowRuns,
+                                  const std::vector<std::pair<int, int>>& showing, const QList<CellRect>& merges)
 {
     const qsizetype across = columnRuns.size();
     const qsizetype down = rowRuns.size();
-    auto runOf = [](const QList<std::pair<int, int>>& runs, int at) {
-        const auto it = std::upper_bound(runs.begin(), runs.end(), at,
-                                         [](int value, const std::pair<int, int>& run) { return value < run.first; });
-        return qsizetype(it - runs.begin()) - 1;
+    // The run that holds each row and each column.
+    auto runIndex = [](const QList<std::pair<int, int>>& runs, int last) {
+        std::vector<int> index(size_t(last) + 1, 0);
+        for (qsizetype i = 0; i < runs.size(); ++i) {
+            for (int at = runs[i].first; at <= runs[i].second; ++at)
+                index[size_t(at)] = int(i);
+        }
+        return index;
     };
+    const std::vector<int> rowRun = runIndex(rowRuns, m_lastRow);
+    const std::vector<int> columnRun = runIndex(columnRuns, m_lastColumn);
     std::vector<bool> shown(size_t(across * down), false);
     qsizetype count = 0;
     auto mark = [&](qsizetype column, qsizetype row) {
@@ -324,15 +340,11 @@ void PageRenderer::findShownPages(const QList<std::pair<int, int>>& columnRuns,
             ++count;
         }
     };
-    m_sheet.forEachShowingCell([&](int row, int column) {
-        if (row <= m_lastRow && column <= m_lastColumn)
-            mark(runOf(columnRuns, column), runOf(rowRuns, row));
-    });
-    for (const CellRect& area : m_sheet.mergedAreas()) {
-        const qsizetype right = runOf(columnRuns, std::min(area.right, m_lastColumn));
-        const qsizetype bottom = runOf(rowRuns, std::min(area.bottom, m_lastRow));
-        for (qsizetype c = runOf(columnRuns, area.left); c <= right; ++c) {
-            for (qsizetype r = runOf(rowRuns, area.top); r <= bottom; ++r)
+    for (const auto& [row, column] : showing)
+        mark(columnRun[size_t(column)], rowRun[size_t(row)]);
+    for (const CellRect& area : merges) {
+        for (int c = columnRun[size_t(area.left)]; c <= columnRun[size_t(area.right)]; ++c) {
+            for (int r = rowRun[size_t(area.top)]; r <= rowRun[size_t(area.bottom)]; ++r)
                 mark(c, r);
         }
     }

@@ -6,6 +6,7 @@
 #include "sheet.h"
 
 #include <optional>
+#include <vector>
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -87,7 +88,8 @@ private:
     double titleHeight(const Page& page) const;
     QPointF origin(const Page& page) const;
     QList<std::pair<int, int>> cutRows(double limit) const;
-    void findShownPages(const QList<std::pair<int, int>>& columnRuns, const QList<std::pair<int, int>>& rowRuns);
+    void findShownPages(const QList<std::pair<int, int>>& columnRuns, const QList<std::pair<int, int>>& rowRuns,
+                        const std::vector<std::pair<int, int>>& showing, const QList<CellRect>& merges);
     QList<CellView> viewOf(const Band& band) const;
     const FontEntry& fontOf(const QPainter& painter, const CellStyle& style) const;
     void paintBand(QPainter& painter, const Band& band) const;

@@ -28,7 +28,7 @@ namespace {
 constexpr int gap = 12; // pixels around each page
 constexpr double minZoom = 0.1;
 constexpr double maxZoom = 8;
-constexpr qsizetype cachedKiB = 32 * 1024;        // page images kept for scrolling back
+constexpr qsizetype cachedKiB = 16 * 1024;        // page images kept for scrolling back
 constexpr qsizetype largestCachedKiB = 12 * 1024; // a page larger than this is painted in place
 
 QIcon previewIcon(const char* name)

@@ -72,6 +72,12 @@ void Sheet::setStyle(int row, int column, const CellStyle& style)
     cellFor(row, column).style = index;
 }
 
+void Sheet::restyle(int row, int column, const std::function<int(int)>& map)
+{
+    Cell& cell = cellFor(row, column);
+    cell.style = map(cell.style);
+}
+
 void Sheet::editStyles(const CellRect& block, const std::function<void(CellStyle&)>& edit)
 {
     // Most cells of a block share a format: edit each distinct one once.

@@ -40,9 +40,10 @@ public:
     void setColumnStyle(int column, const CellStyle& style);
     const CellStyle& defaultStyle() const { return m_styles.front(); }
     // Formats by their index in the sheet's table, for filling many cells with few formats.
-    int styleIndexAt(int row, int column) const { return styleIndex(row, column); }
     int internStyle(const CellStyle& style) { return intern(style); }
-    void setStyleIndex(int row, int column, int index) { cellFor(row, column).style = index; }
+    const CellStyle& styleAt(int index) const { return m_styles.at(index); }
+    // Gives the cell the format index that map returns for the one it shows, in one lookup.
+    void restyle(int row, int column, const std::function<int(int)>& map);
     // Makes room for that many more cells, so that a large fill does not grow the table step by step.
     void reserveCells(qsizetype more) { m_cells.reserve(m_cells.size() + more); }
 
