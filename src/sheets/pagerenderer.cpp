@@ -8,7 +8,6 @@
 #include <QFontMetricsF>
 #include <QPaintDevice>
 #include <QPainter>
-#include <QTextLayout>
 #include <QTime>
 
 #include <algorithm>
@@ -602,29 +601,19 @@ void PageRenderer::paintText(QPainter& painter, const Band& band, const QList<Ce
         return;
     }
 
-    // One line, laid out once; its width places it, decides the run-on and whether to clip.
-    auto layOut = [&](QTextLayout& layout, const QFont& font) {
-        layout.setFont(font);
-        layout.setCacheEnabled(true);
-        layout.beginLayout();
-        QTextLine line = layout.createLine();
-        line.setNumColumns(int(text.size()));
-        layout.endLayout();
-        return line;
-    };
-    QTextLayout layout(text, entry.font, painter.device());
-    QTextLine line = layOut(layout, entry.font);
-    double width = line.naturalTextWidth();
+    // One line, measured once; the width places it, decides the run-on and whether to clip. The
+    // metrics are those of the painter's device, whose resolution the font was sized for.
+    QFont font = entry.font;
+    QFontMetricsF metrics = entry.metrics;
+    double width = metrics.horizontalAdvance(text);
     if (style.shrinkToFit) {
         const double room = area.width() - 2 * cellPadding - indent;
         // Glyph widths do not shrink in proportion at small sizes: shrink again until it fits.
-        QFont smaller = entry.font;
-        const double smallest = smaller.pointSizeF() * 0.3;
-        for (int tries = 0; tries < 4 && width > room && room > 0 && smaller.pointSizeF() > smallest; ++tries) {
-            smaller.setPointSizeF(std::max(smallest, smaller.pointSizeF() * room / width * (tries > 0 ? 0.97 : 1)));
-            layout.clearLayout();
-            line = layOut(layout, smaller);
-            width = line.naturalTextWidth();
+        const double smallest = font.pointSizeF() * 0.3;
+        for (int tries = 0; tries < 4 && width > room && room > 0 && font.pointSizeF() > smallest; ++tries) {
+            font.setPointSizeF(std::max(smallest, font.pointSizeF() * room / width * (tries > 0 ? 0.97 : 1)));
+            metrics = QFontMetricsF(font, painter.device());
+            width = metrics.horizontalAdvance(text);
         }
     }
 
@@ -663,20 +652,22 @@ void PageRenderer::paintText(QPainter& painter, const Band& band, const QList<Ce
         x = inner.center().x() - width / 2;
     else if (align & Qt::AlignRight)
         x = inner.right() - width;
-    const double height = line.ascent() + line.descent();
+    const double height = metrics.ascent() + metrics.descent();
     double y = inner.bottom() - height;
     if (align & Qt::AlignTop)
         y = inner.top();
     else if (align & Qt::AlignVCenter)
         y = inner.center().y() - height / 2;
 
+    painter.setFont(font);
+    const QPointF baseline(x, y + metrics.ascent());
     if (x >= box.left() && x + width <= box.right() && y >= box.top() && y + height <= box.bottom()) {
-        layout.draw(&painter, QPointF(x, y));
+        painter.drawText(baseline, text);
         return;
     }
     painter.save();
     painter.setClipRect(box, Qt::IntersectClip);
-    layout.draw(&painter, QPointF(x, y));
+    painter.drawText(baseline, text);
     painter.restore();
 }
 

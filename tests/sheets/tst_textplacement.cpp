@@ -213,3 +213,43 @@ void TextPlacementTest::fitToHeight_unevenRowsKeepToThePageCount()
     }
     QCOMPARE(row, 5);
 }
+
+void TextPlacementTest::textSize_sameAtEveryResolution_data()
+{
+    QTest::addColumn<double>("resolution");
+    QTest::newRow("48 dpi") << 48.0; // a preview zoomed out
+    QTest::newRow("58 dpi") << 58.0;
+    QTest::newRow("300 dpi") << 300.0;
+}
+
+// The page looks the same at any resolution: the text takes the same share of its cell.
+void TextPlacementTest::textSize_sameAtEveryResolution()
+{
+    QFETCH(double, resolution);
+    Sheet sheet = plainSheet();
+    sheet.setColumnWidth(2, 120);
+    sheet.setRowHeight(2, 30);
+    sheet.setStyle(2, 2, styleOf(sheet, HorizontalAlign::Center, VerticalAlign::Center));
+    sheet.setText(2, 2, QStringLiteral("4201組 - B番"));
+    const PageRenderer renderer(sheet);
+    auto inkShare = [&](double at) {
+        const QImage page = renderer.pageImage(0, at);
+        const QRectF cell = renderer.cellRect(0, 2, 2);
+        const QRect pixels(QPoint(int(std::ceil(cell.left() * at / 72)), int(std::ceil(cell.top() * at / 72))),
+                           QPoint(int(cell.right() * at / 72) - 1, int(cell.bottom() * at / 72) - 1));
+        QRect ink;
+        for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
+            for (int x = pixels.left(); x <= pixels.right(); ++x) {
+                if (qGray(page.pixel(x, y)) < 200)
+                    ink |= QRect(x, y, 1, 1);
+            }
+        }
+        return QSizeF(double(ink.width()) / pixels.width(), double(ink.height()) / pixels.height());
+    };
+    const QSizeF expected = inkShare(dpi);
+    const QSizeF actual = inkShare(resolution);
+    QVERIFY2(qAbs(actual.width() - expected.width()) < 0.1,
+             qPrintable(QStringLiteral("%1 of the width, %2 at 96 dpi").arg(actual.width()).arg(expected.width())));
+    QVERIFY2(qAbs(actual.height() - expected.height()) < 0.15,
+             qPrintable(QStringLiteral("%1 of the height, %2 at 96 dpi").arg(actual.height()).arg(expected.height())));
+}

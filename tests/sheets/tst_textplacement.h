@@ -17,4 +17,6 @@ private Q_SLOTS:
     void runOn_overEmptyNeighboursOnly();
     void shrinkToFit_keepsLongNameWholeInsideItsCell();
     void fitToHeight_unevenRowsKeepToThePageCount();
+    void textSize_sameAtEveryResolution_data();
+    void textSize_sameAtEveryResolution();
 };
