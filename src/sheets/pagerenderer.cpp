@@ -8,6 +8,7 @@
 #include <QFontMetricsF>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QTextLayout>
 #include <QTime>
 
 #include <algorithm>
@@ -491,17 +492,18 @@ QList<PageRenderer::CellView> PageRenderer::viewOf(const Band& band) const
     return cells;
 }
 
-const PageRenderer::FontEntry& PageRenderer::fontOf(const QPainter& painter, const CellStyle& style) const
+const PageRenderer::FontEntry& PageRenderer::fontOf(const QPainter& painter, const CellStyle& style, int quarters) const
 {
     const double dpi = painter.device()->logicalDpiY();
     if (dpi != m_fontDpi) {
         m_fonts.clear();
         m_fontDpi = dpi;
     }
-    auto found = m_fonts.find(&style);
+    auto found = m_fonts.find({&style, quarters});
     if (found == m_fonts.end()) {
-        const QFont font = fontFor(painter, style.fontName, style.fontSize, style.bold, style.italic, style.underline);
-        found = m_fonts.insert(&style, FontEntry{font, QFontMetricsF(font, painter.device())});
+        const double points = quarters > 0 ? quarters / 4.0 : style.fontSize;
+        const QFont font = fontFor(painter, style.fontName, points, style.bold, style.italic, style.underline);
+        found = m_fonts.insert({&style, quarters}, FontEntry{font});
     }
     return found.value();
 }
@@ -603,17 +605,30 @@ void PageRenderer::paintText(QPainter& painter, const Band& band, const QList<Ce
 
     // One line, measured once; the width places it, decides the run-on and whether to clip. The
     // metrics are those of the painter's device, whose resolution the font was sized for.
-    QFont font = entry.font;
-    QFontMetricsF metrics = entry.metrics;
-    double width = metrics.horizontalAdvance(text);
+    // One line, laid out once: its width places it, decides the run-on and whether to clip, and the
+    // same layout is drawn. It is laid out for the painter's device, whose resolution the font was
+    // sized for.
+    std::optional<QTextLayout> layout;
+    QTextLine line;
+    auto layOut = [&](const QFont& font) {
+        layout.emplace(text, font, painter.device());
+        layout->beginLayout();
+        line = layout->createLine();
+        line.setNumColumns(int(text.size()));
+        layout->endLayout();
+        return line.naturalTextWidth();
+    };
+    double width = layOut(entry.font);
     if (style.shrinkToFit) {
         const double room = area.width() - 2 * cellPadding - indent;
-        // Glyph widths do not shrink in proportion at small sizes: shrink again until it fits.
-        const double smallest = font.pointSizeF() * 0.3;
-        for (int tries = 0; tries < 4 && width > room && room > 0 && font.pointSizeF() > smallest; ++tries) {
-            font.setPointSizeF(std::max(smallest, font.pointSizeF() * room / width * (tries > 0 ? 0.97 : 1)));
-            metrics = QFontMetricsF(font, painter.device());
-            width = metrics.horizontalAdvance(text);
+        // Shrunk in steps of a quarter point, so that names of about the same length share a font
+        // (and its glyphs); glyph widths do not shrink in proportion, so shrink again until it fits.
+        const int smallest = std::max(1, int(std::ceil(style.fontSize * 0.3 * 4)));
+        int quarters = int(std::floor(style.fontSize * 4));
+        for (int tries = 0; tries < 4 && width > room && room > 0 && quarters > smallest; ++tries) {
+            const int next = int(std::floor(quarters * room / width));
+            quarters = std::max(smallest, next < quarters ? next : quarters - 1);
+            width = layOut(fontOf(painter, style, quarters).font);
         }
     }
 
@@ -652,22 +667,20 @@ void PageRenderer::paintText(QPainter& painter, const Band& band, const QList<Ce
         x = inner.center().x() - width / 2;
     else if (align & Qt::AlignRight)
         x = inner.right() - width;
-    const double height = metrics.ascent() + metrics.descent();
+    const double height = line.ascent() + line.descent();
     double y = inner.bottom() - height;
     if (align & Qt::AlignTop)
         y = inner.top();
     else if (align & Qt::AlignVCenter)
         y = inner.center().y() - height / 2;
 
-    painter.setFont(font);
-    const QPointF baseline(x, y + metrics.ascent());
     if (x >= box.left() && x + width <= box.right() && y >= box.top() && y + height <= box.bottom()) {
-        painter.drawText(baseline, text);
+        layout->draw(&painter, QPointF(x, y));
         return;
     }
     painter.save();
     painter.setClipRect(box, Qt::IntersectClip);
-    painter.drawText(baseline, text);
+    layout->draw(&painter, QPointF(x, y));
     painter.restore();
 }
 

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include <QFont>
-#include <QFontMetricsF>
 #include <QHash>
 #include <QList>
 #include <QPageLayout>
@@ -75,11 +74,10 @@ private:
         QString text;
         std::optional<CellRect> merge;
     };
-    // One font per cell style and painter resolution, with its metrics.
+    // One font per cell style and painter resolution.
     struct FontEntry
     {
         QFont font;
-        QFontMetricsF metrics;
     };
 
     // Edges from the sheet's top-left corner, in points; also for cells past the used area.
@@ -91,7 +89,8 @@ private:
     void findShownPages(const QList<std::pair<int, int>>& columnRuns, const QList<std::pair<int, int>>& rowRuns,
                         const std::vector<std::pair<int, int>>& showing, const QList<CellRect>& merges);
     QList<CellView> viewOf(const Band& band) const;
-    const FontEntry& fontOf(const QPainter& painter, const CellStyle& style) const;
+    // The style's font, or the same shrunk to quarters points of the sheet when quarters is not 0.
+    const FontEntry& fontOf(const QPainter& painter, const CellStyle& style, int quarters = 0) const;
     void paintBand(QPainter& painter, const Band& band) const;
     void paintText(QPainter& painter, const Band& band, const QList<CellView>& cells, int row, int column,
                    const QRectF& area, const CellStyle& style, const QString& text) const;
@@ -110,6 +109,6 @@ private:
     QList<Page> m_pages;
     int m_titleFirstRow = 0; // print titles inside the used area, 0 when none
     int m_titleLastRow = 0;
-    mutable QHash<const CellStyle*, FontEntry> m_fonts;
+    mutable QHash<std::pair<const CellStyle*, int>, FontEntry> m_fonts;
     mutable double m_fontDpi = 0;
 };
