@@ -34,8 +34,12 @@ Sheet::Cell& Sheet::cellFor(int row, int column)
 {
     const quint64 k = key(row, column);
     auto cell = m_cells.find(k);
-    if (cell == m_cells.end())
-        cell = m_cells.insert(k, Cell{QString(), styleIndex(row, column)});
+    if (cell == m_cells.end()) {
+        // Not stored, so the cell shows its row's or column's format: no second search of the cells.
+        const auto rowStyle = m_rowStyles.constFind(row);
+        const int style = rowStyle != m_rowStyles.constEnd() ? rowStyle.value() : m_columnStyles.value(column, 0);
+        cell = m_cells.insert(k, Cell{QString(), style});
+    }
     return cell.value();
 }
 
