@@ -298,7 +298,8 @@ void TavloFTest::eachUserAction_refreshesOnce()
             once("shift-click", [&] { program.clickRow(QStringLiteral("lstMen"), 4, Qt::ShiftModifier); }),
             once("ctrl-click", [&] { program.clickRow(QStringLiteral("lstMen"), 2, Qt::ControlModifier); }),
             once("add", [&] { program.button(QStringLiteral("cmdAdd"))->click(); }),
-            once("participant click", [&] { program.clickRow(QStringLiteral("lstPlay"), 1); }),
+            once("participant click", [&] { program.clickRow(QStringLiteral("lstPlay"), 2); }),
+            // Deleting the last participant moves the selection to the new last one.
             once("delete", [&] { program.button(QStringLiteral("cmdDel"))->click(); }),
             once("other",
                  [&] {
