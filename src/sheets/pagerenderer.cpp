@@ -486,8 +486,11 @@ QList<PageRenderer::CellView> PageRenderer::viewOf(const Band& band) const
     QList<CellView> cells;
     cells.reserve((band.lastRow - band.firstRow + 1) * (band.lastColumn - band.firstColumn + 1));
     for (int r = band.firstRow; r <= band.lastRow; ++r) {
-        for (int c = band.firstColumn; c <= band.lastColumn; ++c)
-            cells.append(CellView{&m_sheet.style(r, c), m_sheet.text(r, c), m_sheet.mergedArea(r, c)});
+        for (int c = band.firstColumn; c <= band.lastColumn; ++c) {
+            CellView& cell = cells.emplace_back();
+            cell.style = &m_sheet.styleAndText(r, c, cell.text);
+            cell.merge = m_sheet.mergedArea(r, c);
+        }
     }
     return cells;
 }

@@ -70,6 +70,18 @@ const CellStyle& Sheet::style(int row, int column) const
     return m_styles.at(styleIndex(row, column));
 }
 
+const CellStyle& Sheet::styleAndText(int row, int column, QString& text) const
+{
+    const auto cell = m_cells.constFind(key(row, column));
+    if (cell == m_cells.constEnd()) {
+        text.clear();
+        const auto rowStyle = m_rowStyles.constFind(row);
+        return m_styles.at(rowStyle != m_rowStyles.constEnd() ? rowStyle.value() : m_columnStyles.value(column, 0));
+    }
+    text = cell->text;
+    return m_styles.at(cell->style);
+}
+
 void Sheet::setStyle(int row, int column, const CellStyle& style)
 {
     const int index = intern(style);

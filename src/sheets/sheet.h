@@ -39,6 +39,8 @@ public:
     void setRowStyle(int row, const CellStyle& style);
     void setColumnStyle(int column, const CellStyle& style);
     const CellStyle& defaultStyle() const { return m_styles.front(); }
+    // The format a cell shows and its text, found with one lookup.
+    const CellStyle& styleAndText(int row, int column, QString& text) const;
     // Formats by their index in the sheet's table, for filling many cells with few formats.
     int internStyle(const CellStyle& style) { return intern(style); }
     const CellStyle& styleAt(int index) const { return m_styles.at(index); }
