@@ -66,7 +66,9 @@ void BuiltinApplication::closeWorkbook(BuiltinWorkbook& book)
     closing.reset();
 #ifdef __GLIBC__
     // A filled sheet is many small blocks, which the allocator would otherwise keep after the
-    // workbook is gone: the memory of a long sheet goes back to the system with it.
-    malloc_trim(0);
+    // workbook is gone: the memory of a long sheet goes back to the system with it. A short one
+    // leaves too little to be worth the walk over the heap.
+    if (mallinfo2().fordblks > 16 * 1024 * 1024)
+        malloc_trim(0);
 #endif
 }
