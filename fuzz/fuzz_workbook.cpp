@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 namespace {
 
@@ -128,8 +129,15 @@ void renderSheet(const Sheet& sheet)
     const auto used = sheet.usedArea();
     if (used && qint64(used->rows()) * used->columns() > maxPaintedCells)
         return;
-    const PageRenderer renderer(sheet, QStringLiteral("fuzz.xls"));
-    if (renderer.pageCount() < 1 || !std::isfinite(renderer.scale()) || renderer.scale() <= 0)
+    std::optional<PageRenderer> laidOut;
+    try {
+        laidOut.emplace(sheet, QStringLiteral("fuzz.xls"));
+    } catch (const SheetError&) {
+        return; // more pages than a print run takes: refused, as it must be
+    }
+    const PageRenderer& renderer = *laidOut;
+    if (renderer.pageCount() < 1 || renderer.pageCount() > PageRenderer::MaxPages || !std::isfinite(renderer.scale()) ||
+        renderer.scale() <= 0)
         __builtin_trap();
     for (int i = 0; i < renderer.pageCount(); ++i) {
         const PageRenderer::Page& p = renderer.page(i);

@@ -3,6 +3,7 @@
 
 #include <QCollator>
 #include <QLocale>
+#include <QSignalBlocker>
 
 #include <algorithm>
 #include <numeric>
@@ -25,13 +26,73 @@ bool keyLess(const QCollatorSortKey& a, const QCollatorSortKey& b)
     return a.compare(b) < 0;
 }
 
+// Qt's selection model does work in proportion to the number of its ranges on every change, and
+// picking members one by one leaves one range per pick. After a change that is not part of a drag
+// or a Shift range (those keep their current range open), touching ranges are joined again once
+// they outnumber the joined runs by far, so that the work per pick stays small and amortised.
+class CompactSelectionModel final : public QItemSelectionModel
+{
+public:
+    CompactSelectionModel(QAbstractItemModel* model, QObject* parent) : QItemSelectionModel(model, parent) {}
+
+    using QItemSelectionModel::select;
+    void select(const QItemSelection& selection, QItemSelectionModel::SelectionFlags command) override
+    {
+        QItemSelectionModel::select(selection, command);
+        if (command & Clear)
+            m_ranges = 0;
+        m_ranges += int(selection.size());
+        if ((command & Current) || m_ranges <= 2 * m_runs + 16)
+            return;
+        QList<std::pair<int, int>> runs;
+        for (const QItemSelectionRange& range : QItemSelectionModel::selection()) {
+            if (range.isValid())
+                runs.append({range.top(), range.bottom()});
+        }
+        std::sort(runs.begin(), runs.end());
+        QItemSelection joined;
+        int first = -1;
+        int last = -2;
+        auto flush = [&] {
+            if (first >= 0)
+                joined.append(QItemSelectionRange(model()->index(first, 0), model()->index(last, 0)));
+        };
+        for (const auto& [top, bottom] : runs) {
+            if (top > last + 1) {
+                flush();
+                first = top;
+            }
+            last = std::max(last, bottom);
+        }
+        flush();
+        m_runs = int(joined.size());
+        m_ranges = m_runs;
+        // The rows stay the same, so nothing is announced; the second call moves the joined runs
+        // out of the current range, where the next Shift range would otherwise replace them.
+        const QSignalBlocker quiet(this);
+        QItemSelectionModel::select(joined, ClearAndSelect);
+        QItemSelectionModel::select(QItemSelection(), Select);
+    }
+
+private:
+    int m_ranges = 0; // ranges added since the last join, an upper bound
+    int m_runs = 0;   // runs after the last join
+};
+
 } // namespace
 
 ListFullError::ListFullError() : TavloError(QStringLiteral("登録できる人数の上限（32767人）を超えました。")) {}
 
 NameList::NameList(Order order, QObject* parent)
-    : QAbstractListModel(parent), m_order(order), m_selection(new QItemSelectionModel(this, this))
+    : QAbstractListModel(parent), m_order(order), m_selection(new CompactSelectionModel(this, this))
 {
+    connect(m_selection, &QItemSelectionModel::selectionChanged, this, &NameList::noteSelectionChange);
+    const auto recount = [this] { m_selectedCountValid = false; };
+    connect(this, &QAbstractItemModel::rowsInserted, this, recount);
+    connect(this, &QAbstractItemModel::rowsRemoved, this, recount);
+    connect(this, &QAbstractItemModel::rowsMoved, this, recount);
+    connect(this, &QAbstractItemModel::modelReset, this, recount);
+    connect(this, &QAbstractItemModel::layoutChanged, this, recount);
 }
 
 NameList::~NameList() = default;
@@ -188,9 +249,69 @@ void NameList::setNames(const QStringList& names)
     endResetModel();
 }
 
+namespace {
+
+int rowsIn(const QItemSelection& selection)
+{
+    int rows = 0;
+    for (const QItemSelectionRange& range : selection) {
+        if (range.isValid())
+            rows += range.height();
+    }
+    return rows;
+}
+
+} // namespace
+
+void NameList::noteSelectionChange(const QItemSelection& selected, const QItemSelection& deselected)
+{
+    // The two deltas are exact: rows newly selected and rows no longer selected.
+    if (m_selectedCountValid)
+        m_selectedCount += rowsIn(selected) - rowsIn(deselected);
+}
+
+std::vector<std::pair<int, int>> NameList::selectedRuns() const
+{
+    std::vector<std::pair<int, int>> runs;
+    const QItemSelection selection = m_selection->selection();
+    runs.reserve(selection.size());
+    for (const QItemSelectionRange& range : selection) {
+        if (range.isValid())
+            runs.emplace_back(range.top(), range.bottom());
+    }
+    // Ranges come in the order they were made and may touch: sort and join them.
+    std::sort(runs.begin(), runs.end());
+    std::size_t joined = 0;
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        if (joined > 0 && runs[i].first <= runs[joined - 1].second + 1)
+            runs[joined - 1].second = std::max(runs[joined - 1].second, runs[i].second);
+        else
+            runs[joined++] = runs[i];
+    }
+    runs.resize(joined);
+    return runs;
+}
+
 int NameList::selectedCount() const
 {
-    return int(m_selection->selectedRows().size());
+    if (!m_selectedCountValid) {
+        m_selectedCount = 0;
+        for (const auto& [first, last] : selectedRuns())
+            m_selectedCount += last - first + 1;
+        m_selectedCountValid = true;
+    }
+    return m_selectedCount;
+}
+
+QList<int> NameList::selectedIndexes() const
+{
+    QList<int> rows;
+    rows.reserve(selectedCount());
+    for (const auto& [first, last] : selectedRuns()) {
+        for (int row = first; row <= last; ++row)
+            rows.append(row);
+    }
+    return rows;
 }
 
 bool NameList::isSelected(int index) const
@@ -205,10 +326,12 @@ void NameList::setSelected(int index, bool selected)
 
 int NameList::selectedIndex() const
 {
+    if (selectedCount() == 0)
+        return -1;
     int lowest = -1;
-    for (const QModelIndex& index : m_selection->selectedRows()) {
-        if (lowest < 0 || index.row() < lowest)
-            lowest = index.row();
+    for (const QItemSelectionRange& range : m_selection->selection()) {
+        if (range.isValid() && (lowest < 0 || range.top() < lowest))
+            lowest = range.top();
     }
     return lowest;
 }

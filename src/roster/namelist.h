@@ -53,7 +53,10 @@ public:
     void setNames(const QStringList& names);
 
     QItemSelectionModel* selectionModel() const { return m_selection; }
+    // How many entries are selected; kept up to date from the selection's changes, so asking is cheap.
     int selectedCount() const;
+    // The selected indexes in ascending order.
+    QList<int> selectedIndexes() const;
     bool isSelected(int index) const;
     void setSelected(int index, bool selected);
     // The lowest selected index, or -1 when nothing is selected.
@@ -68,6 +71,9 @@ private:
     void insertSortedRange(const QStringList& names);
     void countIn(const QString& name);
     void countOut(const QString& name);
+    // The selected rows as disjoint, ascending [first, last] runs, from the selection's ranges.
+    std::vector<std::pair<int, int>> selectedRuns() const;
+    void noteSelectionChange(const QItemSelection& selected, const QItemSelection& deselected);
 
     Order m_order;
     QStringList m_names;
@@ -77,6 +83,10 @@ private:
     mutable QHash<QString, int> m_count;
     mutable bool m_countValid = true;
     QItemSelectionModel* m_selection;
+    // Rows change under the selection without a selectionChanged signal (a reset, an insertion inside
+    // a selected range): the count is then taken again from the ranges when next asked.
+    mutable int m_selectedCount = 0;
+    mutable bool m_selectedCountValid = true;
 };
 
 // Adds name unless an entry equal to it (exact code units) already stands in the list.

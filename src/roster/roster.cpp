@@ -31,11 +31,7 @@ void Roster::SeedMembers()
 
 void Roster::AddSelected()
 {
-    QList<int> rows;
-    for (const QModelIndex& index : m_men.selectionModel()->selectedRows())
-        rows.append(index.row());
-    std::sort(rows.begin(), rows.end());
-    for (int row : rows)
+    for (int row : m_men.selectedIndexes())
         AddIfAbsent(m_play, m_men.at(row));
     Refresh();
 }

@@ -10,6 +10,10 @@
 
 #include <algorithm>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 BuiltinApplication::BuiltinApplication(PreviewSink& preview) : m_preview(preview) {}
 
 BuiltinApplication::~BuiltinApplication() = default;
@@ -59,4 +63,12 @@ void BuiltinApplication::closeWorkbook(BuiltinWorkbook& book)
     // Move it out first so that it is destroyed only after the list is consistent again.
     std::unique_ptr<BuiltinWorkbook> closing = std::move(*found);
     m_workbooks.erase(found);
+    closing.reset();
+#ifdef __GLIBC__
+    // A filled sheet is many small blocks, which the allocator would otherwise keep after the
+    // workbook is gone: the memory of a long sheet goes back to the system with it. A short one
+    // leaves too little to be worth the walk over the heap.
+    if (mallinfo2().fordblks > 16 * 1024 * 1024)
+        malloc_trim(0);
+#endif
 }

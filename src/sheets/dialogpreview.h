@@ -3,6 +3,9 @@
 
 #include "previewsink.h"
 
+#include <functional>
+
+class PreviewWindow;
 class QWidget;
 
 // The print preview window: modal, it returns when the user closes it; printing, also to a PDF file,
@@ -13,13 +16,16 @@ public:
     // The window opens over parent, or over the active window when none is given.
     explicit DialogPreview(QWidget* parent = nullptr);
 
-    // The file that the print dialog proposes when printing to a file.
-    void setOutputFileName(const QString& path) { m_outputFileName = path; }
-
     // Raises OutputError when printing to a file left no file or an empty one.
     void Show(const Sheet& sheet, const QString& documentName) override;
+
+    // The file that printing to a file proposes; empty for the print dialog's own choice.
+    void setOutputFileName(const QString& fileName) { m_outputFileName = fileName; }
+    // Called with the window once it is shown, before it waits for the user.
+    void setShownHandler(std::function<void(PreviewWindow&)> handler) { m_shown = std::move(handler); }
 
 private:
     QWidget* m_parent;
     QString m_outputFileName;
+    std::function<void(PreviewWindow&)> m_shown;
 };

@@ -16,11 +16,21 @@ void ImagePreview::Show(const Sheet& sheet, const QString& documentName)
     m_documentName = documentName;
     m_pages.clear();
     const PageRenderer renderer(sheet, documentName);
+    if (!m_handler) {
+        for (int i = 0; i < renderer.pageCount(); ++i)
+            m_pages.append(renderer.pageImage(i, m_dpi));
+        return;
+    }
+    // A handler sees each page once: one image serves them all, unless the handler keeps a copy.
+    QImage image;
     for (int i = 0; i < renderer.pageCount(); ++i) {
-        const QImage image = renderer.pageImage(i, m_dpi);
-        if (m_handler)
-            m_handler(image);
-        else
-            m_pages.append(image);
+        if (image.isNull()) {
+            image = renderer.pageImage(i, m_dpi);
+        } else {
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            renderer.paint(painter, i);
+        }
+        m_handler(image);
     }
 }

@@ -1,16 +1,20 @@
 // Tavlo — draws the day's groupings of a competition.
 #include "pagerenderer.h"
 
+#include "sheeterror.h"
 #include "sheetfonts.h"
 
 #include <QDate>
 #include <QFontMetricsF>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QTextLayout>
 #include <QTime>
 
 #include <algorithm>
+#include <limits>
 #include <mutex>
+#include <vector>
 
 namespace {
 
@@ -219,13 +223,22 @@ PageRenderer::PageRenderer(const Sheet& sheet, const QString& documentName)
 
     m_columnX.append(0);
     m_rowY.append(0);
-    const auto used = m_sheet.usedArea();
-    if (!used) {
+    // The used area and the cells that show, in one walk over the sheet.
+    std::vector<std::pair<int, int>> showing;
+    m_sheet.forEachShowingCell([&](int row, int column) {
+        showing.emplace_back(row, column);
+        m_lastRow = std::max(m_lastRow, row);
+        m_lastColumn = std::max(m_lastColumn, column);
+    });
+    const QList<CellRect> merges = m_sheet.mergedAreas();
+    for (const CellRect& area : merges) {
+        m_lastRow = std::max(m_lastRow, area.bottom);
+        m_lastColumn = std::max(m_lastColumn, area.right);
+    }
+    if (m_lastRow == 0) {
         m_pages.append(Page{});
         return;
     }
-    m_lastRow = used->bottom;
-    m_lastColumn = used->right;
     m_columnX.reserve(m_lastColumn + 1);
     for (int c = 1; c <= m_lastColumn; ++c)
         m_columnX.append(m_columnX.back() + m_sheet.columnWidth(c));
@@ -240,6 +253,15 @@ PageRenderer::PageRenderer(const Sheet& sheet, const QString& documentName)
     const double totalWidth = std::max(1.0, m_columnX.back());
     const double totalHeight = std::max(1.0, m_rowY.back());
 
+    if (setup.titleFirstRow >= 1 && setup.titleLastRow >= setup.titleFirstRow && setup.titleFirstRow <= m_lastRow) {
+        m_titleFirstRow = setup.titleFirstRow;
+        m_titleLastRow = std::min(setup.titleLastRow, m_lastRow);
+        // Titles that would fill most of a page at the smallest scale are not repeated.
+        const double titles = m_rowY.at(m_titleLastRow) - m_rowY.at(m_titleFirstRow - 1);
+        if (titles * 0.1 > height / 2)
+            m_titleFirstRow = m_titleLastRow = 0;
+    }
+
     QList<std::pair<int, int>> columnRuns;
     QList<std::pair<int, int>> rowRuns;
     if (setup.fitToPage) {
@@ -251,7 +273,7 @@ PageRenderer::PageRenderer(const Sheet& sheet, const QString& documentName)
         // Whole rows and columns per page may need a little more shrinking to keep to the count.
         for (scale = std::max(scale, 0.1);; scale = std::max(0.1, scale * 0.99)) {
             columnRuns = cutIntoRuns(m_columnX, m_lastColumn, width / scale);
-            rowRuns = cutIntoRuns(m_rowY, m_lastRow, height / scale);
+            rowRuns = cutRows(height / scale);
             const bool fits = (setup.fitWidth <= 0 || columnRuns.size() <= setup.fitWidth) &&
                               (setup.fitHeight <= 0 || rowRuns.size() <= setup.fitHeight);
             if (fits || scale <= 0.1)
@@ -261,24 +283,114 @@ PageRenderer::PageRenderer(const Sheet& sheet, const QString& documentName)
     } else {
         m_scale = std::clamp(setup.scale, 10, 400) / 100.0;
         columnRuns = cutIntoRuns(m_columnX, m_lastColumn, width / m_scale);
-        rowRuns = cutIntoRuns(m_rowY, m_lastRow, height / m_scale);
+        rowRuns = cutRows(height / m_scale);
     }
-
-    // Down, then across; a page that would show nothing is left out, as the spreadsheet does.
-    for (const auto& [left, right] : columnRuns) {
-        for (const auto& [top, bottom] : rowRuns) {
-            bool shows = false;
-            for (int r = top; r <= bottom && !shows; ++r) {
-                for (int c = left; c <= right && !shows; ++c)
-                    shows = !m_sheet.text(r, c).isEmpty() || m_sheet.style(r, c).showsWithoutText() ||
-                            m_sheet.mergedArea(r, c).has_value();
-            }
-            if (shows)
-                m_pages.append(Page{top, bottom, left, right});
-        }
-    }
+    findShownPages(columnRuns, rowRuns, showing, merges);
     if (m_pages.isEmpty())
         m_pages.append(Page{});
+}
+
+// Cuts the rows into pages no taller than limit. A page that starts below the print titles has them
+// printed above its rows, so it has their height less room.
+QList<std::pair<int, int>> PageRenderer::cutRows(double limit) const
+{
+    const double titles = m_titleFirstRow > 0 ? rowY(m_titleLastRow + 1) - rowY(m_titleFirstRow) : 0;
+    QList<std::pair<int, int>> runs;
+    int start = 1;
+    double length = 0;
+    for (int r = 1; r <= m_lastRow; ++r) {
+        const double item = m_rowY.at(r) - m_rowY.at(r - 1);
+        const double room = start > m_titleLastRow ? limit - titles : limit;
+        if (r > start && length + item > room + 1e-6) {
+            runs.append({start, r - 1});
+            start = r;
+            length = 0;
+        }
+        length += item;
+    }
+    runs.append({start, m_lastRow});
+    return runs;
+}
+
+// A page that would show nothing is left out, as the spreadsheet does. What shows is found from the
+// cells that are stored, so that a sheet reaching far out costs only what it holds.
+void PageRenderer::findShownPages(const QList<std::pair<int, int>>& columnRuns,
+                                  const QList<std::pair<int, int>>& rowRuns,
+                                  const std::vector<std::pair<int, int>>& showing, const QList<CellRect>& merges)
+{
+    const qsizetype across = columnRuns.size();
+    const qsizetype down = rowRuns.size();
+    // The run that holds each row and each column.
+    auto runIndex = [](const QList<std::pair<int, int>>& runs, int last) {
+        std::vector<int> index(size_t(last) + 1, 0);
+        for (qsizetype i = 0; i < runs.size(); ++i) {
+            for (int at = runs[i].first; at <= runs[i].second; ++at)
+                index[size_t(at)] = int(i);
+        }
+        return index;
+    };
+    const std::vector<int> rowRun = runIndex(rowRuns, m_lastRow);
+    const std::vector<int> columnRun = runIndex(columnRuns, m_lastColumn);
+    std::vector<bool> shown(size_t(across * down), false);
+    qsizetype count = 0;
+    auto mark = [&](qsizetype column, qsizetype row) {
+        const size_t at = size_t(column * down + row);
+        if (!shown[at]) {
+            shown[at] = true;
+            ++count;
+        }
+    };
+    for (const auto& [row, column] : showing)
+        mark(columnRun[size_t(column)], rowRun[size_t(row)]);
+    for (const CellRect& area : merges) {
+        for (int c = columnRun[size_t(area.left)]; c <= columnRun[size_t(area.right)]; ++c) {
+            for (int r = rowRun[size_t(area.top)]; r <= rowRun[size_t(area.bottom)]; ++r)
+                mark(c, r);
+        }
+    }
+    const auto tooMany = [this] {
+        return SheetError(
+            QStringLiteral("シート「%1」は%2ページを超えるため印刷できません。印刷範囲の外にある書式や文字を"
+                           "削除してください。")
+                .arg(m_sheet.name())
+                .arg(MaxPages));
+    };
+    if (count > MaxPages)
+        throw tooMany();
+    if (m_sheet.hasShowingLineStyle()) {
+        // A row's or a column's own format shows in cells that have no entry: look at those pages.
+        for (qsizetype c = 0; c < across; ++c) {
+            for (qsizetype r = 0; r < down; ++r) {
+                if (shown[size_t(c * down + r)])
+                    continue;
+                bool shows = false;
+                for (int row = rowRuns[r].first; row <= rowRuns[r].second && !shows; ++row) {
+                    for (int column = columnRuns[c].first; column <= columnRuns[c].second && !shows; ++column)
+                        shows = m_sheet.style(row, column).showsWithoutText();
+                }
+                if (shows) {
+                    mark(c, r);
+                    if (count > MaxPages)
+                        throw tooMany();
+                }
+            }
+        }
+    }
+
+    // Down, then across.
+    m_pages.reserve(count);
+    for (qsizetype c = 0; c < across; ++c) {
+        for (qsizetype r = 0; r < down; ++r) {
+            if (!shown[size_t(c * down + r)])
+                continue;
+            Page page{rowRuns[r].first, rowRuns[r].second, columnRuns[c].first, columnRuns[c].second};
+            if (m_titleFirstRow > 0 && page.firstRow > m_titleLastRow) {
+                page.titleFirstRow = m_titleFirstRow;
+                page.titleLastRow = m_titleLastRow;
+            }
+            m_pages.append(page);
+        }
+    }
 }
 
 double PageRenderer::columnX(int column) const
@@ -301,6 +413,11 @@ double PageRenderer::rowY(int row) const
     return y;
 }
 
+double PageRenderer::titleHeight(const Page& page) const
+{
+    return page.titleFirstRow > 0 ? rowY(page.titleLastRow + 1) - rowY(page.titleFirstRow) : 0;
+}
+
 QPageLayout PageRenderer::pageLayout() const
 {
     return QPageLayout(m_pageSize, m_sheet.pageSetup().landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
@@ -319,7 +436,7 @@ QPointF PageRenderer::origin(const Page& page) const
     }
     if (page.lastRow >= page.firstRow && setup.centerVertically) {
         const double room = m_paper.height() - (setup.marginTop + setup.marginBottom) * pointsPerInch;
-        const double used = (rowY(page.lastRow + 1) - rowY(page.firstRow)) * m_scale;
+        const double used = (titleHeight(page) + rowY(page.lastRow + 1) - rowY(page.firstRow)) * m_scale;
         y += std::max(0.0, (room - used) / 2);
     }
     return {x, y};
@@ -330,7 +447,9 @@ QRectF PageRenderer::cellRect(int index, int row, int column) const
     const Page& p = page(index);
     const QPointF at = origin(p);
     const double x = (columnX(column) - columnX(p.firstColumn)) * m_scale;
-    const double y = (rowY(row) - rowY(p.firstRow)) * m_scale;
+    const bool title = p.titleFirstRow > 0 && row >= p.titleFirstRow && row <= p.titleLastRow;
+    const double y = title ? (rowY(row) - rowY(p.titleFirstRow)) * m_scale
+                           : (titleHeight(p) + rowY(row) - rowY(p.firstRow)) * m_scale;
     return QRectF(at.x() + x, at.y() + y, m_sheet.columnWidth(column) * m_scale, m_sheet.rowHeight(row) * m_scale);
 }
 
@@ -343,64 +462,107 @@ void PageRenderer::paint(QPainter& painter, int index) const
     if (p.lastRow >= p.firstRow) {
         painter.translate(origin(p));
         painter.scale(m_scale, m_scale);
+        painter.setRenderHint(QPainter::TextAntialiasing, true);
         const double width = columnX(p.lastColumn + 1) - columnX(p.firstColumn);
-        const double height = rowY(p.lastRow + 1) - rowY(p.firstRow);
-        // A little room around the block, so that its outer borders are drawn whole.
-        painter.setClipRect(QRectF(-3, -3, width + 6, height + 6));
-        paintCells(painter, p);
-        paintBorders(painter, p);
+        const double titles = titleHeight(p);
+        const auto paintClipped = [&](const Band& band, double height) {
+            // A little room around the block, so that its outer borders are drawn whole.
+            painter.save();
+            painter.setClipRect(QRectF(-3, -3, width + 6, height + 6));
+            paintBand(painter, band);
+            painter.restore();
+        };
+        if (titles > 0) {
+            paintClipped(Band{p.titleFirstRow, p.titleLastRow, p.firstColumn, p.lastColumn}, titles);
+            painter.translate(0, titles);
+        }
+        paintClipped(Band{p.firstRow, p.lastRow, p.firstColumn, p.lastColumn}, rowY(p.lastRow + 1) - rowY(p.firstRow));
     }
     painter.restore();
 }
 
-void PageRenderer::paintCells(QPainter& painter, const Page& page) const
+QList<PageRenderer::CellView> PageRenderer::viewOf(const Band& band) const
 {
-    const double left = columnX(page.firstColumn);
-    const double top = rowY(page.firstRow);
+    QList<CellView> cells;
+    cells.reserve((band.lastRow - band.firstRow + 1) * (band.lastColumn - band.firstColumn + 1));
+    for (int r = band.firstRow; r <= band.lastRow; ++r) {
+        for (int c = band.firstColumn; c <= band.lastColumn; ++c) {
+            CellView& cell = cells.emplace_back();
+            cell.style = &m_sheet.styleAndText(r, c, cell.text);
+            cell.merge = m_sheet.mergedArea(r, c);
+        }
+    }
+    return cells;
+}
+
+const PageRenderer::FontEntry& PageRenderer::fontOf(const QPainter& painter, const CellStyle& style, int quarters) const
+{
+    const double dpi = painter.device()->logicalDpiY();
+    if (dpi != m_fontDpi) {
+        m_fonts.clear();
+        m_fontDpi = dpi;
+    }
+    auto found = m_fonts.find({&style, quarters});
+    if (found == m_fonts.end()) {
+        const double points = quarters > 0 ? quarters / 4.0 : style.fontSize;
+        const QFont font = fontFor(painter, style.fontName, points, style.bold, style.italic, style.underline);
+        found = m_fonts.insert({&style, quarters}, FontEntry{font});
+    }
+    return found.value();
+}
+
+void PageRenderer::paintBand(QPainter& painter, const Band& band) const
+{
+    const QList<CellView> cells = viewOf(band);
+    const int columns = band.lastColumn - band.firstColumn + 1;
+    auto at = [&](int r, int c) -> const CellView& {
+        return cells.at((r - band.firstRow) * columns + (c - band.firstColumn));
+    };
+    const double left = columnX(band.firstColumn);
+    const double top = rowY(band.firstRow);
     auto rectOf = [&](int r1, int c1, int r2, int c2) {
         return QRectF(columnX(c1) - left, rowY(r1) - top, columnX(c2 + 1) - columnX(c1), rowY(r2 + 1) - rowY(r1));
     };
 
-    for (int r = page.firstRow; r <= page.lastRow; ++r) {
-        for (int c = page.firstColumn; c <= page.lastColumn; ++c) {
-            const CellStyle& style = m_sheet.style(r, c);
-            if (!style.fillColor.isEmpty())
-                painter.fillRect(rectOf(r, c, r, c), QColor(style.fillColor));
+    // Fills, as runs of one colour along each row.
+    for (int r = band.firstRow; r <= band.lastRow; ++r) {
+        for (int c = band.firstColumn; c <= band.lastColumn;) {
+            const QString& fill = at(r, c).style->fillColor;
+            int end = c + 1;
+            while (end <= band.lastColumn && at(r, end).style->fillColor == fill)
+                ++end;
+            if (!fill.isEmpty())
+                painter.fillRect(rectOf(r, c, r, end - 1), QColor(fill));
+            c = end;
         }
     }
 
-    painter.setRenderHint(QPainter::TextAntialiasing, true);
-    for (int r = page.firstRow; r <= page.lastRow; ++r) {
-        for (int c = page.firstColumn; c <= page.lastColumn; ++c) {
-            if (const auto area = m_sheet.mergedArea(r, c)) {
-                // Drawn once, from the first of its cells that this page shows.
-                if (r != std::max(area->top, page.firstRow) || c != std::max(area->left, page.firstColumn))
+    for (int r = band.firstRow; r <= band.lastRow; ++r) {
+        for (int c = band.firstColumn; c <= band.lastColumn; ++c) {
+            const CellView& cell = at(r, c);
+            if (const auto& area = cell.merge) {
+                // Drawn once, from the first of its cells that this band shows.
+                if (r != std::max(area->top, band.firstRow) || c != std::max(area->left, band.firstColumn))
                     continue;
-                const QString text = m_sheet.text(area->top, area->left);
+                const bool inside = band.firstRow <= area->top && band.firstColumn <= area->left;
+                const QString text = inside ? at(area->top, area->left).text : m_sheet.text(area->top, area->left);
                 if (!text.isEmpty())
-                    paintText(painter, page, -1, -1, rectOf(area->top, area->left, area->bottom, area->right),
-                              m_sheet.style(area->top, area->left), text);
+                    paintText(painter, band, cells, -1, -1, rectOf(area->top, area->left, area->bottom, area->right),
+                              inside ? *at(area->top, area->left).style : m_sheet.style(area->top, area->left), text);
                 continue;
             }
-            const QString text = m_sheet.text(r, c);
-            if (!text.isEmpty())
-                paintText(painter, page, r, c, rectOf(r, c, r, c), m_sheet.style(r, c), text);
+            if (!cell.text.isEmpty())
+                paintText(painter, band, cells, r, c, rectOf(r, c, r, c), *cell.style, cell.text);
         }
     }
+    paintBorders(painter, band, cells);
 }
 
-void PageRenderer::paintText(QPainter& painter, const Page& page, int row, int column, const QRectF& area,
-                             const CellStyle& style, const QString& text) const
+void PageRenderer::paintText(QPainter& painter, const Band& band, const QList<CellView>& cells, int row, int column,
+                             const QRectF& area, const CellStyle& style, const QString& text) const
 {
     const double indent = style.indent * style.fontSize;
-    QFont font = fontFor(painter, style.fontName, style.fontSize, style.bold, style.italic, style.underline);
-    if (style.shrinkToFit && !style.wrapText) {
-        const double room = area.width() - 2 * cellPadding - indent;
-        const double width = QFontMetricsF(font, painter.device()).horizontalAdvance(text);
-        if (width > room && room > 0)
-            font.setPointSizeF(font.pointSizeF() * std::max(0.3, room / width));
-    }
-    painter.setFont(font);
+    const FontEntry& entry = fontOf(painter, style);
     painter.setPen(style.fontColor.isEmpty() ? QColor(Qt::black) : QColor(style.fontColor));
 
     Qt::Alignment align;
@@ -430,13 +592,59 @@ void PageRenderer::paintText(QPainter& painter, const Page& page, int row, int c
         break;
     }
 
+    if (style.wrapText) {
+        QRectF inner = area.adjusted(cellPadding, 0.5, -cellPadding, -0.5);
+        if (align & Qt::AlignLeft)
+            inner.setLeft(inner.left() + indent);
+        else if (align & Qt::AlignRight)
+            inner.setRight(inner.right() - indent);
+        painter.setFont(entry.font);
+        painter.save();
+        painter.setClipRect(area, Qt::IntersectClip);
+        painter.drawText(inner, int(align) | Qt::TextWordWrap, text);
+        painter.restore();
+        return;
+    }
+
+    // One line, measured once; the width places it, decides the run-on and whether to clip. The
+    // metrics are those of the painter's device, whose resolution the font was sized for.
+    // One line, laid out once: its width places it, decides the run-on and whether to clip, and the
+    // same layout is drawn. It is laid out for the painter's device, whose resolution the font was
+    // sized for.
+    std::optional<QTextLayout> layout;
+    QTextLine line;
+    auto layOut = [&](const QFont& font) {
+        layout.emplace(text, font, painter.device());
+        layout->beginLayout();
+        line = layout->createLine();
+        line.setNumColumns(int(text.size()));
+        layout->endLayout();
+        return line.naturalTextWidth();
+    };
+    double width = layOut(entry.font);
+    if (style.shrinkToFit) {
+        const double room = area.width() - 2 * cellPadding - indent;
+        // Shrunk in steps of a quarter point, so that names of about the same length share a font
+        // (and its glyphs); glyph widths do not shrink in proportion, so shrink again until it fits.
+        const int smallest = std::max(1, int(std::ceil(style.fontSize * 0.3 * 4)));
+        int quarters = int(std::floor(style.fontSize * 4));
+        for (int tries = 0; tries < 4 && width > room && room > 0 && quarters > smallest; ++tries) {
+            const int next = int(std::floor(quarters * room / width));
+            quarters = std::max(smallest, next < quarters ? next : quarters - 1);
+            width = layOut(fontOf(painter, style, quarters).font);
+        }
+    }
+
     QRectF box = area;
-    if (row > 0 && !style.wrapText && !style.shrinkToFit) {
+    if (row > 0 && !style.shrinkToFit) {
         // A single cell's text runs on over empty neighbours, as far as it needs, like on screen.
-        const double needed = QFontMetricsF(font, painter.device()).horizontalAdvance(text) + 2 * cellPadding;
+        const double needed = width + 2 * cellPadding + indent;
+        const int columns = band.lastColumn - band.firstColumn + 1;
         auto isFree = [&](int c) {
-            return c >= page.firstColumn && c <= page.lastColumn && m_sheet.text(row, c).isEmpty() &&
-                   !m_sheet.mergedArea(row, c).has_value();
+            if (c < band.firstColumn || c > band.lastColumn)
+                return false;
+            const CellView& next = cells.at((row - band.firstRow) * columns + (c - band.firstColumn));
+            return next.text.isEmpty() && !next.merge.has_value();
         };
         int leftColumn = column;
         int rightColumn = column;
@@ -457,27 +665,45 @@ void PageRenderer::paintText(QPainter& painter, const Page& page, int row, int c
         inner.setLeft(inner.left() + indent);
     else if (align & Qt::AlignRight)
         inner.setRight(inner.right() - indent);
-    const int flags = int(align) | (style.wrapText ? Qt::TextWordWrap : Qt::TextSingleLine);
+    double x = inner.left();
+    if (align & Qt::AlignHCenter)
+        x = inner.center().x() - width / 2;
+    else if (align & Qt::AlignRight)
+        x = inner.right() - width;
+    const double height = line.ascent() + line.descent();
+    double y = inner.bottom() - height;
+    if (align & Qt::AlignTop)
+        y = inner.top();
+    else if (align & Qt::AlignVCenter)
+        y = inner.center().y() - height / 2;
 
+    if (x >= box.left() && x + width <= box.right() && y >= box.top() && y + height <= box.bottom()) {
+        layout->draw(&painter, QPointF(x, y));
+        return;
+    }
     painter.save();
     painter.setClipRect(box, Qt::IntersectClip);
-    painter.drawText(inner, flags, text);
+    layout->draw(&painter, QPointF(x, y));
     painter.restore();
 }
 
-void PageRenderer::paintBorders(QPainter& painter, const Page& page) const
+void PageRenderer::paintBorders(QPainter& painter, const Band& band, const QList<CellView>& cells) const
 {
     painter.setRenderHint(QPainter::Antialiasing, false);
-    const double left = columnX(page.firstColumn);
-    const double top = rowY(page.firstRow);
+    const int columns = band.lastColumn - band.firstColumn + 1;
+    auto at = [&](int r, int c) -> const CellView& {
+        return cells.at((r - band.firstRow) * columns + (c - band.firstColumn));
+    };
+    const double left = columnX(band.firstColumn);
+    const double top = rowY(band.firstRow);
     auto inOneArea = [&](int r1, int c1, int r2, int c2) {
-        const auto area = m_sheet.mergedArea(r1, c1);
+        const auto& area = at(r1, c1).merge;
         return area && area->contains(r2, c2);
     };
 
-    // The line between two cells is the stronger of their two edges; a page's outer lines come only
-    // from the cells on the page.
-    for (int r = page.firstRow; r <= page.lastRow + 1; ++r) {
+    // The line between two cells is the stronger of their two edges; a band's outer lines come only
+    // from its own cells. Equal edges in a row join into one long line.
+    for (int r = band.firstRow; r <= band.lastRow + 1; ++r) {
         const double y = rowY(r) - top;
         int runStart = 0;
         CellBorder run;
@@ -486,26 +712,27 @@ void PageRenderer::paintBorders(QPainter& painter, const Page& page) const
                 drawEdge(painter, run, QPointF(columnX(runStart) - left, y), QPointF(columnX(endColumn) - left, y));
             runStart = 0;
         };
-        for (int c = page.firstColumn; c <= page.lastColumn; ++c) {
-            CellBorder edge;
-            if (r == page.firstRow)
-                edge = m_sheet.style(r, c).border(Edge::Top);
-            else if (r == page.lastRow + 1)
-                edge = m_sheet.style(r - 1, c).border(Edge::Bottom);
+        for (int c = band.firstColumn; c <= band.lastColumn; ++c) {
+            const CellBorder* edge = nullptr;
+            if (r == band.firstRow)
+                edge = &at(r, c).style->border(Edge::Top);
+            else if (r == band.lastRow + 1)
+                edge = &at(r - 1, c).style->border(Edge::Bottom);
             else if (!inOneArea(r - 1, c, r, c))
-                edge = stronger(m_sheet.style(r - 1, c).border(Edge::Bottom), m_sheet.style(r, c).border(Edge::Top));
-            if (runStart != 0 && edge == run)
+                edge = &stronger(at(r - 1, c).style->border(Edge::Bottom), at(r, c).style->border(Edge::Top));
+            const bool visible = edge && edge->visible();
+            if (runStart != 0 && visible && *edge == run)
                 continue;
             flush(c);
-            if (edge.visible()) {
+            if (visible) {
                 runStart = c;
-                run = edge;
+                run = *edge;
             }
         }
-        flush(page.lastColumn + 1);
+        flush(band.lastColumn + 1);
     }
 
-    for (int c = page.firstColumn; c <= page.lastColumn + 1; ++c) {
+    for (int c = band.firstColumn; c <= band.lastColumn + 1; ++c) {
         const double x = columnX(c) - left;
         int runStart = 0;
         CellBorder run;
@@ -514,23 +741,24 @@ void PageRenderer::paintBorders(QPainter& painter, const Page& page) const
                 drawEdge(painter, run, QPointF(x, rowY(runStart) - top), QPointF(x, rowY(endRow) - top));
             runStart = 0;
         };
-        for (int r = page.firstRow; r <= page.lastRow; ++r) {
-            CellBorder edge;
-            if (c == page.firstColumn)
-                edge = m_sheet.style(r, c).border(Edge::Left);
-            else if (c == page.lastColumn + 1)
-                edge = m_sheet.style(r, c - 1).border(Edge::Right);
+        for (int r = band.firstRow; r <= band.lastRow; ++r) {
+            const CellBorder* edge = nullptr;
+            if (c == band.firstColumn)
+                edge = &at(r, c).style->border(Edge::Left);
+            else if (c == band.lastColumn + 1)
+                edge = &at(r, c - 1).style->border(Edge::Right);
             else if (!inOneArea(r, c - 1, r, c))
-                edge = stronger(m_sheet.style(r, c - 1).border(Edge::Right), m_sheet.style(r, c).border(Edge::Left));
-            if (runStart != 0 && edge == run)
+                edge = &stronger(at(r, c - 1).style->border(Edge::Right), at(r, c).style->border(Edge::Left));
+            const bool visible = edge && edge->visible();
+            if (runStart != 0 && visible && *edge == run)
                 continue;
             flush(r);
-            if (edge.visible()) {
+            if (visible) {
                 runStart = r;
-                run = edge;
+                run = *edge;
             }
         }
-        flush(page.lastRow + 1);
+        flush(band.lastRow + 1);
     }
 }
 

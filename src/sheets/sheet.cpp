@@ -37,8 +37,12 @@ Sheet::Cell& Sheet::cellFor(int row, int column)
 {
     const quint64 k = key(row, column);
     auto cell = m_cells.find(k);
-    if (cell == m_cells.end())
-        cell = m_cells.insert(k, Cell{QString(), styleIndex(row, column)});
+    if (cell == m_cells.end()) {
+        // Not stored, so the cell shows its row's or column's format: no second search of the cells.
+        const auto rowStyle = m_rowStyles.constFind(row);
+        const int style = rowStyle != m_rowStyles.constEnd() ? rowStyle.value() : m_columnStyles.value(column, 0);
+        cell = m_cells.insert(k, Cell{QString(), style});
+    }
     return cell.value();
 }
 
@@ -69,10 +73,28 @@ const CellStyle& Sheet::style(int row, int column) const
     return m_styles.at(styleIndex(row, column));
 }
 
+const CellStyle& Sheet::styleAndText(int row, int column, QString& text) const
+{
+    const auto cell = m_cells.constFind(key(row, column));
+    if (cell == m_cells.constEnd()) {
+        text.clear();
+        const auto rowStyle = m_rowStyles.constFind(row);
+        return m_styles.at(rowStyle != m_rowStyles.constEnd() ? rowStyle.value() : m_columnStyles.value(column, 0));
+    }
+    text = cell->text;
+    return m_styles.at(cell->style);
+}
+
 void Sheet::setStyle(int row, int column, const CellStyle& style)
 {
     const int index = intern(style);
     cellFor(row, column).style = index;
+}
+
+void Sheet::restyle(int row, int column, const std::function<int(int)>& map)
+{
+    Cell& cell = cellFor(row, column);
+    cell.style = map(cell.style);
 }
 
 void Sheet::editStyles(const CellRect& block, const std::function<void(CellStyle&)>& edit)
@@ -419,4 +441,25 @@ std::optional<CellRect> Sheet::usedArea() const
     if (lastRow == 0)
         return std::nullopt;
     return CellRect{1, 1, lastRow, lastColumn};
+}
+
+void Sheet::forEachShowingCell(const std::function<void(int row, int column)>& visit) const
+{
+    for (auto it = m_cells.constBegin(); it != m_cells.constEnd(); ++it) {
+        if (!it->text.isEmpty() || m_styles.at(it->style).showsWithoutText())
+            visit(rowOf(it.key()), columnOf(it.key()));
+    }
+}
+
+bool Sheet::hasShowingLineStyle() const
+{
+    if (defaultStyle().showsWithoutText())
+        return true;
+    for (const QHash<int, int>* styles : {&m_rowStyles, &m_columnStyles}) {
+        for (const int index : *styles) {
+            if (m_styles.at(index).showsWithoutText())
+                return true;
+        }
+    }
+    return false;
 }

@@ -39,6 +39,15 @@ public:
     void setRowStyle(int row, const CellStyle& style);
     void setColumnStyle(int column, const CellStyle& style);
     const CellStyle& defaultStyle() const { return m_styles.front(); }
+    // The format a cell shows and its text, found with one lookup.
+    const CellStyle& styleAndText(int row, int column, QString& text) const;
+    // Formats by their index in the sheet's table, for filling many cells with few formats.
+    int internStyle(const CellStyle& style) { return intern(style); }
+    const CellStyle& styleAt(int index) const { return m_styles.at(index); }
+    // Gives the cell the format index that map returns for the one it shows, in one lookup.
+    void restyle(int row, int column, const std::function<int(int)>& map);
+    // Makes room for that many more cells, so that a large fill does not grow the table step by step.
+    void reserveCells(qsizetype more) { m_cells.reserve(m_cells.size() + more); }
 
     // Merges the block into one area; merged areas that it overlaps are dissolved first. The texts
     // of the block other than its top-left cell are dropped.
@@ -75,6 +84,11 @@ public:
     // The block from A1 to the last row and column that hold text, a border, a fill or a merged area;
     // empty when the sheet shows nothing.
     std::optional<CellRect> usedArea() const;
+    // Calls visit for every stored cell that shows on paper: text, or a border or fill of its own.
+    void forEachShowingCell(const std::function<void(int row, int column)>& visit) const;
+    // True when the default, a row's or a column's format shows without text, so that cells without
+    // an entry may show.
+    bool hasShowingLineStyle() const;
 
     PageSetup& pageSetup() { return m_pageSetup; }
     const PageSetup& pageSetup() const { return m_pageSetup; }

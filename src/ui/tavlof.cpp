@@ -190,6 +190,7 @@ void TavloF::startUp()
 
 void TavloF::applyAvailability(const Availability& state)
 {
+    ++m_refreshes;
     m_cmdAdd->setEnabled(state.cmdAdd);
     m_cmdDo->setEnabled(state.cmdDo);
     m_cmdView->setEnabled(state.cmdView);
@@ -203,6 +204,7 @@ void TavloF::runCommand(const std::function<void()>& command)
 {
     const int membersSelected = m_roster.lstMen().selectedCount();
     const int participantSelected = m_roster.lstPlay().selectedIndex();
+    const int refreshesBefore = m_refreshes;
     bool failed = false;
     {
         const QScopedValueRollback quiet(m_quiet, true);
@@ -220,7 +222,9 @@ void TavloF::runCommand(const std::function<void()>& command)
         }
     }
     // A list that was refilled lost its selection without a click; the commands must not offer
-    // what the selection no longer allows.
+    // what the selection no longer allows. A command that refreshed at its end needs no second one.
+    if (m_refreshes != refreshesBefore && !failed)
+        return;
     if (failed || membersSelected != m_roster.lstMen().selectedCount() ||
         participantSelected != m_roster.lstPlay().selectedIndex())
         m_roster.Refresh();

@@ -76,6 +76,7 @@ private:
     PrintRunCallback m_savePdf;
     MemberFileSetting m_setting;
     bool m_quiet = false; // a command is changing the lists; it refreshes by itself
+    int m_refreshes = 0;  // availability applied so far, so that a command refreshes once
 
     QLabel* m_label1 = nullptr;
     QLabel* m_lblCnt = nullptr;

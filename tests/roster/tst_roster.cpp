@@ -76,6 +76,8 @@ private Q_SLOTS:
 
     void seedMembers_givesEighteenSortedNames();
     void addSelected_addsInMemberOrderAndSkipsPresent();
+    void selection_countAndIndexesFollowEveryChange_data();
+    void selection_countAndIndexesFollowEveryChange();
     void addOther_emptyDoesNothingAndNameIsNotTrimmed();
     void deleteSelected_selectsSuccessorOrNewLast_data();
     void deleteSelected_selectsSuccessorOrNewLast();
@@ -240,6 +242,93 @@ void RosterTest::addSelected_addsInMemberOrderAndSkipsPresent()
     roster.AddSelected();
     QCOMPARE(roster.lstPlay().count(), 3);
     QCOMPARE(spy.count(), 2);
+}
+
+void RosterTest::selection_countAndIndexesFollowEveryChange_data()
+{
+    QTest::addColumn<NameList::Order>("order");
+    QTest::newRow("insertion") << NameList::Order::Insertion;
+    QTest::newRow("sorted") << NameList::Order::Sorted;
+}
+
+// Clicks, Shift ranges, Ctrl toggles and edits of the rows below a selection, in random order:
+// the kept count, the lowest index and the ordered indexes always agree with a walk over every row.
+void RosterTest::selection_countAndIndexesFollowEveryChange()
+{
+    QFETCH(NameList::Order, order);
+    NameList list(order);
+    QItemSelectionModel& selection = *list.selectionModel();
+    std::mt19937 random(7);
+    auto row = [&] { return int(random() % uint(list.count())); };
+    int added = 0;
+    auto fresh = [&] { return QStringLiteral("名前%1").arg(random() % 1000 * 100 + added++); };
+    for (int i = 0; i < 40; ++i)
+        list.append(fresh());
+
+    for (int step = 0; step < 600; ++step) {
+        const int a = row();
+        const int b = std::min(list.count() - 1, a + int(random() % 6));
+        const QItemSelection block(list.index(a), list.index(b));
+        QString action;
+        switch (random() % 11) {
+        case 0:
+            action = u"select"_qs;
+            selection.select(block, QItemSelectionModel::Select);
+            break;
+        case 1:
+            action = u"deselect"_qs;
+            selection.select(block, QItemSelectionModel::Deselect);
+            break;
+        case 2:
+        case 3:
+            action = u"toggle"_qs;
+            selection.select(block, QItemSelectionModel::Toggle);
+            break;
+        case 4:
+            action = u"current"_qs; // a drag that grows the current range
+            selection.select(block, QItemSelectionModel::Select | QItemSelectionModel::Current);
+            break;
+        case 5:
+            action = u"click"_qs;
+            selection.select(list.index(a), QItemSelectionModel::ClearAndSelect);
+            break;
+        case 6:
+            action = u"append"_qs;
+            if (list.count() < 80)
+                list.append(fresh());
+            break;
+        case 7:
+            action = u"remove"_qs;
+            if (list.count() > 10)
+                list.removeAt(a);
+            break;
+        case 8:
+            action = u"selectOnly"_qs;
+            list.selectOnly(random() % 8 == 0 ? -1 : a);
+            break;
+        case 9:
+            action = u"setSelected"_qs;
+            list.setSelected(a, random() % 2 == 0);
+            break;
+        default:
+            action = u"replace"_qs;
+            if (random() % 8 == 0) {
+                QStringList names = list.names();
+                names.removeLast();
+                list.setNames(names);
+            }
+            break;
+        }
+        QList<int> plain;
+        for (int r = 0; r < list.count(); ++r) {
+            if (list.isSelected(r))
+                plain.append(r);
+        }
+        const QString where = QStringLiteral("step %1 (%2)").arg(step).arg(action);
+        QVERIFY2(list.selectedCount() == plain.size(), qPrintable(where));
+        QVERIFY2(list.selectedIndexes() == plain, qPrintable(where));
+        QVERIFY2(list.selectedIndex() == (plain.isEmpty() ? -1 : plain.front()), qPrintable(where));
+    }
 }
 
 void RosterTest::addOther_emptyDoesNothingAndNameIsNotTrimmed()

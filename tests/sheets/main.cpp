@@ -1,11 +1,13 @@
 // Tavlo — draws the day's groupings of a competition.
 #include "tst_groupframe.h"
 #include "tst_hostiletemplate.h"
+#include "tst_pages.h"
 #include "tst_pdf.h"
 #include "tst_printrun.h"
 #include "tst_render.h"
 #include "tst_sheetfill.h"
 #include "tst_sheetrows.h"
+#include "tst_textplacement.h"
 #include "tst_workbook.h"
 
 #include "testmain.h"
@@ -16,6 +18,6 @@ int main(int argc, char* argv[])
 {
     // Widgets, because one test drives the real preview window.
     QApplication app(argc, argv);
-    return runTests<WorkbookTest, SheetFillTest, RenderTest, PrintRunTest, GroupFrameTest, SheetRowsTest,
-                    HostileTemplateTest, PdfTest>(argc, argv);
+    return runTests<WorkbookTest, SheetFillTest, RenderTest, TextPlacementTest, PagesTest, PrintRunTest, GroupFrameTest,
+                    SheetRowsTest, HostileTemplateTest, PdfTest>(argc, argv);
 }

@@ -2,6 +2,7 @@
 #include "tst_pdf.h"
 
 #include "fakehost.h"
+#include "previewwindow.h"
 #include "printrun.h"
 #include "sheettestsupport.h"
 
@@ -11,8 +12,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPrinter>
-#include <QPrintPreviewDialog>
-#include <QPrintPreviewWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -390,18 +389,18 @@ void PdfTest::savePdf_failureLeavesNoFile()
 void PdfTest::preview_printToFile_data()
 {
     QTest::addColumn<QString>("printTo"); // relative to the output folder; empty: the proposed file
-    QTest::addColumn<bool>("print");      // false: the dialog is accepted without the pages being written
+    QTest::addColumn<qint64>("room");     // bytes the disk takes; -1 for no limit
     QTest::addColumn<bool>("succeeds");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("written") << QString() << true << true << QString();
-    QTest::newRow("folder gone") << u"removed/x.pdf"_qs << true << false << u"書き込めません"_qs;
-    QTest::newRow("nothing written") << u"x.pdf"_qs << false << false << u"できていません"_qs;
+    QTest::newRow("written") << QString() << qint64(-1) << true << QString();
+    QTest::newRow("folder gone") << u"removed/x.pdf"_qs << qint64(-1) << false << u"書き込めません"_qs;
+    QTest::newRow("disk full") << u"x.pdf"_qs << qint64(0) << false << u"空です"_qs;
 }
 
 void PdfTest::preview_printToFile()
 {
     QFETCH(QString, printTo);
-    QFETCH(bool, print);
+    QFETCH(qint64, room);
     QFETCH(bool, succeeds);
     QFETCH(QString, reason);
     Machine machine;
@@ -413,17 +412,19 @@ void PdfTest::preview_printToFile()
     QTimer printer;
     printer.setInterval(20);
     QObject::connect(&printer, &QTimer::timeout, [&] {
-        auto* dialog = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
-        if (!dialog)
+        auto* window = qobject_cast<PreviewWindow*>(QApplication::activeModalWidget());
+        if (!window)
             return;
         printer.stop();
-        seenProposal = dialog->printer()->outputFileName();
+        seenProposal = window->outputFileName();
         // What the print dialog leaves behind when the user prints to a file.
-        dialog->printer()->setOutputFormat(QPrinter::PdfFormat);
-        dialog->printer()->setOutputFileName(path);
-        if (print)
-            dialog->findChild<QPrintPreviewWidget*>()->print();
-        dialog->accept();
+        QPrinter target(QPrinter::HighResolution);
+        target.setOutputFormat(QPrinter::PdfFormat);
+        target.setOutputFileName(path);
+        std::optional<FileSizeCap> cap;
+        if (room >= 0)
+            cap.emplace(room);
+        window->printWith(target);
     });
     printer.start();
     const bool printed = PrintRun(machine.host, PrintKind::Lottery, groupsOf(12), 12);

@@ -2,6 +2,7 @@
 #include "tst_printrun.h"
 
 #include "fakehost.h"
+#include "previewwindow.h"
 #include "printrun.h"
 #include "sheettestsupport.h"
 
@@ -10,8 +11,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QPrintPreviewDialog>
-#include <QPrintPreviewWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -314,11 +313,10 @@ void PrintRunTest::realPreview_blocksUntilClosed()
     QTimer closer;
     closer.setInterval(20);
     QObject::connect(&closer, &QTimer::timeout, [&] {
-        auto* dialog = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+        auto* dialog = qobject_cast<PreviewWindow*>(QApplication::activeModalWidget());
         if (!dialog)
             return;
-        if (auto* view = dialog->findChild<QPrintPreviewWidget*>())
-            seenPages = view->pageCount();
+        seenPages = dialog->pageCount();
         seenTitle = dialog->windowTitle();
         seenCursor = QGuiApplication::overrideCursor()->shape();
         QVERIFY(run.host.messages().isEmpty()); // nothing is said while the preview is open

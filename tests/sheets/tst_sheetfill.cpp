@@ -175,6 +175,99 @@ void SheetFillTest::lottery_lastBlockEndsAtRow51()
     QCOMPARE(s.usedArea(), (CellRect{1, 1, 51, 9}));
 }
 
+namespace {
+
+// Another engine's worksheet, as far as the fill can tell: it takes the path through ranges.
+class ForwardingWorksheet : public SheetWorksheet
+{
+public:
+    explicit ForwardingWorksheet(SheetWorksheet& inner) : m_inner(inner) {}
+    std::unique_ptr<SheetRange> Range(const QString& address) override { return m_inner.Range(address); }
+    void DeleteRows(const QString& address) override { m_inner.DeleteRows(address); }
+    void InsertRowCopies(const QString& source, const QString& destination) override
+    {
+        m_inner.InsertRowCopies(source, destination);
+    }
+    void Select() override { m_inner.Select(); }
+
+private:
+    SheetWorksheet& m_inner;
+};
+
+} // namespace
+
+void SheetFillTest::lottery_sameCellsAsBlockByBlock_data()
+{
+    QTest::addColumn<QString>("sheet");
+    QTest::addColumn<int>("participants");
+    QTest::addColumn<bool>("groupsFirst");
+    QTest::addColumn<bool>("throughRanges");
+    for (const bool ranges : {false, true}) {
+        const char* way = ranges ? "ranges" : "built-in";
+        QTest::addRow("lottery, 7, %s", way) << u"アミダ"_qs << 7 << false << ranges;
+        QTest::addRow("lottery, 5 with blanks, %s", way) << u"アミダ"_qs << 5 << false << ranges;
+        QTest::addRow("lottery, 130, %s", way) << u"アミダ"_qs << 130 << false << ranges;
+        QTest::addRow("combined, 20, %s", way) << u"組合新"_qs << 20 << true << ranges;
+    }
+}
+
+// Formatting whole columns at once gives exactly the cells that formatting block by block gives.
+void SheetFillTest::lottery_sameCellsAsBlockByBlock()
+{
+    QFETCH(QString, sheet);
+    QFETCH(int, participants);
+    QFETCH(bool, groupsFirst);
+    QFETCH(bool, throughRanges);
+    const GroupTable groups = groupsOf(participants);
+    const int first = groupsFirst ? 52 - 2 * participants : 1;
+
+    OpenTemplate filled;
+    OpenTemplate plain;
+    if (groupsFirst) {
+        FillGroupSheet(filled.worksheet(sheet), groups);
+        FillGroupSheet(plain.worksheet(sheet), groups);
+    }
+    ForwardingWorksheet forwarding(filled.worksheet(sheet));
+    if (throughRanges)
+        FillLotterySheet(forwarding, groups, first);
+    else
+        FillLotterySheet(filled.worksheet(sheet), groups, first);
+    // The plain way: the same texts, then every block formatted by itself.
+    BuiltinWorksheet& ws = plain.worksheet(sheet);
+    int k = 0;
+    for (int g = 1; g <= groups.size(); ++g) {
+        for (int s = 1; s <= groups.at(g - 1).places.size(); ++s) {
+            const QString& name = groups.at(g - 1).places.at(s - 1);
+            if (name.isEmpty())
+                continue;
+            const QString row = QString::number(first + 2 * k);
+            ws.Range(u'A' + row)->SetValue(QString::number(k + 1));
+            ws.Range(u'B' + row)->SetValue(name);
+            ws.Range(u'H' + row)->SetValue(QStringLiteral("%1組 - %2番").arg(g).arg(QChar(u'A' + s - 1)));
+            ++k;
+        }
+    }
+    for (int b = 0; b < k; ++b) {
+        const int top = first + 2 * b;
+        FormatBlock(ws, QStringLiteral("A%1:A%2").arg(top).arg(top + 1));
+        FormatBlock(ws, QStringLiteral("B%1:C%2").arg(top).arg(top + 1));
+        FormatBlock(ws, QStringLiteral("H%1:I%2").arg(top).arg(top + 1));
+        ws.Range(QStringLiteral("B%1:H%1").arg(top))->SetBorderLineStyle(XlBorder::Bottom, XlLineStyle::Continuous);
+    }
+
+    const Sheet& a = filled.sheet(sheet);
+    const Sheet& b = plain.sheet(sheet);
+    QCOMPARE(a.usedArea(), b.usedArea());
+    for (int r = 1; r <= first + 2 * k + 2; ++r) {
+        for (int c = 1; c <= 11; ++c) {
+            const QString at = QStringLiteral("row %1, column %2").arg(r).arg(c);
+            QVERIFY2(a.text(r, c) == b.text(r, c), qPrintable(at));
+            QVERIFY2(a.style(r, c) == b.style(r, c), qPrintable(at));
+            QVERIFY2(a.mergedArea(r, c) == b.mergedArea(r, c), qPrintable(at));
+        }
+    }
+}
+
 void SheetFillTest::lottery_groupOfThreeRunsAToC()
 {
     OpenTemplate book;

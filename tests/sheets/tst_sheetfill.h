@@ -16,6 +16,8 @@ private Q_SLOTS:
     void lottery_formatsOneBlockPerParticipant();
     void lottery_skipsBlankPlaces();
     void lottery_lastBlockEndsAtRow51();
+    void lottery_sameCellsAsBlockByBlock_data();
+    void lottery_sameCellsAsBlockByBlock();
     void lottery_groupOfThreeRunsAToC();
     void lottery_namesStayText();
     void formatBlock_centresAcrossOnlyForAOrH_data();

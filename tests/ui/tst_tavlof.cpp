@@ -14,10 +14,12 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -309,6 +311,37 @@ void TavloFTest::availability_followsClicksKeysAndCommands()
     QCOMPARE(program.participants(), QStringList());
     QCOMPARE(program.state(), QStringLiteral("cmdAdd|0"));
     QCOMPARE(program.members(), men);
+}
+
+void TavloFTest::eachUserAction_refreshesOnce()
+{
+    Program program;
+    QVERIFY(program.start());
+    QSignalSpy refreshes(program.roster.get(), &Roster::refreshed);
+    auto once = [&](const char* action, const std::function<void()>& act) {
+        refreshes.clear();
+        act();
+        return refreshes.count() == 1 ? QString() : QStringLiteral("%1: %2").arg(action).arg(refreshes.count());
+    };
+    const QString problems =
+        QStringList{
+            once("click", [&] { program.clickRow(QStringLiteral("lstMen"), 1); }),
+            once("shift-click", [&] { program.clickRow(QStringLiteral("lstMen"), 4, Qt::ShiftModifier); }),
+            once("ctrl-click", [&] { program.clickRow(QStringLiteral("lstMen"), 2, Qt::ControlModifier); }),
+            once("add", [&] { program.button(QStringLiteral("cmdAdd"))->click(); }),
+            once("participant click", [&] { program.clickRow(QStringLiteral("lstPlay"), 2); }),
+            // Deleting the last participant moves the selection to the new last one.
+            once("delete", [&] { program.button(QStringLiteral("cmdDel"))->click(); }),
+            once("other",
+                 [&] {
+                     program.host.queueInput(QStringLiteral("登録外　花子"));
+                     program.button(QStringLiteral("cmdOther"))->click();
+                 }),
+        }
+            .join(QString())
+            .trimmed();
+    QVERIFY2(problems.isEmpty(), qPrintable(problems));
+    QCOMPARE(program.participants().size(), 3);
 }
 
 void TavloFTest::other_addsTypedNameOnly_data()

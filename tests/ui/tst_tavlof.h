@@ -18,6 +18,7 @@ private Q_SLOTS:
     void startUp_readsStoredFile();
     void outOfMemory_stopMessageAndListsKept();
     void availability_followsClicksKeysAndCommands();
+    void eachUserAction_refreshesOnce();
     void other_addsTypedNameOnly_data();
     void other_addsTypedNameOnly();
     void clear_asksFirst_data();
