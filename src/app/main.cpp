@@ -1,6 +1,6 @@
 // Tavlo — draws the day's groupings of a competition.
 #include "fonts.h"
-#include "printrun.h"
+#include "previewprintrun.h"
 #include "qthost.h"
 #include "qttranslations.h"
 #include "roster.h"

@@ -1,8 +1,8 @@
 // Tavlo — draws the day's groupings of a competition.
 #include "pagerenderer.h"
 
+#include "fontsubstitutes.h"
 #include "sheeterror.h"
-#include "sheetfonts.h"
 
 #include <QDate>
 #include <QFontMetricsF>

@@ -2,7 +2,6 @@
 #include "printrun.h"
 
 #include "builtinapplication.h"
-#include "dialogpreview.h"
 #include "groupsheet.h"
 #include "host.h"
 #include "lotterysheet.h"
@@ -193,15 +192,6 @@ QString PdfFolder(Host& host)
     if (!documents.isEmpty() && QFileInfo(documents).isDir())
         return documents;
     return QDir::homePath();
-}
-
-bool PrintRun(Host& host, PrintKind kind, const GroupTable& groups, int n)
-{
-    DialogPreview preview;
-    const QString sheetName = SheetNameOfKind(kind);
-    if (!sheetName.isEmpty())
-        preview.setOutputFileName(ProposedPdfPath(PdfFolder(host), sheetName, QDate::currentDate()));
-    return PrintRun(host, kind, groups, n, [&preview] { return std::make_unique<BuiltinApplication>(preview); });
 }
 
 bool PrintRun(Host& host, PrintKind kind, const GroupTable& groups, int n,

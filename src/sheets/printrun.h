@@ -29,12 +29,10 @@ QString PdfFolder(Host& host);
 
 // Prints the drawing through the template workbook: the group and lottery layouts on "組合新" (at most
 // CombinedSheetLimit participants), the group layout on "組合せ", or the lottery layout on "アミダ"; n
-// is the participant count. Shows the sheet in the print preview, waits until it is
-// closed, then closes the workbook without saving and quits the application. A failure is reported in
-// one message after cleaning up; the template is never written. True when the run succeeded. This one
-// uses the built-in engine and the real preview window.
-bool PrintRun(Host& host, PrintKind kind, const GroupTable& groups, int n);
-// The same with the application that createApplication makes, e.g. one that previews into images.
+// is the participant count. The application that createApplication makes shows the sheet in its
+// preview and waits until it is closed; then the workbook is closed without saving and the
+// application quits. A failure is reported in one message after cleaning up; the template is never
+// written. True when the run succeeded. The real preview window's run is in previewprintrun.h.
 bool PrintRun(Host& host, PrintKind kind, const GroupTable& groups, int n,
               const SheetApplicationFactory& createApplication);
 

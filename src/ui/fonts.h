@@ -1,7 +1,7 @@
 // Tavlo — draws the day's groupings of a competition.
 #pragma once
 
-#include "sheetfonts.h"
+#include "fontsubstitutes.h"
 
 #include <QFont>
 

@@ -2,8 +2,8 @@
 #include "tst_printrun.h"
 
 #include "fakehost.h"
+#include "previewprintrun.h"
 #include "previewwindow.h"
-#include "printrun.h"
 #include "sheettestsupport.h"
 
 #include <QApplication>

@@ -1,5 +1,5 @@
 // Tavlo — draws the day's groupings of a competition.
-#include "sheetfonts.h"
+#include "fontsubstitutes.h"
 
 #include <QFont>
 #include <QStringList>

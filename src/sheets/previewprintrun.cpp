@@ -1,0 +1,16 @@
+// Tavlo — draws the day's groupings of a competition.
+#include "previewprintrun.h"
+
+#include "builtinapplication.h"
+#include "dialogpreview.h"
+
+#include <QDate>
+
+bool PrintRun(Host& host, PrintKind kind, const GroupTable& groups, int n)
+{
+    DialogPreview preview;
+    const QString sheetName = SheetNameOfKind(kind);
+    if (!sheetName.isEmpty())
+        preview.setOutputFileName(ProposedPdfPath(PdfFolder(host), sheetName, QDate::currentDate()));
+    return PrintRun(host, kind, groups, n, [&preview] { return std::make_unique<BuiltinApplication>(preview); });
+}

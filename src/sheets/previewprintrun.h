@@ -1,0 +1,8 @@
+// Tavlo — draws the day's groupings of a competition.
+#pragma once
+
+#include "printrun.h"
+
+// The print run with the built-in engine and the real preview window, whose print dialog proposes the
+// PDF name that "PDFに保存" would.
+bool PrintRun(Host& host, PrintKind kind, const GroupTable& groups, int n);
