@@ -14,11 +14,13 @@
 #include <algorithm>
 #include <limits>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace {
 
 constexpr double pointsPerInch = 72;
+constexpr double metresPerInch = 0.0254;
 constexpr double cellPadding = 2; // points between a cell's edge and its text
 
 QPageSize pageSizeFor(int paperSizeIndex)
@@ -86,11 +88,11 @@ QFont fontFor(const QPainter& painter, const QString& family, double points, boo
     return font;
 }
 
-QPen penFor(const CellBorder& border, double offsetWidth = 0)
+QPen penFor(const CellBorder& border)
 {
     static const double widths[] = {0.5, 0.75, 1.5, 2.25};
     const double width = border.line == BorderLine::Double ? 0.5 : widths[std::clamp(border.weight, 0, 3)];
-    QPen pen(border.color.isEmpty() ? QColor(Qt::black) : QColor(border.color), width + offsetWidth);
+    QPen pen(border.color.isEmpty() ? QColor(Qt::black) : QColor(border.color), width);
     pen.setCapStyle(Qt::FlatCap);
     switch (border.line) {
     case BorderLine::Dash:
@@ -690,75 +692,65 @@ void PageRenderer::paintText(QPainter& painter, const Band& band, const QList<Ce
 void PageRenderer::paintBorders(QPainter& painter, const Band& band, const QList<CellView>& cells) const
 {
     painter.setRenderHint(QPainter::Antialiasing, false);
+    paintBorderLines(painter, band, cells, Qt::Horizontal);
+    paintBorderLines(painter, band, cells, Qt::Vertical);
+}
+
+// The line between two cells is the stronger of their two edges; a band's outer lines come only from
+// its own cells. Equal edges next to each other join into one long line. A horizontal line lies on the
+// top edge of a row and runs along the columns; a vertical one on the left edge of a column.
+void PageRenderer::paintBorderLines(QPainter& painter, const Band& band, const QList<CellView>& cells,
+                                    Qt::Orientation orientation) const
+{
+    const bool horizontal = orientation == Qt::Horizontal;
+    const int firstLine = horizontal ? band.firstRow : band.firstColumn;
+    const int lastLine = (horizontal ? band.lastRow : band.lastColumn) + 1;
+    const int firstAlong = horizontal ? band.firstColumn : band.firstRow;
+    const int lastAlong = horizontal ? band.lastColumn : band.lastRow;
+    const Edge before = horizontal ? Edge::Bottom : Edge::Right; // of the cell before the line
+    const Edge after = horizontal ? Edge::Top : Edge::Left;      // of the cell after it
     const int columns = band.lastColumn - band.firstColumn + 1;
-    auto at = [&](int r, int c) -> const CellView& {
-        return cells.at((r - band.firstRow) * columns + (c - band.firstColumn));
+    const auto rowOf = [horizontal](int line, int along) { return horizontal ? line : along; };
+    const auto columnOf = [horizontal](int line, int along) { return horizontal ? along : line; };
+    const auto cell = [&](int line, int along) -> const CellView& {
+        return cells.at((rowOf(line, along) - band.firstRow) * columns + (columnOf(line, along) - band.firstColumn));
     };
     const double left = columnX(band.firstColumn);
     const double top = rowY(band.firstRow);
-    auto inOneArea = [&](int r1, int c1, int r2, int c2) {
-        const auto& area = at(r1, c1).merge;
-        return area && area->contains(r2, c2);
+    const auto point = [&](int line, int along) {
+        return QPointF(columnX(columnOf(line, along)) - left, rowY(rowOf(line, along)) - top);
     };
 
-    // The line between two cells is the stronger of their two edges; a band's outer lines come only
-    // from its own cells. Equal edges in a row join into one long line.
-    for (int r = band.firstRow; r <= band.lastRow + 1; ++r) {
-        const double y = rowY(r) - top;
-        int runStart = 0;
+    for (int line = firstLine; line <= lastLine; ++line) {
+        std::optional<int> runStart;
         CellBorder run;
-        auto flush = [&](int endColumn) {
-            if (runStart != 0 && run.visible())
-                drawEdge(painter, run, QPointF(columnX(runStart) - left, y), QPointF(columnX(endColumn) - left, y));
-            runStart = 0;
+        const auto flush = [&](int end) {
+            if (runStart && run.visible())
+                drawEdge(painter, run, point(line, *runStart), point(line, end));
+            runStart.reset();
         };
-        for (int c = band.firstColumn; c <= band.lastColumn; ++c) {
+        for (int along = firstAlong; along <= lastAlong; ++along) {
             const CellBorder* edge = nullptr;
-            if (r == band.firstRow)
-                edge = &at(r, c).style->border(Edge::Top);
-            else if (r == band.lastRow + 1)
-                edge = &at(r - 1, c).style->border(Edge::Bottom);
-            else if (!inOneArea(r - 1, c, r, c))
-                edge = &stronger(at(r - 1, c).style->border(Edge::Bottom), at(r, c).style->border(Edge::Top));
+            if (line == firstLine) {
+                edge = &cell(line, along).style->border(after);
+            } else if (line == lastLine) {
+                edge = &cell(line - 1, along).style->border(before);
+            } else {
+                const CellView& earlier = cell(line - 1, along);
+                // No line runs through a merged area.
+                if (!earlier.merge || !earlier.merge->contains(rowOf(line, along), columnOf(line, along)))
+                    edge = &stronger(earlier.style->border(before), cell(line, along).style->border(after));
+            }
             const bool visible = edge && edge->visible();
-            if (runStart != 0 && visible && *edge == run)
+            if (runStart && visible && *edge == run)
                 continue;
-            flush(c);
+            flush(along);
             if (visible) {
-                runStart = c;
+                runStart = along;
                 run = *edge;
             }
         }
-        flush(band.lastColumn + 1);
-    }
-
-    for (int c = band.firstColumn; c <= band.lastColumn + 1; ++c) {
-        const double x = columnX(c) - left;
-        int runStart = 0;
-        CellBorder run;
-        auto flush = [&](int endRow) {
-            if (runStart != 0 && run.visible())
-                drawEdge(painter, run, QPointF(x, rowY(runStart) - top), QPointF(x, rowY(endRow) - top));
-            runStart = 0;
-        };
-        for (int r = band.firstRow; r <= band.lastRow; ++r) {
-            const CellBorder* edge = nullptr;
-            if (c == band.firstColumn)
-                edge = &at(r, c).style->border(Edge::Left);
-            else if (c == band.lastColumn + 1)
-                edge = &at(r, c - 1).style->border(Edge::Right);
-            else if (!inOneArea(r, c - 1, r, c))
-                edge = &stronger(at(r, c - 1).style->border(Edge::Right), at(r, c).style->border(Edge::Left));
-            const bool visible = edge && edge->visible();
-            if (runStart != 0 && visible && *edge == run)
-                continue;
-            flush(r);
-            if (visible) {
-                runStart = r;
-                run = *edge;
-            }
-        }
-        flush(band.lastRow + 1);
+        flush(lastAlong + 1);
     }
 }
 
@@ -794,8 +786,9 @@ void PageRenderer::paintHeaderFooter(QPainter& painter, int index) const
 
 QImage PageRenderer::pageImage(int index, double dpi) const
 {
-    const QSize size(int(std::lround(m_paper.width() * dpi / 72)), int(std::lround(m_paper.height() * dpi / 72)));
-    const int dotsPerMeter = int(std::lround(dpi / 0.0254));
+    const QSize size(int(std::lround(m_paper.width() * dpi / pointsPerInch)),
+                     int(std::lround(m_paper.height() * dpi / pointsPerInch)));
+    const int dotsPerMeter = int(std::lround(dpi / metresPerInch));
     QImage image(size, QImage::Format_RGB32);
     image.setDotsPerMeterX(dotsPerMeter);
     image.setDotsPerMeterY(dotsPerMeter);

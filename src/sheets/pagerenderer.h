@@ -95,6 +95,8 @@ private:
     void paintText(QPainter& painter, const Band& band, const QList<CellView>& cells, int row, int column,
                    const QRectF& area, const CellStyle& style, const QString& text) const;
     void paintBorders(QPainter& painter, const Band& band, const QList<CellView>& cells) const;
+    void paintBorderLines(QPainter& painter, const Band& band, const QList<CellView>& cells,
+                          Qt::Orientation orientation) const;
     void paintHeaderFooter(QPainter& painter, int index) const;
 
     Sheet m_sheet;
