@@ -21,6 +21,9 @@ namespace {
 
 constexpr double pointsPerInch = 72;
 constexpr double metresPerInch = 0.0254;
+constexpr double millimetresPerInch = 25.4;
+// Fitting to pages never draws a sheet smaller than this, as the spreadsheet's own 10 % floor.
+constexpr double minimumScale = 0.1;
 constexpr double cellPadding = 2; // points between a cell's edge and its text
 
 QPageSize pageSizeFor(int paperSizeIndex)
@@ -219,7 +222,7 @@ PageRenderer::PageRenderer(const Sheet& sheet, const QString& documentName)
     const PageSetup& setup = m_sheet.pageSetup();
     m_pageSize = pageSizeFor(setup.paperSizeIndex);
     // From millimetres, because the size in points comes rounded to whole points.
-    m_paper = m_pageSize.size(QPageSize::Millimeter) * (pointsPerInch / 25.4);
+    m_paper = m_pageSize.size(QPageSize::Millimeter) * (pointsPerInch / millimetresPerInch);
     if (setup.landscape)
         m_paper.transpose();
 
@@ -252,44 +255,55 @@ PageRenderer::PageRenderer(const Sheet& sheet, const QString& documentName)
         std::max(pointsPerInch, m_paper.width() - (setup.marginLeft + setup.marginRight) * pointsPerInch);
     const double height =
         std::max(pointsPerInch, m_paper.height() - (setup.marginTop + setup.marginBottom) * pointsPerInch);
-    const double totalWidth = std::max(1.0, m_columnX.back());
-    const double totalHeight = std::max(1.0, m_rowY.back());
-
-    if (setup.titleFirstRow >= 1 && setup.titleLastRow >= setup.titleFirstRow && setup.titleFirstRow <= m_lastRow) {
-        m_titleFirstRow = setup.titleFirstRow;
-        m_titleLastRow = std::min(setup.titleLastRow, m_lastRow);
-        // Titles that would fill most of a page at the smallest scale are not repeated.
-        const double titles = m_rowY.at(m_titleLastRow) - m_rowY.at(m_titleFirstRow - 1);
-        if (titles * 0.1 > height / 2)
-            m_titleFirstRow = m_titleLastRow = 0;
-    }
-
-    QList<std::pair<int, int>> columnRuns;
-    QList<std::pair<int, int>> rowRuns;
-    if (setup.fitToPage) {
-        double scale = 1;
-        if (setup.fitWidth > 0)
-            scale = std::min(scale, width * setup.fitWidth / totalWidth);
-        if (setup.fitHeight > 0)
-            scale = std::min(scale, height * setup.fitHeight / totalHeight);
-        // Whole rows and columns per page may need a little more shrinking to keep to the count.
-        for (scale = std::max(scale, 0.1);; scale = std::max(0.1, scale * 0.99)) {
-            columnRuns = cutIntoRuns(m_columnX, m_lastColumn, width / scale);
-            rowRuns = cutRows(height / scale);
-            const bool fits = (setup.fitWidth <= 0 || columnRuns.size() <= setup.fitWidth) &&
-                              (setup.fitHeight <= 0 || rowRuns.size() <= setup.fitHeight);
-            if (fits || scale <= 0.1)
-                break;
-        }
-        m_scale = scale;
-    } else {
-        m_scale = std::clamp(setup.scale, 10, 400) / 100.0;
-        columnRuns = cutIntoRuns(m_columnX, m_lastColumn, width / m_scale);
-        rowRuns = cutRows(height / m_scale);
-    }
+    takePrintTitles(height);
+    const auto [columnRuns, rowRuns] = cutAtScale(width, height);
     findShownPages(columnRuns, rowRuns, showing, merges);
     if (m_pages.isEmpty())
         m_pages.append(Page{});
+}
+
+// The template's print titles, unless they would fill most of a page at the smallest scale.
+void PageRenderer::takePrintTitles(double height)
+{
+    const PageSetup& setup = m_sheet.pageSetup();
+    if (setup.titleFirstRow < 1 || setup.titleLastRow < setup.titleFirstRow || setup.titleFirstRow > m_lastRow)
+        return;
+    m_titleFirstRow = setup.titleFirstRow;
+    m_titleLastRow = std::min(setup.titleLastRow, m_lastRow);
+    const double titles = m_rowY.at(m_titleLastRow) - m_rowY.at(m_titleFirstRow - 1);
+    if (titles * minimumScale > height / 2)
+        m_titleFirstRow = m_titleLastRow = 0;
+}
+
+// Sets the scale, the template's own or the one that fits the sheet to the pages asked for, and cuts
+// the columns and rows into the runs that pages show at it.
+std::pair<PageRenderer::Runs, PageRenderer::Runs> PageRenderer::cutAtScale(double width, double height)
+{
+    const PageSetup& setup = m_sheet.pageSetup();
+    if (!setup.fitToPage) {
+        m_scale = std::clamp(setup.scale, 10, 400) / 100.0;
+        return {cutIntoRuns(m_columnX, m_lastColumn, width / m_scale), cutRows(height / m_scale)};
+    }
+    const double totalWidth = std::max(1.0, m_columnX.back());
+    const double totalHeight = std::max(1.0, m_rowY.back());
+    double scale = 1;
+    if (setup.fitWidth > 0)
+        scale = std::min(scale, width * setup.fitWidth / totalWidth);
+    if (setup.fitHeight > 0)
+        scale = std::min(scale, height * setup.fitHeight / totalHeight);
+    // Whole rows and columns per page may need a little more shrinking to keep to the count.
+    Runs columnRuns;
+    Runs rowRuns;
+    for (scale = std::max(scale, minimumScale);; scale = std::max(minimumScale, scale * 0.99)) {
+        columnRuns = cutIntoRuns(m_columnX, m_lastColumn, width / scale);
+        rowRuns = cutRows(height / scale);
+        const bool fits = (setup.fitWidth <= 0 || columnRuns.size() <= setup.fitWidth) &&
+                          (setup.fitHeight <= 0 || rowRuns.size() <= setup.fitHeight);
+        if (fits || scale <= minimumScale)
+            break;
+    }
+    m_scale = scale;
+    return {columnRuns, rowRuns};
 }
 
 // Cuts the rows into pages no taller than limit. A page that starts below the print titles has them

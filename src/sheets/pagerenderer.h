@@ -85,6 +85,9 @@ private:
     double rowY(int row) const;
     double titleHeight(const Page& page) const;
     QPointF origin(const Page& page) const;
+    using Runs = QList<std::pair<int, int>>; // first and last row (or column) of each page's run
+    void takePrintTitles(double height);
+    std::pair<Runs, Runs> cutAtScale(double width, double height);
     QList<std::pair<int, int>> cutRows(double limit) const;
     void findShownPages(const QList<std::pair<int, int>>& columnRuns, const QList<std::pair<int, int>>& rowRuns,
                         const std::vector<std::pair<int, int>>& showing, const QList<CellRect>& merges);
