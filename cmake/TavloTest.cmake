@@ -1,5 +1,6 @@
 # tavlo_add_test(name SOURCES ... LIBS ... [DATA dir]): one Qt Test executable run by CTest on the
 # offscreen platform, with TAVLO_TEST_DATA pointing at its data folder and XDG folders of its own.
+# SPDX-License-Identifier: MIT
 function(tavlo_add_test name)
     cmake_parse_arguments(ARG "" "DATA" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})

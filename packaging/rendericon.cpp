@@ -1,4 +1,5 @@
 // Tavlo — draws the day's groupings of a competition.
+// SPDX-License-Identifier: MIT
 // Renders the program's SVG icon to a square PNG of a given size, for the icon theme.
 #include <QGuiApplication>
 #include <QImage>

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang and runs each for a bounded time on a copy of its seed
 # corpus: scripts/fuzz.sh [seconds per target, default 60] [target ...]
+# SPDX-License-Identifier: MIT
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 build="${TAVLO_FUZZ_BUILD_DIR:-$top/build-fuzz}"

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, testing and running Tavlo need; only the missing ones.
+# SPDX-License-Identifier: MIT
 set -euo pipefail
 
 packages=(

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Tavlo in build/ (Release) and starts it: scripts/run.sh
+# SPDX-License-Identifier: MIT
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 build="$top/build"

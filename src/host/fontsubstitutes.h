@@ -1,4 +1,5 @@
 // Tavlo — draws the day's groupings of a competition.
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Maps the Japanese gothic faces that the windows and the template ask for to the IPA faces installed

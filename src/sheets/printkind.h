@@ -1,4 +1,5 @@
 // Tavlo — draws the day's groupings of a competition.
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // What a print run or a PDF puts on paper; the values number the menu items.

@@ -3,6 +3,7 @@
 # The header names the format; every other paragraph is a Files paragraph with Copyright and License
 # or a stand-alone License paragraph with its text; every licence a Files paragraph names has its
 # text; the program's paragraph says MIT, and the MIT text is the one in the repository's LICENSE.
+# SPDX-License-Identifier: MIT
 set -euo pipefail
 file="$1"
 licence="$2"

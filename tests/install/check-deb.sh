@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Builds the Debian package from a build and checks its name, dependencies and contents.
+# SPDX-License-Identifier: MIT
 set -euo pipefail
 build="$1"
 here="$(cd "$(dirname "$0")" && pwd)"

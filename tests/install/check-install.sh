@@ -2,6 +2,7 @@
 # Installs a build into a scratch prefix and checks the tree: every file at its place, the command
 # reaching the program, the desktop entry, the metainfo and the copyright file valid, and the installed
 # program starting with Qt's Japanese texts and with its template in its own folder.
+# SPDX-License-Identifier: MIT
 set -euo pipefail
 build="$1"
 source_dir="$2"

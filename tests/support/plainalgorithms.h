@@ -1,4 +1,5 @@
 // Tavlo — draws the day's groupings of a competition.
+// SPDX-License-Identifier: MIT
 #pragma once
 
 #include <QList>

@@ -1,4 +1,5 @@
 // Tavlo — draws the day's groupings of a competition.
+// SPDX-License-Identifier: MIT
 #include "quiethost.h"
 
 MsgResult QuietHost::MessageBox(const QString& text, MsgIcon, MsgButtons, const QString&)

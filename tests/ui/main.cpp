@@ -1,4 +1,5 @@
 // Tavlo — draws the day's groupings of a competition.
+// SPDX-License-Identifier: MIT
 #include "fonts.h"
 #include "tst_listf.h"
 #include "tst_pastdraws.h"
