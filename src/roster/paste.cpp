@@ -76,16 +76,16 @@ public:
                 const int next = find(node, text[i].unicode());
                 if (next < 0)
                     break;
-                const Slot label = m_slots[std::size_t(next) + 1];
+                const Slot label = slot(next + 1);
                 if (label.second > text.size() - i ||
                     !std::equal(chars + label.first + 1, chars + label.first + label.second, text.utf16() + i + 1))
                     break;
                 i += label.second;
                 node = next;
-                const int member = m_slots[std::size_t(node)].first;
+                const int member = slot(node).first;
                 if (member != None) {
                     if (longest != None)
-                        m_mark[std::size_t(longest)] = m_generation;
+                        mark(longest) = m_generation;
                     longest = member;
                     end = i;
                 }
@@ -93,7 +93,7 @@ public:
             if (longest == None)
                 continue;
             if (end <= reach) {
-                m_mark[std::size_t(longest)] = m_generation;
+                mark(longest) = m_generation;
             } else {
                 m_candidates.push_back(longest);
                 reach = end;
@@ -101,7 +101,7 @@ public:
         }
         int best = None;
         for (int member : m_candidates) {
-            if (m_mark[std::size_t(member)] != m_generation)
+            if (mark(member) != m_generation)
                 best = std::min(best, member);
         }
         return best;
@@ -143,6 +143,11 @@ private:
     static constexpr int Narrow = 8;
     static constexpr int EmptyChar = -1;
 
+    // The tree and the marks are addressed by the int indexes that the tree itself stores.
+    Slot& slot(int index) { return m_slots.data()[index]; }
+    const Slot& slot(int index) const { return m_slots.data()[index]; }
+    unsigned& mark(int member) { return m_mark.data()[member]; }
+
     static int tableSize(int edges)
     {
         int size = 2 * Narrow;
@@ -160,7 +165,7 @@ private:
     int find(int node, char16_t c) const
     {
         const Slot* edges = m_slots.data() + node + Header;
-        const int layout = m_slots[std::size_t(node)].second;
+        const int layout = slot(node).second;
         if (layout >= 0) {
             for (int i = 0; i < layout; ++i) {
                 if (edges[i].first == int(c))
@@ -188,7 +193,7 @@ private:
             const int next = find(node, text[i].unicode());
             if (next < 0)
                 return None;
-            const Slot label = m_slots[std::size_t(next) + 1];
+            const Slot label = slot(next + 1);
             if (label.second > text.size() - i ||
                 !std::equal(m_chars.data() + label.first + 1, m_chars.data() + label.first + label.second,
                             text.utf16() + i + 1))
@@ -196,7 +201,7 @@ private:
             i += label.second;
             node = next;
         }
-        return m_slots[std::size_t(node)].first;
+        return slot(node).first;
     }
 
     // Inserting the names in code-unit order means that only the path of the previous name can be
@@ -313,26 +318,26 @@ private:
         m_slots.assign(std::size_t(place.back()), {EmptyChar, -1});
         for (std::size_t node = 0; node < nodes.size(); ++node) {
             const int count = first[node + 1] - first[node];
-            m_slots[std::size_t(place[node])] = {nodes[node].best, count <= Narrow ? count : -tableSize(count)};
+            slot(place[node]) = {nodes[node].best, count <= Narrow ? count : -tableSize(count)};
             const int in = nodes[node].inEdge;
-            m_slots[std::size_t(place[node]) + 1] =
+            slot(place[node] + 1) =
                 in < 0 ? Slot{0, 0} : Slot{edges[std::size_t(in)].start, edges[std::size_t(in)].length};
         }
         std::vector<int> filled(nodes.size(), 0);
         for (const Edge& e : edges) {
             const int at = place[std::size_t(e.from)] + Header;
             const int c = m_chars[std::size_t(e.start)];
-            const int layout = m_slots[std::size_t(place[std::size_t(e.from)])].second;
+            const int layout = slot(place[std::size_t(e.from)]).second;
             std::size_t entry = 0;
             if (layout >= 0) {
                 entry = std::size_t(filled[std::size_t(e.from)]++);
             } else {
                 const int size = -layout;
                 entry = hashChar(c, size);
-                while (m_slots[std::size_t(at) + entry].first != EmptyChar)
+                while (slot(at + int(entry)).first != EmptyChar)
                     entry = (entry + 1) & std::size_t(size - 1);
             }
-            m_slots[std::size_t(at) + entry] = {c, place[std::size_t(e.to)]};
+            slot(at + int(entry)) = {c, place[std::size_t(e.to)]};
         }
     }
 
