@@ -56,7 +56,7 @@ void fillBuiltin(Sheet& sheet, const GroupTable& groups, int firstRow, int block
         });
     };
 
-    sheet.reserveCells(qsizetype(blocks) * 14);
+    sheet.reserveRows(firstRow + 2 * blocks - 1);
     int k = 0;
     for (int g = 1; g <= groups.size(); ++g) {
         const QStringList& places = groups.at(g - 1).places;

@@ -623,8 +623,6 @@ void PageRenderer::paintText(QPainter& painter, const Band& band, const QList<Ce
         return;
     }
 
-    // One line, measured once; the width places it, decides the run-on and whether to clip. The
-    // metrics are those of the painter's device, whose resolution the font was sized for.
     // One line, laid out once: its width places it, decides the run-on and whether to clip, and the
     // same layout is drawn. It is laid out for the painter's device, whose resolution the font was
     // sized for.
@@ -632,6 +630,8 @@ void PageRenderer::paintText(QPainter& painter, const Band& band, const QList<Ce
     QTextLine line;
     auto layOut = [&](const QFont& font) {
         layout.emplace(text, font, painter.device());
+        // Keeps the glyphs shaped for the layout, so that drawing does not shape the text again.
+        layout->setCacheEnabled(true);
         layout->beginLayout();
         line = layout->createLine();
         line.setNumColumns(int(text.size()));

@@ -23,10 +23,44 @@ int Sheet::intern(const CellStyle& style)
     return index;
 }
 
+namespace {
+
+template <typename Entries> auto columnAt(Entries& row, int column)
+{
+    return std::lower_bound(row.begin(), row.end(), column, [](const auto& entry, int c) { return entry.column < c; });
+}
+
+} // namespace
+
+const Sheet::Cell* Sheet::findCell(int row, int column) const
+{
+    if (row < 1 || row > m_rows.size())
+        return nullptr;
+    const Row& entries = m_rows.at(row - 1);
+    const auto at = columnAt(entries, column);
+    return at != entries.end() && at->column == column ? &at->cell : nullptr;
+}
+
+Sheet::Row& Sheet::rowFor(int row)
+{
+    Q_ASSERT(row >= 1);
+    if (row > m_rows.size()) {
+        // Grown in steps, so that a fill running down the sheet does not reallocate for every row.
+        if (row > m_rows.capacity())
+            m_rows.reserve(std::max<qsizetype>(row, m_rows.capacity() * 2));
+        m_rows.resize(row);
+    }
+    return m_rows[row - 1];
+}
+
+void Sheet::reserveRows(int lastRow)
+{
+    m_rows.reserve(std::max<qsizetype>(lastRow, m_rows.size()));
+}
+
 int Sheet::styleIndex(int row, int column) const
 {
-    const auto cell = m_cells.constFind(key(row, column));
-    if (cell != m_cells.constEnd())
+    if (const Cell* cell = findCell(row, column))
         return cell->style;
     const auto rowStyle = m_rowStyles.constFind(row);
     if (rowStyle != m_rowStyles.constEnd())
@@ -36,21 +70,21 @@ int Sheet::styleIndex(int row, int column) const
 
 Sheet::Cell& Sheet::cellFor(int row, int column)
 {
-    const quint64 k = key(row, column);
-    auto cell = m_cells.find(k);
-    if (cell == m_cells.end()) {
+    Row& entries = rowFor(row);
+    auto at = columnAt(entries, column);
+    if (at == entries.end() || at->column != column) {
         // Not stored, so the cell shows its row's or column's format: no second search of the cells.
         const auto rowStyle = m_rowStyles.constFind(row);
         const int style = rowStyle != m_rowStyles.constEnd() ? rowStyle.value() : m_columnStyles.value(column, 0);
-        cell = m_cells.insert(k, Cell{QString(), style});
+        at = entries.insert(at, Entry{column, Cell{QString(), style}});
     }
-    return cell.value();
+    return at->cell;
 }
 
 QString Sheet::text(int row, int column) const
 {
-    const auto cell = m_cells.constFind(key(row, column));
-    return cell == m_cells.constEnd() ? QString() : cell->text;
+    const Cell* cell = findCell(row, column);
+    return cell ? cell->text : QString();
 }
 
 void Sheet::setText(int row, int column, const QString& text)
@@ -60,12 +94,11 @@ void Sheet::setText(int row, int column, const QString& text)
 
 void Sheet::clearTexts(const CellRect& block)
 {
-    for (int r = block.top; r <= block.bottom; ++r) {
-        for (int c = block.left; c <= block.right; ++c) {
-            const auto cell = m_cells.find(key(r, c));
-            if (cell != m_cells.end())
-                cell->text.clear();
-        }
+    const int last = std::min(block.bottom, int(m_rows.size()));
+    for (int r = std::max(block.top, 1); r <= last; ++r) {
+        Row& entries = m_rows[r - 1];
+        for (auto at = columnAt(entries, block.left); at != entries.end() && at->column <= block.right; ++at)
+            at->cell.text.clear();
     }
 }
 
@@ -76,8 +109,8 @@ const CellStyle& Sheet::style(int row, int column) const
 
 const CellStyle& Sheet::styleAndText(int row, int column, QString& text) const
 {
-    const auto cell = m_cells.constFind(key(row, column));
-    if (cell == m_cells.constEnd()) {
+    const Cell* cell = findCell(row, column);
+    if (!cell) {
         text.clear();
         const auto rowStyle = m_rowStyles.constFind(row);
         return m_styles.at(rowStyle != m_rowStyles.constEnd() ? rowStyle.value() : m_columnStyles.value(column, 0));
@@ -132,10 +165,8 @@ void Sheet::setColumnStyle(int column, const CellStyle& style)
 void Sheet::removeMerge(int index)
 {
     const CellRect area = m_merges.at(index);
-    for (int r = area.top; r <= area.bottom; ++r) {
-        for (int c = area.left; c <= area.right; ++c)
-            m_mergeAt.remove(key(r, c));
-    }
+    for (int r = area.top; r <= area.bottom; ++r)
+        m_mergeRows[r - 1].removeOne(index);
     m_merges[index].top = 0;
 }
 
@@ -143,10 +174,13 @@ void Sheet::addMerge(const CellRect& area)
 {
     const int index = int(m_merges.size());
     m_merges.append(area);
-    for (int r = area.top; r <= area.bottom; ++r) {
-        for (int c = area.left; c <= area.right; ++c)
-            m_mergeAt.insert(key(r, c), index);
+    if (area.bottom > m_mergeRows.size()) {
+        if (area.bottom > m_mergeRows.capacity())
+            m_mergeRows.reserve(std::max<qsizetype>(area.bottom, m_mergeRows.capacity() * 2));
+        m_mergeRows.resize(area.bottom);
     }
+    for (int r = area.top; r <= area.bottom; ++r)
+        m_mergeRows[r - 1].append(index);
 }
 
 void Sheet::merge(const CellRect& block)
@@ -154,33 +188,36 @@ void Sheet::merge(const CellRect& block)
     if (block.rows() == 1 && block.columns() == 1)
         return;
     QList<int> overlapped;
-    for (int r = block.top; r <= block.bottom; ++r) {
-        for (int c = block.left; c <= block.right; ++c) {
-            const auto at = m_mergeAt.constFind(key(r, c));
-            if (at != m_mergeAt.constEnd() && !overlapped.contains(at.value()))
-                overlapped.append(at.value());
+    const int lastIndexed = std::min(block.bottom, int(m_mergeRows.size()));
+    for (int r = std::max(block.top, 1); r <= lastIndexed; ++r) {
+        for (const int index : m_mergeRows.at(r - 1)) {
+            if (m_merges.at(index).intersects(block) && !overlapped.contains(index))
+                overlapped.append(index);
         }
     }
     for (int index : overlapped)
         removeMerge(index);
     addMerge(block);
-    for (int r = block.top; r <= block.bottom; ++r) {
-        for (int c = block.left; c <= block.right; ++c) {
-            if (r != block.top || c != block.left) {
-                const auto cell = m_cells.find(key(r, c));
-                if (cell != m_cells.end())
-                    cell->text.clear();
-            }
+    const int last = std::min(block.bottom, int(m_rows.size()));
+    for (int r = block.top; r <= last; ++r) {
+        Row& entries = m_rows[r - 1];
+        for (auto at = columnAt(entries, block.left); at != entries.end() && at->column <= block.right; ++at) {
+            if (r != block.top || at->column != block.left)
+                at->cell.text.clear();
         }
     }
 }
 
 std::optional<CellRect> Sheet::mergedArea(int row, int column) const
 {
-    const auto at = m_mergeAt.constFind(key(row, column));
-    if (at == m_mergeAt.constEnd())
+    if (row < 1 || row > m_mergeRows.size())
         return std::nullopt;
-    return m_merges.at(at.value());
+    for (const int index : m_mergeRows.at(row - 1)) {
+        const CellRect& area = m_merges.at(index);
+        if (area.contains(row, column))
+            return area;
+    }
+    return std::nullopt;
 }
 
 QList<CellRect> Sheet::mergedAreas() const
@@ -233,16 +270,18 @@ template <typename T> QHash<int, T> movedRows(const QHash<int, T>& byRow, int fi
 
 void Sheet::moveRows(int first, int from, int to, int by)
 {
-    QHash<quint64, Cell> cells;
-    cells.reserve(m_cells.size());
-    for (auto it = m_cells.constBegin(); it != m_cells.constEnd(); ++it) {
-        const int row = rowOf(it.key());
-        if (row < first)
-            cells.insert(it.key(), it.value());
-        else if (row >= from && row <= to)
-            cells.insert(key(row + by, columnOf(it.key())), it.value());
+    QList<Row> rows;
+    const qsizetype kept = std::min(qsizetype(first) - 1, m_rows.size());
+    const qsizetype last = std::min(qsizetype(to), m_rows.size());
+    rows.reserve(std::max(kept, last + by));
+    for (qsizetype r = 0; r < kept; ++r)
+        rows.append(std::move(m_rows[r]));
+    for (qsizetype r = from; r <= last; ++r) {
+        // Rows land in order, each at its new place; the rows between stay empty.
+        rows.resize(r + by - 1);
+        rows.append(std::move(m_rows[r - 1]));
     }
-    m_cells = std::move(cells);
+    m_rows = std::move(rows);
     m_rowStyles = movedRows(m_rowStyles, first, from, to, by);
     m_rowHeights = movedRows(m_rowHeights, first, from, to, by);
 }
@@ -262,7 +301,7 @@ void Sheet::deleteRows(int first, int last)
     };
     const QList<CellRect> old = mergedAreas();
     m_merges.clear();
-    m_mergeAt.clear();
+    m_mergeRows.clear();
     for (CellRect area : old) {
         // One left with a single cell is no longer merged.
         if (keep(area.top, area.bottom) && (area.rows() > 1 || area.columns() > 1))
@@ -288,10 +327,11 @@ void Sheet::insertRows(int first, int count)
                 .arg(count)
                 .arg(SheetLimits::MaxRows));
     };
-    for (auto it = m_cells.constBegin(); it != m_cells.constEnd(); ++it) {
-        if (rowOf(it.key()) > lastKept && rowOf(it.key()) >= first &&
-            (!it->text.isEmpty() || m_styles.at(it->style).showsWithoutText()))
-            overflow();
+    for (qsizetype r = std::max(lastKept + 1, first); r <= m_rows.size(); ++r) {
+        for (const Entry& entry : m_rows.at(r - 1)) {
+            if (!entry.cell.text.isEmpty() || m_styles.at(entry.cell.style).showsWithoutText())
+                overflow();
+        }
     }
     for (const CellRect& area : m_merges) {
         if (area.top != 0 && area.bottom >= first && area.bottom > lastKept)
@@ -303,7 +343,7 @@ void Sheet::insertRows(int first, int count)
 
     const QList<CellRect> old = mergedAreas();
     m_merges.clear();
-    m_mergeAt.clear();
+    m_mergeRows.clear();
     for (CellRect area : old) {
         if (area.top >= first)
             area.top += count;
@@ -388,25 +428,19 @@ void Sheet::copyRow(int source, int first, int last)
     for (int index : replaced)
         removeMerge(index);
 
-    QList<std::pair<int, Cell>> rowCells; // column, cell
-    for (auto it = m_cells.constBegin(); it != m_cells.constEnd(); ++it) {
-        if (rowOf(it.key()) == source)
-            rowCells.append({columnOf(it.key()), it.value()});
-    }
-    m_cells.removeIf([first, last](const auto& it) {
-        const int row = rowOf(it.key());
-        return row >= first && row <= last;
-    });
+    const Row rowCells = source <= m_rows.size() ? m_rows.at(source - 1) : Row();
     const auto rowStyle = m_rowStyles.constFind(source);
     const std::optional<int> style =
         rowStyle == m_rowStyles.constEnd() ? std::nullopt : std::optional(rowStyle.value());
     const auto rowHeight = m_rowHeights.constFind(source);
     const std::optional<double> height =
         rowHeight == m_rowHeights.constEnd() ? std::nullopt : std::optional(rowHeight.value());
-    m_cells.reserve(m_cells.size() + rowCells.size() * (qsizetype(last) - first + 1));
+    if (!rowCells.isEmpty())
+        rowFor(last);
     for (int r = first; r <= last; ++r) {
-        for (const auto& [column, cell] : rowCells)
-            m_cells.insert(key(r, column), cell);
+        // The copies share the source row's entries until one of them is written.
+        if (r <= m_rows.size())
+            m_rows[r - 1] = rowCells;
         if (style)
             m_rowStyles.insert(r, *style);
         else
@@ -427,11 +461,13 @@ std::optional<CellRect> Sheet::usedArea() const
 {
     int lastRow = 0;
     int lastColumn = 0;
-    for (auto it = m_cells.constBegin(); it != m_cells.constEnd(); ++it) {
-        if (it->text.isEmpty() && !m_styles.at(it->style).showsWithoutText())
-            continue;
-        lastRow = std::max(lastRow, rowOf(it.key()));
-        lastColumn = std::max(lastColumn, columnOf(it.key()));
+    for (qsizetype r = 1; r <= m_rows.size(); ++r) {
+        for (const Entry& entry : m_rows.at(r - 1)) {
+            if (entry.cell.text.isEmpty() && !m_styles.at(entry.cell.style).showsWithoutText())
+                continue;
+            lastRow = std::max(lastRow, int(r));
+            lastColumn = std::max(lastColumn, entry.column);
+        }
     }
     for (const CellRect& area : m_merges) {
         if (area.top == 0)
@@ -446,9 +482,11 @@ std::optional<CellRect> Sheet::usedArea() const
 
 void Sheet::forEachShowingCell(const std::function<void(int row, int column)>& visit) const
 {
-    for (auto it = m_cells.constBegin(); it != m_cells.constEnd(); ++it) {
-        if (!it->text.isEmpty() || m_styles.at(it->style).showsWithoutText())
-            visit(rowOf(it.key()), columnOf(it.key()));
+    for (qsizetype r = 1; r <= m_rows.size(); ++r) {
+        for (const Entry& entry : m_rows.at(r - 1)) {
+            if (!entry.cell.text.isEmpty() || m_styles.at(entry.cell.style).showsWithoutText())
+                visit(int(r), entry.column);
+        }
     }
 }
 

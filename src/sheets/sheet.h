@@ -14,8 +14,8 @@
 #include <optional>
 
 // One worksheet held in memory: cell texts, formats, merged areas, column widths, row heights and
-// page setup. Values are plain text; nothing is ever evaluated. Cells are stored by hash, so reading
-// and writing a cell costs the same on a sheet of any size.
+// page setup. Values are plain text; nothing is ever evaluated. Cells are stored row by row, each row
+// sorted by column, so a fill that runs down the sheet appends and a copy of the sheet shares them.
 class Sheet
 {
 public:
@@ -47,8 +47,8 @@ public:
     const CellStyle& styleAt(int index) const { return m_styles.at(index); }
     // Gives the cell the format index that map returns for the one it shows, in one lookup.
     void restyle(int row, int column, const std::function<int(int)>& map);
-    // Makes room for that many more cells, so that a large fill does not grow the table step by step.
-    void reserveCells(qsizetype more) { m_cells.reserve(m_cells.size() + more); }
+    // Makes room for the rows down to lastRow, so that a large fill does not grow the table step by step.
+    void reserveRows(int lastRow);
 
     // Merges the block into one area; merged areas that it overlaps are dissolved first. The texts
     // of the block other than its top-left cell are dropped.
@@ -100,23 +100,29 @@ private:
         QString text;
         int style = 0;
     };
-    static quint64 key(int row, int column) { return (quint64(quint32(row)) << 32) | quint32(column); }
-    static int rowOf(quint64 key) { return int(key >> 32); }
-    static int columnOf(quint64 key) { return int(key & 0xffffffffu); }
+    struct Entry
+    {
+        int column;
+        Cell cell;
+    };
+    using Row = QList<Entry>; // sorted by column
 
     // Moves cells, row formats and heights: rows above first stay, rows from to to move by that many
     // rows, the others go.
     void moveRows(int first, int from, int to, int by);
     int intern(const CellStyle& style);
     int styleIndex(int row, int column) const;
+    const Cell* findCell(int row, int column) const;
     Cell& cellFor(int row, int column);
+    // The row's entries for writing, with the rows above it made.
+    Row& rowFor(int row);
     void removeMerge(int index);
     void addMerge(const CellRect& area);
     // Raises SheetError when a merged area holds cells of the row and of another.
     void checkRowMerges(int row) const;
 
     QString m_name;
-    QHash<quint64, Cell> m_cells;
+    QList<Row> m_rows;         // row r at [r - 1]; rows past the last one stored are empty
     QList<CellStyle> m_styles; // index 0 is the default
     QHash<CellStyle, int> m_styleIndex;
     QHash<int, int> m_rowStyles;
@@ -126,6 +132,6 @@ private:
     double m_defaultColumnWidth = 54;
     double m_defaultRowHeight = 13.5;
     QList<CellRect> m_merges;      // a dissolved area keeps its slot with top 0
-    QHash<quint64, int> m_mergeAt; // every cell of a merged area → its slot
+    QList<QList<int>> m_mergeRows; // row r at [r - 1]: the slots of the merged areas that reach into it
     PageSetup m_pageSetup;
 };

@@ -210,3 +210,27 @@ void SheetRowsTest::copyRow_overPartOfAMerge_raises()
     QVERIFY(!s.mergedArea(5, 2).has_value());
     QCOMPARE(s.text(6, 1), u"src"_qs);
 }
+
+void SheetRowsTest::copyRow_copiesChangeApart()
+{
+    Sheet s(u"S"_qs);
+    s.setText(1, 1, u"src"_qs);
+    s.setStyle(1, 2, boxStyle());
+    s.copyRow(1, 2, 4);
+    s.setText(3, 1, u"own"_qs);
+    s.setStyle(3, 2, boldStyle());
+    s.setText(3, 5, u"new"_qs);
+    for (const int row : {1, 2, 4}) {
+        QCOMPARE(s.text(row, 1), u"src"_qs);
+        QCOMPARE(s.style(row, 2), boxStyle());
+        QVERIFY(s.text(row, 5).isEmpty());
+    }
+    QCOMPARE(s.text(3, 1), u"own"_qs);
+    QCOMPARE(s.style(3, 2), boldStyle());
+
+    s.copyRow(6, 2, 3); // an empty row empties its copies
+    QVERIFY(s.text(2, 1).isEmpty());
+    QVERIFY(s.text(3, 5).isEmpty());
+    QCOMPARE(s.style(3, 2), CellStyle());
+    QCOMPARE(s.text(4, 1), u"src"_qs);
+}

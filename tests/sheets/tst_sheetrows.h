@@ -17,4 +17,5 @@ private Q_SLOTS:
     void insertRowCopies_copiesTextsFormatsHeightAndMerges();
     void insertRowCopies_mergeLeavingTheRow_raisesAndKeepsSheet();
     void copyRow_overPartOfAMerge_raises();
+    void copyRow_copiesChangeApart();
 };

@@ -399,3 +399,59 @@ void WorkbookTest::merge_dissolvesOverlappedAreasAndKeepsTopLeftText()
     QVERIFY(!s.mergedArea(5, 5).has_value());
     QCOMPARE(s.mergedAreas().size(), 1);
 }
+
+void WorkbookTest::merge_keepsAreasBesideItInTheSameRows()
+{
+    Sheet s(u"S"_qs);
+    s.merge({1, 1, 2, 1});
+    s.merge({1, 2, 2, 3}); // shares rows, not cells
+    s.merge({1, 5, 1, 6});
+    QCOMPARE(s.mergedArea(2, 1), (CellRect{1, 1, 2, 1}));
+    QCOMPARE(s.mergedArea(2, 3), (CellRect{1, 2, 2, 3}));
+    QVERIFY(!s.mergedArea(1, 4).has_value());
+
+    s.merge({2, 3, 3, 4}); // overlaps the middle one only
+    QCOMPARE(s.mergedArea(1, 1), (CellRect{1, 1, 2, 1}));
+    QCOMPARE(s.mergedArea(1, 5), (CellRect{1, 5, 1, 6}));
+    QVERIFY(!s.mergedArea(1, 2).has_value());
+    QCOMPARE(s.mergedArea(3, 3), (CellRect{2, 3, 3, 4}));
+    QCOMPARE(s.mergedAreas().size(), 3);
+}
+
+void WorkbookTest::cells_writtenInAnyOrder_keepTheirPlaceAndCopiesStayApart()
+{
+    CellStyle bold;
+    bold.bold = true;
+    Sheet s(u"S"_qs);
+    // Right to left and bottom up, so that each cell lands before the ones already stored.
+    const QList<std::pair<int, int>> cells = {{9, 7}, {9, 2}, {9, 4}, {3, 5}, {3, 1}, {1, 200}};
+    for (const auto& [row, column] : cells)
+        s.setText(row, column, QString::number(row) + u',' + QString::number(column));
+    s.setStyle(9, 3, bold);
+
+    for (const auto& [row, column] : cells)
+        QCOMPARE(s.text(row, column), QString::number(row) + u',' + QString::number(column));
+    QVERIFY(s.text(9, 3).isEmpty());
+    QVERIFY(s.style(9, 3).bold);
+    QVERIFY(!s.style(9, 4).bold);
+    QVERIFY(s.text(9, 5).isEmpty());
+    QVERIFY(s.text(20, 1).isEmpty());
+    QCOMPARE(s.usedArea(), (CellRect{1, 1, 9, 200}));
+    QList<std::pair<int, int>> shown;
+    s.forEachShowingCell([&shown](int row, int column) { shown.append({row, column}); });
+    std::sort(shown.begin(), shown.end());
+    QList<std::pair<int, int>> expected = cells;
+    std::sort(expected.begin(), expected.end());
+    QCOMPARE(shown, expected); // a bold cell without text shows nothing
+
+    const Sheet copy = s;
+    s.clearTexts({9, 3, 9, 7});
+    s.setText(3, 5, u"changed"_qs);
+    s.setStyle(3, 1, bold);
+    QCOMPARE(s.text(9, 2), u"9,2"_qs);
+    QVERIFY(s.text(9, 4).isEmpty());
+    QVERIFY(s.text(9, 7).isEmpty());
+    QCOMPARE(copy.text(9, 4), u"9,4"_qs);
+    QCOMPARE(copy.text(3, 5), u"3,5"_qs);
+    QVERIFY(!copy.style(3, 1).bold);
+}

@@ -27,4 +27,6 @@ private Q_SLOTS:
     void rowAddress();
     void deleteRows_movesEverythingBelowUp();
     void merge_dissolvesOverlappedAreasAndKeepsTopLeftText();
+    void merge_keepsAreasBesideItInTheSameRows();
+    void cells_writtenInAnyOrder_keepTheirPlaceAndCopiesStayApart();
 };
