@@ -43,7 +43,9 @@ const Sheet::Cell* Sheet::findCell(int row, int column) const
 
 Sheet::Row& Sheet::rowFor(int row)
 {
-    Q_ASSERT(row >= 1);
+    // Every caller keeps to the sheet, but a row off it would write outside the row table.
+    if (row < 1 || row > SheetLimits::MaxRows)
+        throw SheetError(QStringLiteral("シート「%1」に %2 行目はありません。").arg(m_name).arg(row));
     if (row > m_rows.size()) {
         // Grown in steps, so that a fill running down the sheet does not reallocate for every row.
         if (row > m_rows.capacity())
@@ -199,7 +201,7 @@ void Sheet::merge(const CellRect& block)
         removeMerge(index);
     addMerge(block);
     const int last = std::min(block.bottom, int(m_rows.size()));
-    for (int r = block.top; r <= last; ++r) {
+    for (int r = std::max(block.top, 1); r <= last; ++r) {
         Row& entries = m_rows[r - 1];
         for (auto at = columnAt(entries, block.left); at != entries.end() && at->column <= block.right; ++at) {
             if (r != block.top || at->column != block.left)
@@ -401,7 +403,7 @@ void Sheet::insertRowCopies(int source, int first, int count)
 
 void Sheet::copyRow(int source, int first, int last)
 {
-    if (first > last || (source >= first && source <= last))
+    if (first > last || (source >= first && source <= last) || source < 1 || first < 1 || last > SheetLimits::MaxRows)
         throw SheetError(QStringLiteral("シート「%1」の %2 行目を %3〜%4 行目に写せません。")
                              .arg(m_name)
                              .arg(source)

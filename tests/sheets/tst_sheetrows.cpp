@@ -234,3 +234,22 @@ void SheetRowsTest::copyRow_copiesChangeApart()
     QCOMPARE(s.style(3, 2), CellStyle());
     QCOMPARE(s.text(4, 1), u"src"_qs);
 }
+
+void SheetRowsTest::write_offTheSheet_raisesAndKeepsSheet_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::newRow("row 0") << 0;
+    QTest::newRow("row -1") << -1;
+    QTest::newRow("past the last row") << SheetLimits::MaxRows + 1;
+}
+
+void SheetRowsTest::write_offTheSheet_raisesAndKeepsSheet()
+{
+    QFETCH(int, row);
+    Sheet sheet(u"S"_qs);
+    sheet.setText(2, 2, u"x"_qs);
+    QVERIFY_THROWS_EXCEPTION(SheetError, sheet.setText(row, 1, u"y"_qs));
+    QVERIFY_THROWS_EXCEPTION(SheetError, sheet.setStyle(row, 1, boldStyle()));
+    QCOMPARE(sheet.text(2, 2), u"x"_qs);
+    QCOMPARE(sheet.usedArea(), (CellRect{1, 1, 2, 2}));
+}

@@ -18,4 +18,6 @@ private Q_SLOTS:
     void insertRowCopies_mergeLeavingTheRow_raisesAndKeepsSheet();
     void copyRow_overPartOfAMerge_raises();
     void copyRow_copiesChangeApart();
+    void write_offTheSheet_raisesAndKeepsSheet_data();
+    void write_offTheSheet_raisesAndKeepsSheet();
 };
