@@ -42,9 +42,9 @@ struct PickedMembers
 };
 
 // One more single-row pick (a Ctrl+click on an unpicked member) and the Refresh that follows.
-void BM_PickOneMore(benchmark::State& state)
+void pickOneMore(benchmark::State& state, bool scattered)
 {
-    PickedMembers list(int(state.range(0)));
+    PickedMembers list(int(state.range(0)), scattered);
     QItemSelectionModel* selection = list.roster.lstMen().selectionModel();
     const QModelIndex one = list.roster.lstMen().index(list.free);
     for (auto _ : state) {
@@ -57,24 +57,18 @@ void BM_PickOneMore(benchmark::State& state)
     }
     state.counters["picked"] = double(list.roster.lstMen().selectedCount());
 }
+
+void BM_PickOneMore(benchmark::State& state)
+{
+    pickOneMore(state, false);
+}
 BENCHMARK(BM_PickOneMore)->Arg(250)->Arg(2000)->Arg(32767)->Unit(benchmark::kMicrosecond);
 
 // The same with every other member picked: the ranges cannot be joined, and Qt's selection model
 // walks all of them on every change.
 void BM_PickOneMoreScattered(benchmark::State& state)
 {
-    PickedMembers list(int(state.range(0)), true);
-    QItemSelectionModel* selection = list.roster.lstMen().selectionModel();
-    const QModelIndex one = list.roster.lstMen().index(list.free);
-    for (auto _ : state) {
-        selection->select(one, QItemSelectionModel::Select);
-        if (!list.state.cmdAdd)
-            state.SkipWithError("the pick did not enable Add");
-        state.PauseTiming();
-        selection->select(one, QItemSelectionModel::Deselect);
-        state.ResumeTiming();
-    }
-    state.counters["picked"] = double(list.roster.lstMen().selectedCount());
+    pickOneMore(state, true);
 }
 BENCHMARK(BM_PickOneMoreScattered)->Arg(250)->Arg(2000)->Arg(16383)->Unit(benchmark::kMicrosecond);
 

@@ -84,15 +84,14 @@ void BM_Shuffle(benchmark::State& state)
 }
 BENCHMARK(BM_Shuffle)->Arg(4096)->Arg(32767)->Unit(benchmark::kMillisecond);
 
-void BM_Paste(benchmark::State& state)
+// Pastes one line a member, each name inside the line's other text after its number, with every member
+// added.
+void pasteAll(benchmark::State& state, const QStringList& names, const QString& line, int numberWidth)
 {
-    benchApp();
-    const int n = int(state.range(0));
-    const QStringList names = benchNames(n);
     QuietHost host;
     QString text;
     for (qsizetype i = names.size() - 1; i >= 0; --i)
-        text += QStringLiteral("第%1位 %2 様\r\n").arg(i + 1, 5, 10, QChar(u'0')).arg(names.at(i));
+        text += line.arg(i + 1, numberWidth, 10, QChar(u'0')).arg(names.at(i));
     host.clipboard = text;
     Roster roster;
     roster.lstMen().setNames(names);
@@ -101,10 +100,16 @@ void BM_Paste(benchmark::State& state)
         roster.lstPlay().clear();
         state.ResumeTiming();
         PasteParticipants(host, roster);
-        if (roster.lstPlay().count() != n)
+        if (roster.lstPlay().count() != names.size())
             state.SkipWithError("paste did not add every member");
     }
-    state.SetItemsProcessed(state.iterations() * n);
+    state.SetItemsProcessed(state.iterations() * names.size());
+}
+
+void BM_Paste(benchmark::State& state)
+{
+    benchApp();
+    pasteAll(state, benchNames(int(state.range(0))), QStringLiteral("第%1位 %2 様\r\n"), 5);
 }
 BENCHMARK(BM_Paste)->Arg(4096)->Arg(32767)->Unit(benchmark::kMillisecond);
 
@@ -137,24 +142,7 @@ QStringList variedNames(int n)
 void BM_PasteVaried(benchmark::State& state)
 {
     benchApp();
-    const int n = int(state.range(0));
-    const QStringList names = variedNames(n);
-    QuietHost host;
-    QString text;
-    for (qsizetype i = names.size() - 1; i >= 0; --i)
-        text += QStringLiteral("第%1位：%2さん\r\n").arg(i + 1).arg(names.at(i));
-    host.clipboard = text;
-    Roster roster;
-    roster.lstMen().setNames(names);
-    for (auto _ : state) {
-        state.PauseTiming();
-        roster.lstPlay().clear();
-        state.ResumeTiming();
-        PasteParticipants(host, roster);
-        if (roster.lstPlay().count() != n)
-            state.SkipWithError("paste did not add every member");
-    }
-    state.SetItemsProcessed(state.iterations() * n);
+    pasteAll(state, variedNames(int(state.range(0))), QStringLiteral("第%1位：%2さん\r\n"), 0);
 }
 BENCHMARK(BM_PasteVaried)->Arg(4096)->Arg(32767)->Unit(benchmark::kMillisecond);
 

@@ -26,9 +26,9 @@
 
 namespace {
 
-// Loads the template, fills the lottery sheet (kind 2) for that many participants and paints
-// every page into an image.
-void BM_PrintRunLottery(benchmark::State& state)
+// Loads the template, fills the kind's sheet for that many participants and paints every page into an
+// image.
+void printRunToImages(benchmark::State& state, PrintKind kind)
 {
     benchApp();
     const int n = int(state.range(0));
@@ -41,36 +41,23 @@ void BM_PrintRunLottery(benchmark::State& state)
         ++pages;
     });
     for (auto _ : state)
-        PrintRun(host, PrintKind::Lottery, groups, n,
-                 [&preview] { return std::make_unique<BuiltinApplication>(preview); });
+        PrintRun(host, kind, groups, n, [&preview] { return std::make_unique<BuiltinApplication>(preview); });
     if (host.messages.size() != state.iterations() || preview.shown() != int(state.iterations()))
         state.SkipWithError("the print run did not reach the preview; is Tavlo.xls beside the program?");
     state.counters["pages"] = double(pages) / double(state.iterations());
     state.SetItemsProcessed(state.iterations() * n);
 }
+
+void BM_PrintRunLottery(benchmark::State& state)
+{
+    printRunToImages(state, PrintKind::Lottery);
+}
 BENCHMARK(BM_PrintRunLottery)->Arg(125)->Arg(1000)->Unit(benchmark::kMillisecond);
 
-// Loads the template, fills the group sheet (kind 1) for that many participants, growing its frame
-// past the template's 11 groups, and paints every page into an image.
+// The group sheet grows its frame past the template's 11 groups.
 void BM_PrintRunGroup(benchmark::State& state)
 {
-    benchApp();
-    const int n = int(state.range(0));
-    const GroupTable groups = BuildGroups(benchNames(n));
-    QuietHost host;
-    ImagePreview preview(96);
-    int pages = 0;
-    preview.setPageHandler([&pages](const QImage& page) {
-        benchmark::DoNotOptimize(page.constBits());
-        ++pages;
-    });
-    for (auto _ : state)
-        PrintRun(host, PrintKind::Groups, groups, n,
-                 [&preview] { return std::make_unique<BuiltinApplication>(preview); });
-    if (host.messages.size() != state.iterations() || preview.shown() != int(state.iterations()))
-        state.SkipWithError("the print run did not reach the preview; is Tavlo.xls beside the program?");
-    state.counters["pages"] = double(pages) / double(state.iterations());
-    state.SetItemsProcessed(state.iterations() * n);
+    printRunToImages(state, PrintKind::Groups);
 }
 BENCHMARK(BM_PrintRunGroup)->Arg(125)->Arg(1000)->Unit(benchmark::kMillisecond);
 

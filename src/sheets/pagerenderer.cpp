@@ -50,15 +50,18 @@ QPageSize pageSizeFor(int paperSizeIndex)
 }
 
 // Cuts the items (widths or heights, edges[i] the start of item i + 1) into runs no longer than limit;
-// an item longer than the limit gets a run of its own.
-QList<std::pair<int, int>> cutIntoRuns(const QList<double>& edges, int count, double limit)
+// an item longer than the limit gets a run of its own. A run that starts after item reservedAfter has
+// reserve less room: the print titles stand above it.
+QList<std::pair<int, int>> cutIntoRuns(const QList<double>& edges, int count, double limit, int reservedAfter = 0,
+                                       double reserve = 0)
 {
     QList<std::pair<int, int>> runs;
     int start = 1;
     double length = 0;
     for (int i = 1; i <= count; ++i) {
         const double item = edges.at(i) - edges.at(i - 1);
-        if (i > start && length + item > limit + 1e-6) {
+        const double room = start > reservedAfter ? limit - reserve : limit;
+        if (i > start && length + item > room + 1e-6) {
             runs.append({start, i - 1});
             start = i;
             length = 0;
@@ -311,22 +314,10 @@ std::pair<PageRenderer::Runs, PageRenderer::Runs> PageRenderer::cutAtScale(doubl
 // printed above its rows, so it has their height less room.
 QList<std::pair<int, int>> PageRenderer::cutRows(double limit) const
 {
-    const double titles = m_titleFirstRow > 0 ? rowY(m_titleLastRow + 1) - rowY(m_titleFirstRow) : 0;
-    QList<std::pair<int, int>> runs;
-    int start = 1;
-    double length = 0;
-    for (int r = 1; r <= m_lastRow; ++r) {
-        const double item = m_rowY.at(r) - m_rowY.at(r - 1);
-        const double room = start > m_titleLastRow ? limit - titles : limit;
-        if (r > start && length + item > room + 1e-6) {
-            runs.append({start, r - 1});
-            start = r;
-            length = 0;
-        }
-        length += item;
-    }
-    runs.append({start, m_lastRow});
-    return runs;
+    if (m_titleFirstRow == 0)
+        return cutIntoRuns(m_rowY, m_lastRow, limit);
+    const double titles = rowY(m_titleLastRow + 1) - rowY(m_titleFirstRow);
+    return cutIntoRuns(m_rowY, m_lastRow, limit, m_titleLastRow, titles);
 }
 
 // A page that would show nothing is left out, as the spreadsheet does. What shows is found from the
