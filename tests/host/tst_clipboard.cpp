@@ -192,6 +192,12 @@ void ClipboardTest::init()
 {
     if (!haveDisplay())
         QSKIP("no X display");
+    // A clipboard this program took in an earlier test is given up first: learning that another
+    // program took it over would wait on an event that a busy machine delivers late.
+    if (QGuiApplication::platformName() == u"xcb" && QGuiApplication::clipboard()->ownsClipboard()) {
+        QGuiApplication::clipboard()->clear();
+        QTRY_VERIFY(!QGuiApplication::clipboard()->ownsClipboard());
+    }
 }
 
 void ClipboardTest::read_data()
