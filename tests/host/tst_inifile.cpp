@@ -1,5 +1,6 @@
 // Tavlo — draws the day's groupings of a competition.
 // SPDX-License-Identifier: MIT
+#include "filesizecap.h"
 #include "host.h"
 #include "inifile.h"
 #include "qthost.h"
@@ -11,8 +12,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <csignal>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -90,31 +89,6 @@ public:
 
 private:
     bool m_switched;
-};
-
-// Writes beyond the limit fail as on a full disk (EFBIG instead of ENOSPC), without filling one.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        ::getrlimit(RLIMIT_FSIZE, &m_old);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_old;
-        limit.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = nullptr;
 };
 
 } // namespace
@@ -377,7 +351,7 @@ void IniFileTest::store_failure_keepsOldFileAndSaysWhy()
     QString message;
     {
         const AsOtherUser other;
-        std::optional<FileSizeLimit> full;
+        std::optional<FileSizeCap> full;
         if (setup == u"disk full")
             full.emplace(Shared.size() / 2);
         try {

@@ -3,6 +3,7 @@
 #include "tst_pdf.h"
 
 #include "fakehost.h"
+#include "filesizecap.h"
 #include "previewprintrun.h"
 #include "previewwindow.h"
 #include "sheettestsupport.h"
@@ -17,9 +18,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include <csignal>
 #include <optional>
-#include <sys/resource.h>
 
 namespace {
 
@@ -81,31 +80,6 @@ QByteArray pdfTitle(const QString& title)
         bytes.append(char(c.unicode() >> 8)).append(char(c.unicode() & 0xff));
     return bytes;
 }
-
-// Files may grow only to this many bytes for the guard's lifetime, as on a full disk.
-class FileSizeCap
-{
-public:
-    explicit FileSizeCap(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_handler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit cap = m_saved;
-        cap.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &cap);
-    }
-    ~FileSizeCap()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_handler);
-    }
-    FileSizeCap(const FileSizeCap&) = delete;
-    FileSizeCap& operator=(const FileSizeCap&) = delete;
-
-private:
-    rlimit m_saved{};
-    void (*m_handler)(int) = nullptr;
-};
 
 QByteArray savedEnvironment[3];
 const char* const environmentNames[3] = {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME"};
