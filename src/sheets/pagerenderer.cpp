@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QFontMetricsF>
 #include <QPaintDevice>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QTextLayout>
 #include <QTime>
@@ -122,18 +123,51 @@ QPen penFor(const CellBorder& border)
     return pen;
 }
 
+// Whether solid lines are filled as whole device pixels: on the screen and in images, not on paper or
+// in a PDF, which keep the exact line.
+bool fillsWholePixels(const QPainter& painter)
+{
+    return painter.paintEngine()->type() == QPaintEngine::Raster &&
+           painter.deviceTransform().type() <= QTransform::TxScale;
+}
+
+// A solid line of that width in points, rounded once to whole pixels in thickness and place, so that
+// equal borders come out equally thick at every zoom. Its ends reach as far as the crossing lines of
+// the same thickness, so that corners close.
+void fillLine(QPainter& painter, const QColor& color, double width, const QPointF& from, const QPointF& to)
+{
+    const QTransform& toDevice = painter.deviceTransform();
+    const bool horizontal = from.y() == to.y();
+    const int thickness = std::max(1, int(std::lround(width * (horizontal ? toDevice.m22() : toDevice.m11()))));
+    const auto first = [thickness](double at) { return int(std::lround(at - thickness / 2.0)); };
+    const QPointF a = toDevice.map(from);
+    const QPointF b = toDevice.map(to);
+    const int start = first(horizontal ? std::min(a.x(), b.x()) : std::min(a.y(), b.y()));
+    const int length = first(horizontal ? std::max(a.x(), b.x()) : std::max(a.y(), b.y())) + thickness - start;
+    const QRect pixels =
+        horizontal ? QRect(start, first(a.y()), length, thickness) : QRect(first(a.x()), start, thickness, length);
+    painter.fillRect(toDevice.inverted().mapRect(QRectF(pixels)), color);
+}
+
 void drawEdge(QPainter& painter, const CellBorder& border, const QPointF& from, const QPointF& to)
 {
-    if (border.line != BorderLine::Double) {
-        painter.setPen(penFor(border));
-        painter.drawLine(from, to);
-        return;
-    }
+    const QPen pen = penFor(border);
     const bool horizontal = from.y() == to.y();
     const QPointF shift = horizontal ? QPointF(0, 0.75) : QPointF(0.75, 0);
-    painter.setPen(penFor(border));
-    painter.drawLine(from - shift, to - shift);
-    painter.drawLine(from + shift, to + shift);
+    const auto line = [&](const QPointF& offset) {
+        if (pen.style() == Qt::SolidLine && fillsWholePixels(painter)) {
+            fillLine(painter, pen.color(), pen.widthF(), from + offset, to + offset);
+        } else {
+            painter.setPen(pen);
+            painter.drawLine(from + offset, to + offset);
+        }
+    };
+    if (border.line != BorderLine::Double) {
+        line(QPointF());
+        return;
+    }
+    line(-shift);
+    line(shift);
 }
 
 // One section (left, centre or right) of a page header or footer with its codes replaced.

@@ -9,6 +9,8 @@
 
 #include <QTest>
 
+#include <algorithm>
+
 namespace {
 
 constexpr double dpi = 96;
@@ -201,4 +203,51 @@ void RenderTest::footer_numbersThePages()
     QVERIFY(footerOf(pages.at(0)) != footerOf(pages.at(1))); // "1 / n" and "2 / n"
     const QRect header(0, int(0.3 * dpi), pages.front().width(), 30);
     QVERIFY(darkPixels(pages.at(1).copy(header), QRectF(QPointF(0, 0), QSizeF(header.size()) * 72 / dpi)) > 10);
+}
+
+void RenderTest::borders_equallyThickAndClosedAtEveryZoom_data()
+{
+    QTest::addColumn<double>("pageDpi");
+    // The preview's zooms land on resolutions like these; 150 gave lines of one and two pixels.
+    for (const double zoom : {72.0, 96.0, 110.0, 150.0, 200.0, 300.0})
+        QTest::newRow(qPrintable(QString::number(zoom))) << zoom;
+}
+
+void RenderTest::borders_equallyThickAndClosedAtEveryZoom()
+{
+    QFETCH(double, pageDpi);
+    OpenTemplate book;
+    FillLotterySheet(book.worksheet(u"アミダ"_qs), groupsOf(20), 1);
+    const PageRenderer r(book.sheet(u"アミダ"_qs));
+    const QImage page = r.pageImage(0, pageDpi);
+    const auto toPixels = [pageDpi](double points) { return int(points * pageDpi / 72); };
+    const auto isInk = [&](int x, int y) { return qGray(page.pixel(x, y)) < 128; };
+
+    // Down the number boxes, beside the numbers: every line across is as thick as the first.
+    const QRectF first = r.cellRect(0, 1, 1);
+    const int x = toPixels(first.left() + 3);
+    QList<int> thickness;
+    int firstInkRow = -1;
+    for (int y = toPixels(first.top()) - 3; y < toPixels(r.cellRect(0, 40, 1).bottom()) + 4; ++y) {
+        if (!isInk(x, y))
+            continue;
+        if (firstInkRow < 0)
+            firstInkRow = y;
+        int run = 0;
+        while (isInk(x, y + run))
+            ++run;
+        thickness.append(run);
+        y += run;
+    }
+    QCOMPARE(thickness.size(), 21); // above each of 20 blocks and below the last
+    QCOMPARE(*std::max_element(thickness.begin(), thickness.end()), thickness.front());
+    QCOMPARE(*std::min_element(thickness.begin(), thickness.end()), thickness.front());
+
+    // The box's left line meets its top line: the corner pixel is inked.
+    const int y = toPixels(first.center().y());
+    int firstInkColumn = toPixels(first.left()) - 3;
+    while (!isInk(firstInkColumn, y))
+        ++firstInkColumn;
+    QVERIFY(firstInkColumn < toPixels(first.left()) + 3);
+    QVERIFY(isInk(firstInkColumn, firstInkRow));
 }

@@ -17,4 +17,6 @@ private Q_SLOTS:
     void fitToWidth_scalesInsteadOfSplittingAcross();
     void withoutFit_pagesRunDownThenAcross();
     void footer_numbersThePages();
+    void borders_equallyThickAndClosedAtEveryZoom_data();
+    void borders_equallyThickAndClosedAtEveryZoom();
 };
