@@ -117,19 +117,15 @@ BENCHMARK(BM_Paste)->Arg(4096)->Arg(32767)->Unit(benchmark::kMillisecond);
 // name one character shorter, which then lies inside it.
 QStringList variedNames(int n)
 {
-    static const QString family = QStringLiteral("山川田中村木林森石井上下原野沢宮本松竹梅桜花岡島谷");
-    static const QString given = QStringLiteral("一二三太郎花子美和真由佳奈翔健介大輔雄");
     std::mt19937 random(54321);
     QStringList names;
     names.reserve(n);
     for (int i = 0; names.size() < n; ++i) {
         QString name = QStringLiteral("%1").arg(i, 5, 10, QChar(u'0'));
-        for (unsigned k = 1 + random() % 4; k > 0; --k)
-            name += family.at(qsizetype(random() % family.size()));
+        name += benchLetters(NamePart::Family, random, 1 + random() % 4);
         if (random() % 2)
             name += u'\u3000';
-        for (unsigned k = 1 + random() % 6; k > 0; --k)
-            name += given.at(qsizetype(random() % given.size()));
+        name += benchLetters(NamePart::Given, random, 1 + random() % 6);
         names.append(name);
         if (i % 4 == 0 && names.size() < n)
             names.append(name.chopped(1));
