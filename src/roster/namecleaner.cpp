@@ -2,7 +2,10 @@
 // SPDX-License-Identifier: MIT
 #include "namecleaner.h"
 
+#include <QChar>
+
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -16,12 +19,112 @@ bool isTrimmedSpace(QChar c)
     return c == u' ' || c == u'\u3000';
 }
 
+bool isZeroWidth(char16_t c)
+{
+    return (c >= 0x200b && c <= 0x200d) || c == 0x2060 || c == 0xfeff;
+}
+
+bool isMark(char32_t c)
+{
+    switch (QChar::category(c)) {
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_SpacingCombining:
+    case QChar::Mark_Enclosing:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The characters that composition would not give back as they are: the singletons (compatibility
+// ideographs, Å U+212B, Ω U+2126 …), the excluded compositions and the marks that split. Found once
+// from Qt's own tables, so that they follow the Unicode version Qt carries.
+const std::vector<char32_t>& replacedByComposition()
+{
+    static const std::vector<char32_t> table = [] {
+        std::vector<char32_t> found;
+        for (char32_t c = 0; c <= 0x10ffff; ++c) {
+            if (c == 0xd800)
+                c = 0xe000;
+            if (QChar::decompositionTag(c) != QChar::Canonical)
+                continue;
+            const QString alone = QString::fromUcs4(&c, 1);
+            if (alone.normalized(QString::NormalizationForm_C) != alone)
+                found.push_back(c);
+        }
+        return found;
+    }();
+    return table;
+}
+
+bool isReplacedByComposition(char32_t c)
+{
+    if (QChar::decompositionTag(c) != QChar::Canonical)
+        return false;
+    const std::vector<char32_t>& table = replacedByComposition();
+    return std::binary_search(table.begin(), table.end(), c);
+}
+
 } // namespace
+
+bool HasLongMarkRun(QStringView text)
+{
+    qsizetype run = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t c = text[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(text[i], text[i + 1]);
+            ++i;
+        }
+        run = isMark(c) ? run + 1 : 0;
+        if (run > MaxMarkRun)
+            return true;
+    }
+    return false;
+}
+
+QString ComposeName(QStringView text)
+{
+    QString kept;
+    const bool zeroWidth = std::any_of(text.begin(), text.end(), [](QChar c) { return isZeroWidth(c.unicode()); });
+    if (zeroWidth) {
+        kept.reserve(text.size());
+        for (const QChar c : text) {
+            if (!isZeroWidth(c.unicode()))
+                kept.append(c);
+        }
+        text = kept;
+    }
+    // Cut at every character that composition would replace, compose the pieces between, and keep
+    // those characters as they stand.
+    QString composed;
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t c = text[i].unicode();
+        qsizetype width = 1;
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(text[i], text[i + 1]);
+            width = 2;
+        }
+        if (isReplacedByComposition(c)) {
+            composed += text.sliced(from, i - from).toString().normalized(QString::NormalizationForm_C);
+            composed += text.sliced(i, width);
+            from = i + width;
+        }
+        i += width - 1;
+    }
+    if (from == 0)
+        return text.toString().normalized(QString::NormalizationForm_C);
+    composed += text.sliced(from).toString().normalized(QString::NormalizationForm_C);
+    return composed;
+}
 
 QString CleanName(QStringView text)
 {
+    if (HasLongMarkRun(text))
+        return {};
     if (std::none_of(text.begin(), text.end(), [](QChar c) { return isControl(c.unicode()); }))
-        return text.toString().normalized(QString::NormalizationForm_C);
+        return ComposeName(text);
     QString name;
     name.reserve(text.size());
     bool inControl = false;
@@ -35,13 +138,18 @@ QString CleanName(QStringView text)
             inControl = false;
         }
     }
-    return name.normalized(QString::NormalizationForm_C);
+    return ComposeName(name);
 }
 
 bool IsBlankName(QStringView text)
 {
-    for (const QChar c : text) {
-        if (!c.isSpace())
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t c = text[i].unicode();
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(text[i], text[i + 1]);
+            ++i;
+        }
+        if (!QChar::isSpace(c) && !isMark(c) && QChar::category(c) != QChar::Other_Format)
             return false;
     }
     return true;
@@ -58,8 +166,30 @@ QStringView TrimSpaces(QStringView text)
     return text.sliced(begin, end - begin);
 }
 
+QString PersonKey(QStringView name)
+{
+    const auto isSpace = [](QChar c) { return c == u' ' || c == u'\u3000' || c == u'\t'; };
+    if (std::none_of(name.begin(), name.end(), isSpace))
+        return name.toString();
+    QString key;
+    key.reserve(name.size());
+    for (const QChar c : name) {
+        if (!isSpace(c))
+            key.append(c);
+    }
+    return key;
+}
+
 QString WalkInName(QStringView typed)
 {
+    // Only the part that can still become a name is cleaned: composing shrinks a text at most to a
+    // quarter.
+    if (typed.size() > 4 * MaxNameLength) {
+        qsizetype cut = 4 * MaxNameLength;
+        if (typed.at(cut - 1).isHighSurrogate())
+            --cut;
+        typed = typed.first(cut);
+    }
     QString name = CleanName(typed);
     if (IsBlankName(name))
         return {};

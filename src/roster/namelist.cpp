@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: MIT
 #include "namelist.h"
 
+#include "namecleaner.h"
+
 #include <QCollator>
 #include <QLocale>
 #include <QSignalBlocker>
@@ -104,23 +106,40 @@ bool NameList::contains(const QString& name) const
         m_count.clear();
         m_count.reserve(m_names.size());
         for (const QString& entry : m_names)
-            ++m_count[entry];
+            ++m_count[PersonKey(entry)];
         m_countValid = true;
     }
-    return m_count.contains(name);
+    return m_count.contains(PersonKey(name));
+}
+
+int NameList::indexOfPerson(const QString& name) const
+{
+    if (!contains(name))
+        return -1;
+    const QString key = PersonKey(name);
+    for (int i = 0; i < count(); ++i) {
+        if (PersonKey(m_names.at(i)) == key)
+            return i;
+    }
+    return -1;
+}
+
+QString NameList::reading(int index) const
+{
+    return m_readings.isEmpty() ? QString() : m_readings.at(index);
 }
 
 void NameList::countIn(const QString& name)
 {
     if (m_countValid)
-        ++m_count[name];
+        ++m_count[PersonKey(name)];
 }
 
 void NameList::countOut(const QString& name)
 {
     if (!m_countValid)
         return;
-    const auto it = m_count.find(name);
+    const auto it = m_count.find(PersonKey(name));
     if (it != m_count.end() && --it.value() == 0)
         m_count.erase(it);
 }
@@ -132,6 +151,8 @@ void NameList::append(const QString& name)
     if (m_order == Order::Insertion) {
         beginInsertRows({}, count(), count());
         m_names.append(name);
+        if (!m_readings.isEmpty())
+            m_readings.append(QString());
         countIn(name);
         endInsertRows();
         return;
@@ -141,6 +162,8 @@ void NameList::append(const QString& name)
     const int row = int(std::upper_bound(m_keys.begin(), m_keys.end(), key, keyLess) - m_keys.begin());
     beginInsertRows({}, row, row);
     m_names.insert(row, name);
+    if (!m_readings.isEmpty())
+        m_readings.insert(row, QString());
     m_keys.insert(m_keys.begin() + row, std::move(key));
     countIn(name);
     endInsertRows();
@@ -148,14 +171,27 @@ void NameList::append(const QString& name)
 
 void NameList::appendAll(const QStringList& names)
 {
+    appendAll(names, {});
+}
+
+void NameList::appendAll(const QStringList& names, const QStringList& readings)
+{
     const int room = MaxCount - count();
     const QStringList fitting = names.size() > room ? names.mid(0, room) : names;
+    const QStringList fittingReadings = readings.isEmpty() ? readings : readings.mid(0, fitting.size());
     if (!fitting.isEmpty()) {
         if (m_order == Order::Sorted) {
-            insertSortedRange(fitting);
+            insertSortedRange(fitting, fittingReadings);
         } else {
             beginInsertRows({}, count(), count() + int(fitting.size()) - 1);
             m_names.append(fitting);
+            if (!m_readings.isEmpty() || !fittingReadings.isEmpty()) {
+                m_readings.resize(m_names.size() - fitting.size());
+                if (fittingReadings.isEmpty())
+                    m_readings.resize(m_names.size());
+                else
+                    m_readings.append(fittingReadings);
+            }
             // A long batch is cheaper to count once when next asked than name by name now.
             if (fitting.size() > 64) {
                 m_count.clear();
@@ -174,38 +210,52 @@ void NameList::appendAll(const QStringList& names)
 // Merges a batch into the sorted list in one step. A stable sort of the batch followed by a merge
 // that puts existing entries before equal-ranking new ones gives exactly the order of inserting the
 // names one by one after every equal-ranking entry.
-void NameList::insertSortedRange(const QStringList& names)
+void NameList::insertSortedRange(const QStringList& names, const QStringList& readings)
 {
     std::vector<QCollatorSortKey> keys;
     keys.reserve(names.size());
-    for (const QString& name : names)
-        keys.push_back(collator().sortKey(name));
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const bool read = !readings.isEmpty() && !readings.at(i).isEmpty();
+        keys.push_back(collator().sortKey(read ? readings.at(i) : names.at(i)));
+    }
+    const bool withReadings = !m_readings.isEmpty() || !readings.isEmpty();
+    const auto readingOf = [&](const QStringList& list, qsizetype i) {
+        return list.isEmpty() ? QString() : list.at(i);
+    };
     std::vector<int> order(names.size());
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return keyLess(keys[a], keys[b]); });
 
     QStringList merged;
+    QStringList mergedReadings;
     std::vector<QCollatorSortKey> mergedKeys;
     merged.reserve(m_names.size() + names.size());
     mergedKeys.reserve(m_names.size() + names.size());
+    if (withReadings)
+        mergedReadings.reserve(m_names.size() + names.size());
     qsizetype old = 0;
+    const auto takeOld = [&] {
+        merged.append(m_names.at(old));
+        if (withReadings)
+            mergedReadings.append(readingOf(m_readings, old));
+        mergedKeys.push_back(std::move(m_keys[old]));
+        ++old;
+    };
     for (int fresh : order) {
-        while (old < m_names.size() && !keyLess(keys[fresh], m_keys[old])) {
-            merged.append(m_names.at(old));
-            mergedKeys.push_back(std::move(m_keys[old]));
-            ++old;
-        }
+        while (old < m_names.size() && !keyLess(keys[fresh], m_keys[old]))
+            takeOld();
         merged.append(names.at(fresh));
+        if (withReadings)
+            mergedReadings.append(readingOf(readings, fresh));
         mergedKeys.push_back(std::move(keys[fresh]));
     }
-    for (; old < m_names.size(); ++old) {
-        merged.append(m_names.at(old));
-        mergedKeys.push_back(std::move(m_keys[old]));
-    }
+    while (old < m_names.size())
+        takeOld();
 
     // A reset drops the selection; the views have nothing to keep across a bulk change.
     beginResetModel();
     m_names = std::move(merged);
+    m_readings = std::move(mergedReadings);
     m_keys = std::move(mergedKeys);
     m_count.clear();
     m_countValid = false;
@@ -217,6 +267,8 @@ void NameList::removeAt(int index)
     beginRemoveRows({}, index, index);
     countOut(m_names.at(index));
     m_names.removeAt(index);
+    if (!m_readings.isEmpty())
+        m_readings.removeAt(index);
     if (m_order == Order::Sorted)
         m_keys.erase(m_keys.begin() + index);
     endRemoveRows();
@@ -228,6 +280,7 @@ void NameList::clear()
         return;
     beginResetModel();
     m_names.clear();
+    m_readings.clear();
     m_keys.clear();
     m_count.clear();
     m_countValid = true;
@@ -240,11 +293,12 @@ void NameList::setNames(const QStringList& names)
         throw ListFullError();
     if (m_order == Order::Sorted) {
         clear();
-        insertSortedRange(names);
+        insertSortedRange(names, {});
         return;
     }
     beginResetModel();
     m_names = names;
+    m_readings.clear();
     m_count.clear();
     m_countValid = false;
     endResetModel();
@@ -357,6 +411,9 @@ QVariant NameList::data(const QModelIndex& index, int role) const
         return {};
     if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
         return m_names.at(index.row());
+    if ((role == ReadingRole || role == Qt::ToolTipRole) && !m_readings.isEmpty() &&
+        !m_readings.at(index.row()).isEmpty())
+        return m_readings.at(index.row());
     return {};
 }
 

@@ -41,7 +41,9 @@ void Roster::AddOther(const QString& name)
 {
     if (name.isEmpty())
         return;
-    AddIfAbsent(m_play, name);
+    // A member typed by hand, with other spaces, joins under the member's own spelling.
+    const int member = m_men.indexOfPerson(name);
+    AddIfAbsent(m_play, member >= 0 ? m_men.at(member) : name);
     Refresh();
 }
 

@@ -38,7 +38,8 @@ public:
     void SeedMembers();
     // Adds every selected member to the participants, in member order.
     void AddSelected();
-    // Adds a typed, unregistered name to the participants; empty text does nothing.
+    // Adds a typed name to the participants, under the spelling of the member who is the same person
+    // when there is one; empty text does nothing.
     void AddOther(const QString& name);
     // Removes the selected participant and selects its successor, or the new last one.
     void DeleteSelected();
