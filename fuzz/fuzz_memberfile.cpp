@@ -28,8 +28,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 }
 
 // The bytes of a member file through the real text input: the reader never fails on content. A
-// binary file is refused and changes nothing; otherwise what it leaves is a sorted list of distinct
-// names, each already clean (no control character, NFC), not blank and at most 256 long.
+// binary file is refused and changes nothing; otherwise what it leaves is a sorted list of names, one
+// a person, each already clean (no control character, composed), not blank and at most 256 long.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QString path = folder->filePath(QStringLiteral("members.txt"));
@@ -60,12 +60,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (host.messages.size() > (members.count() == NameList::MaxCount ? 2 : 1))
         __builtin_trap();
     QStringList sorted;
+    QSet<QString> persons;
     for (int i = 0; i < members.count(); ++i) {
         const QString& name = members.at(i);
         if (IsBlankName(name) || name.size() > MaxNameLength || CleanName(name) != name)
             __builtin_trap();
+        // Each person once, whatever spaces the file wrote.
+        if (persons.contains(PersonKey(name)))
+            __builtin_trap();
+        persons.insert(PersonKey(name));
         sorted.append(name);
     }
+    if (members.hasReadings())
+        return 0; // ordered by the readings, not by the names
+
     NameList again(NameList::Order::Sorted);
     again.appendAll(sorted);
     if (again.names() != sorted || QSet<QString>(sorted.begin(), sorted.end()).size() != sorted.size())

@@ -105,13 +105,28 @@ bool isWholeNumber(QStringView field)
     return true;
 }
 
+bool holdsDigit(QStringView text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
+}
+
+// Longer fields are no heading and are not folded: folding costs time.
+constexpr qsizetype MaxHeading = 32;
+// A header names its columns early; a line of countless fields is not examined to its end.
+constexpr int MaxHeaderFields = 256;
+// The lines that may hold a title above the header, the header included.
+constexpr int HeadLines = 6;
+
 // A heading as it is compared: without the spaces around it, width and letter case folded.
 QString foldHeading(QStringView field)
 {
-    return TrimSpaces(field).toString().normalized(QString::NormalizationForm_KC).toCaseFolded();
+    const QStringView trimmed = TrimSpaces(field);
+    if (trimmed.size() > MaxHeading)
+        return {};
+    return trimmed.toString().normalized(QString::NormalizationForm_KC).toCaseFolded();
 }
 
-bool isOneOf(const QString& folded, std::initializer_list<const char16_t*> headings)
+bool isOneOf(QStringView folded, std::initializer_list<const char16_t*> headings)
 {
     for (const char16_t* heading : headings) {
         if (folded == QStringView(heading))
@@ -120,59 +135,123 @@ bool isOneOf(const QString& folded, std::initializer_list<const char16_t*> headi
     return false;
 }
 
-bool isNameHeading(const QString& folded)
+bool isNameHeading(QStringView folded)
 {
     return isOneOf(folded, {u"氏名", u"名前", u"お名前", u"なまえ", u"選手名", u"会員名", u"参加者", u"参加者名",
                             u"登録者", u"登録者名", u"name", u"full name"});
 }
 
-bool isFamilyHeading(const QString& folded)
+bool isFamilyHeading(QStringView folded)
 {
     return isOneOf(folded, {u"姓", u"氏", u"last name", u"family name"});
 }
 
-bool isGivenHeading(const QString& folded)
+bool isGivenHeading(QStringView folded)
 {
     return isOneOf(folded, {u"名", u"first name", u"given name"});
 }
 
-// How a line gives its member's name.
+bool isReadingHeading(QStringView folded)
+{
+    return isOneOf(folded, {u"フリガナ", u"ふりがな", u"よみ", u"よみがな", u"読み", u"読みがな", u"ヨミ", u"ヨミガナ",
+                            u"カナ", u"かな", u"reading"});
+}
+
+// What a roster's first column is headed with when it is not the name.
+bool isFirstColumnHeading(QStringView folded)
+{
+    return isOneOf(folded, {u"番号",      u"no",       u"no.",      u"nr",       u"nr.",      u"#",
+                            u"id",        u"会員番号", u"受付番号", u"登録番号", u"選手番号", u"整理番号",
+                            u"通し番号",  u"連番",     u"番",       u"順",       u"順番",     u"タイムスタンプ",
+                            u"timestamp", u"日時",     u"回答日時", u"所属",     u"チーム",   u"team",
+                            u"区分",      u"クラス",   u"class",    u"学年",     u"級"});
+}
+
+// A first field is a heading when it is one, or when its first word is (`"番号, 枝番"`).
+bool isLeadingHeading(QStringView field)
+{
+    const QString folded = foldHeading(field);
+    if (folded.isEmpty())
+        return false;
+    const auto heading = [](QStringView f) {
+        return isNameHeading(f) || isFamilyHeading(f) || isFirstColumnHeading(f);
+    };
+    if (heading(folded))
+        return true;
+    const qsizetype end =
+        std::find_if(folded.begin(), folded.end(), [](QChar c) { return c.isSpace() || c.isPunct(); }) - folded.begin();
+    return end > 0 && end < folded.size() && heading(QStringView(folded).first(end));
+}
+
+// Words that a status or attendance column holds; a column of them is not a column of names.
+bool isStatusWord(QStringView field)
+{
+    const QString folded = foldHeading(field);
+    return isOneOf(folded, {u"出席", u"欠席", u"参加", u"不参加", u"見学", u"未定", u"休み", u"お休み", u"遅刻",
+                            u"早退", u"済",   u"未",   u"有",     u"無",   u"○",    u"〇",   u"◯",      u"×",
+                            u"△",    u"ok",   u"ng",   u"yes",    u"no",   u"dns",  u"dnf",  u"dq"});
+}
+
+// How a header line gives its members' names.
 struct Layout
 {
     enum Kind
     {
-        FirstField, // the text before the first separator, or the whole line
         Column,     // the field under the name heading
         FamilyGiven // family and given name fields, joined by an ideographic space
-    } kind = FirstField;
+    } kind = Column;
     int column = 0;
     int given = -1;
+    int reading = -1; // the column of the readings, when there is one
+    QString heading;  // the name (or family name) heading, folded
+    QChar sep;
 };
 
-// A header line names the column of the name, or the columns of family and given name.
-std::optional<Layout> headerLayout(const QString& line, QChar sep)
+// The layout of a header line: its first field is itself a heading, and it names the column of the
+// name or the columns of family and given name.
+std::optional<Layout> headerLayout(const QString& line)
 {
-    FieldReader fields(line, sep);
+    const QString sep = GetSepStr_(line);
+    if (sep.isEmpty())
+        return std::nullopt;
+    FieldReader fields(line, sep.at(0));
+    const std::optional<QStringView> first = fields.next();
+    if (!first || !isLeadingHeading(*first))
+        return std::nullopt;
+    FieldReader again(line, sep.at(0));
     int family = -1;
     int given = -1;
+    int reading = -1;
+    int name = -1;
+    QString familyHeading;
+    QString nameHeading;
     int index = 0;
-    while (const std::optional<QStringView> field = fields.next()) {
+    for (std::optional<QStringView> field = again.next(); field && index < MaxHeaderFields;
+         field = again.next(), ++index) {
         const QString folded = foldHeading(*field);
-        if (isNameHeading(folded))
-            return Layout{Layout::Column, index};
-        if (family < 0 && isFamilyHeading(folded))
+        if (folded.isEmpty())
+            continue;
+        if (name < 0 && isNameHeading(folded)) {
+            name = index;
+            nameHeading = folded;
+        } else if (family < 0 && isFamilyHeading(folded)) {
             family = index;
-        else if (given < 0 && isGivenHeading(folded))
+            familyHeading = folded;
+        } else if (given < 0 && isGivenHeading(folded)) {
             given = index;
-        ++index;
+        } else if (reading < 0 && isReadingHeading(folded)) {
+            reading = index;
+        }
     }
+    if (name >= 0)
+        return Layout{Layout::Column, name, -1, reading, nameHeading, sep.at(0)};
     if (family >= 0 && given >= 0)
-        return Layout{Layout::FamilyGiven, family, given};
+        return Layout{Layout::FamilyGiven, family, given, reading, familyHeading, sep.at(0)};
     return std::nullopt;
 }
 
-// The names one way of reading the file gives, each once and in file order, with the lines it
-// skipped because their name was too long.
+// The names one way of reading the file gives, each person once (the first spelling) and in file
+// order, with their readings and the lines it skipped because their name was too long.
 class Candidates
 {
 public:
@@ -181,33 +260,42 @@ public:
         AsWritten, // kept as the line has it, spaces around it included
         Trimmed    // without the ASCII and ideographic spaces around it
     };
+    enum class Added
+    {
+        Fresh,
+        Again, // the same person as an earlier name
+        None   // blank or too long
+    };
 
-    void add(QStringView raw, Text text)
+    Added add(QStringView raw, Text text, QStringView reading = {})
     {
         const QStringView view = text == Text::Trimmed ? TrimSpaces(raw) : raw;
-        // NFC never shrinks a text below a quarter of its length: a longer one needs no cleaning.
+        // Composing never shrinks a text below a quarter of its length: a longer one needs no cleaning.
         if (view.size() > 4 * MaxNameLength) {
             if (!IsBlankName(view))
                 ++m_tooLong;
-            return;
+            return Added::None;
         }
-        QString name = CleanName(view);
-        // Control characters at either end have just become spaces.
-        if (text == Text::Trimmed) {
-            const QStringView trimmed = TrimSpaces(name);
-            if (trimmed.size() != name.size())
-                name = trimmed.toString();
-        }
+        QString name = clean(view, text);
         if (IsBlankName(name))
-            return;
+            return Added::None;
         if (name.size() > MaxNameLength) {
             ++m_tooLong;
-            return;
+            return Added::None;
         }
-        if (full() || m_seen.contains(name))
-            return;
-        m_seen.insert(name);
+        if (full())
+            return Added::None;
+        QString key = PersonKey(name);
+        if (m_seen.contains(key))
+            return Added::Again;
+        m_seen.insert(std::move(key));
         m_names.append(name);
+        if (!reading.isEmpty() || !m_readings.isEmpty()) {
+            m_readings.resize(m_names.size() - 1);
+            QString read = reading.size() > MaxNameLength ? QString() : clean(reading, Text::Trimmed);
+            m_readings.append(IsBlankName(read) ? QString() : read);
+        }
+        return Added::Fresh;
     }
 
     // More names than a list can take: the rest of the file cannot change what is listed.
@@ -218,56 +306,111 @@ public:
         m_seen.clear();
         return std::move(m_names);
     }
+    // One reading a name, or none at all.
+    QStringList takeReadings() { return std::move(m_readings); }
     int tooLong() const { return m_tooLong; }
 
 private:
+    static QString clean(QStringView view, Text text)
+    {
+        QString name = CleanName(view);
+        // Control characters at either end have just become spaces.
+        if (text == Text::Trimmed) {
+            const QStringView trimmed = TrimSpaces(name);
+            if (trimmed.size() != name.size())
+                name = trimmed.toString();
+        }
+        return name;
+    }
+
     QStringList m_names;
-    QSet<QString> m_seen;
+    QStringList m_readings;
+    QSet<QString> m_seen; // person keys
     int m_tooLong = 0;
 };
 
-// Reads the lines of a member file into names. The first line decides the separator and whether
-// a header names the columns. Without a header, a file whose every line starts with a number is
-// read from the first field after it that is not a number; as that is known only at the end, both
-// readings are kept until a line rules the numbered one out.
+// Reads the lines of a member file into names. Each line gives its member the Part's own way, the
+// text before the first separator of the first line, unless the file plainly says otherwise:
+// - a header line (among the first six, below a title) whose first field is a heading names the
+//   column of the name, unless that heading turns up again in its column;
+// - without a header, a first column of numbers before one column of distinct names;
+// - with a space separator, lines of two words that read as family and given name.
+// Whether a file is one of these is known only at its end, so each reading is kept while no line
+// rules it out.
 class MemberFileParser
 {
 public:
     void addLine(const QString& line)
     {
-        if (m_first) {
-            m_first = false;
-            const QString sep = GetSepStr_(line);
-            if (!sep.isEmpty()) {
-                m_sep = sep.at(0);
-                if (const std::optional<Layout> header = headerLayout(line, m_sep)) {
-                    m_layout = *header;
-                    m_numbered = false;
-                    return;
-                }
-            } else {
-                m_numbered = false;
+        if (m_head.size() < HeadLines && !m_started) {
+            m_head.append(line);
+            if (m_head.size() == HeadLines)
+                start();
+            return;
+        }
+        feed(line);
+    }
+
+    void finish()
+    {
+        if (!m_started)
+            start();
+    }
+
+    bool full() const
+    {
+        return m_started && m_names.full() && (!m_header || m_headerNames.full()) &&
+               (!m_numbered || m_numberedNames.full()) && (!m_spaced || m_spacedNames.full());
+    }
+
+    // The reading that applies to the lines seen so far.
+    Candidates& result()
+    {
+        if (m_header)
+            return m_headerNames;
+        if (m_numbered && !m_numberedNames.names().isEmpty())
+            return m_numberedNames;
+        if (m_spaced && m_secondFields > 0 && (m_secondFields - qsizetype(m_seconds.size())) * 10 <= m_secondFields)
+            return m_spacedNames;
+        return m_names;
+    }
+
+private:
+    void start()
+    {
+        m_started = true;
+        for (qsizetype i = 0; i < m_head.size(); ++i) {
+            if (std::optional<Layout> layout = headerLayout(m_head.at(i))) {
+                m_layout = std::move(*layout);
+                m_header = true;
+                m_headerLine = i;
+                break;
             }
         }
-        switch (m_layout.kind) {
-        case Layout::FirstField:
-            addFirstField(line);
-            break;
-        case Layout::Column:
-            addColumn(line);
-            break;
-        case Layout::FamilyGiven:
-            addFamilyGiven(line);
-            break;
+        const QString sep = m_head.isEmpty() ? QString() : GetSepStr_(m_head.first());
+        if (!sep.isEmpty())
+            m_sep = sep.at(0);
+        m_numbered = !m_sep.isNull();
+        m_spaced = m_sep == u' ';
+        const QStringList head = std::move(m_head);
+        for (qsizetype i = 0; i < head.size(); ++i) {
+            m_line = i;
+            feed(head.at(i));
         }
     }
 
-    bool full() const { return m_names.full() && (!m_numbered || m_numberedNames.full()); }
+    void feed(const QString& line)
+    {
+        addFirstField(line);
+        if (m_numbered)
+            addNumbered(line);
+        if (m_spaced)
+            addSpaced(line);
+        if (m_header && m_line > m_headerLine)
+            addHeaderLine(line);
+        ++m_line;
+    }
 
-    // The reading that applies to the lines seen so far.
-    Candidates& result() { return m_numbered && !m_numberedNames.names().isEmpty() ? m_numberedNames : m_names; }
-
-private:
     void addFirstField(const QString& line)
     {
         QStringView name = line;
@@ -277,71 +420,144 @@ private:
                 name = name.first(at);
         }
         m_names.add(name, Candidates::Text::AsWritten);
-        if (m_numbered)
-            addNumbered(line);
     }
 
+    void ruleOutNumbered()
+    {
+        m_numbered = false;
+        m_numberedNames = Candidates();
+    }
+
+    // Every line starts with a number and has its name in the same later column, a different name
+    // on each line: a roster with a number column.
     void addNumbered(const QString& line)
     {
         FieldReader fields(line, m_sep);
         std::optional<QStringView> field = fields.next();
         if (isWholeNumber(*field)) {
+            int column = 0;
             while ((field = fields.next())) {
+                // Spaces in a row are one separator to the eye: columns count only what they hold.
+                if (m_sep != u' ' || !IsBlankName(*field))
+                    ++column;
                 if (!IsBlankName(*field) && !isWholeNumber(*field)) {
-                    m_numberedNames.add(*field, Candidates::Text::Trimmed);
+                    if ((m_numberedColumn >= 0 && column != m_numberedColumn) || isStatusWord(*field) ||
+                        m_numberedNames.add(*field, Candidates::Text::Trimmed) == Candidates::Added::Again) {
+                        ruleOutNumbered();
+                        return;
+                    }
+                    m_numberedColumn = column;
                     return;
                 }
             }
+            // A numbered line without a name.
+            ruleOutNumbered();
             return;
         }
         // A line of nothing but spaces and separators is an empty line, not one without a number.
         for (; field; field = fields.next()) {
             if (!IsBlankName(*field)) {
-                m_numbered = false;
-                m_numberedNames = Candidates();
+                ruleOutNumbered();
                 return;
             }
         }
     }
 
-    void addColumn(const QString& line)
+    void ruleOutSpaced()
     {
-        FieldReader fields(line, m_sep);
-        if (!fields.skip(m_layout.column))
-            return;
-        if (const std::optional<QStringView> field = fields.next())
-            m_names.add(*field, Candidates::Text::Trimmed);
+        m_spaced = false;
+        m_spacedNames = Candidates();
+        m_seconds.clear();
     }
 
-    void addFamilyGiven(const QString& line)
+    // A line of one or two words with no digit: a family and a given name written with a space.
+    void addSpaced(const QString& line)
     {
-        FieldReader fields(line, m_sep);
-        QString family;
-        QString given;
-        const int last = std::max(m_layout.column, m_layout.given);
+        const QStringView trimmed = QStringView(line).trimmed();
+        if (trimmed.isEmpty())
+            return;
+        const qsizetype space = trimmed.indexOf(u' ');
+        QStringView second;
+        if (space >= 0) {
+            second = trimmed.sliced(space).trimmed();
+            if (second.contains(u' ')) {
+                ruleOutSpaced();
+                return;
+            }
+        }
+        if (holdsDigit(trimmed) || trimmed.contains(u'\u3000') || trimmed.contains(u'\t') ||
+            (!second.isEmpty() && isStatusWord(second))) {
+            ruleOutSpaced();
+            return;
+        }
+        if (!second.isEmpty()) {
+            ++m_secondFields;
+            m_seconds.insert(second.toString());
+        }
+        m_spacedNames.add(trimmed, Candidates::Text::Trimmed);
+    }
+
+    void addHeaderLine(const QString& line)
+    {
+        FieldReader fields(line, m_layout.sep);
+        QStringView family;
+        QStringView given;
+        QStringView reading;
+        QString familyText; // the fields are views into a buffer that the next field reuses
+        QString givenText;
+        QString readingText;
+        const int last = std::max({m_layout.column, m_layout.given, m_layout.reading});
         for (int index = 0; index <= last; ++index) {
             const std::optional<QStringView> field = fields.next();
             if (!field)
                 break;
-            if (index == m_layout.column)
-                family = TrimSpaces(*field).toString();
-            else if (index == m_layout.given)
-                given = TrimSpaces(*field).toString();
+            if (index == m_layout.column) {
+                if (foldHeading(*field) == m_layout.heading) {
+                    // The heading again in its column: a plain file whose first line looked like one.
+                    m_header = false;
+                    m_headerNames = Candidates();
+                    return;
+                }
+                familyText = field->toString();
+            } else if (index == m_layout.given) {
+                givenText = field->toString();
+            } else if (index == m_layout.reading) {
+                readingText = field->toString();
+            }
         }
-        if (IsBlankName(family))
-            m_names.add(given, Candidates::Text::Trimmed);
+        family = TrimSpaces(familyText);
+        given = TrimSpaces(givenText);
+        reading = TrimSpaces(readingText);
+        if (m_layout.kind == Layout::Column)
+            m_headerNames.add(family, Candidates::Text::Trimmed, reading);
+        else if (IsBlankName(family))
+            m_headerNames.add(given, Candidates::Text::Trimmed, reading);
         else if (IsBlankName(given))
-            m_names.add(family, Candidates::Text::Trimmed);
+            m_headerNames.add(family, Candidates::Text::Trimmed, reading);
         else
-            m_names.add(QString(family + u'\u3000' + given), Candidates::Text::Trimmed);
+            m_headerNames.add(QString(family.toString() + u'\u3000' + given.toString()), Candidates::Text::Trimmed,
+                              reading);
     }
 
-    bool m_first = true;
+    QStringList m_head; // the first lines, until it is known whether one is a header
+    bool m_started = false;
+    qsizetype m_line = 0;
     QChar m_sep;
-    Layout m_layout;
-    bool m_numbered = true; // every line so far starts with a number
     Candidates m_names;
+
+    bool m_header = false;
+    qsizetype m_headerLine = -1;
+    Layout m_layout;
+    Candidates m_headerNames;
+
+    bool m_numbered = false;
+    int m_numberedColumn = -1;
     Candidates m_numberedNames;
+
+    bool m_spaced = false;
+    qsizetype m_secondFields = 0;
+    QSet<QString> m_seconds;
+    Candidates m_spacedNames;
 };
 
 // Releases the file on every way out, an allocation failure included.
@@ -373,6 +589,7 @@ void ReadMemberFile(Host& host, NameList& members, const QString& path)
         return;
     }
     QStringList names;
+    QStringList readings;
     int tooLong = 0;
     QStringList errors;
     {
@@ -385,14 +602,16 @@ void ReadMemberFile(Host& host, NameList& members, const QString& path)
             // What was read before the failure is kept.
             errors.append(e.description());
         }
+        parser.finish();
         Candidates& read = parser.result();
         tooLong = read.tooLong();
         names = read.takeNames();
+        readings = read.takeReadings();
     }
     const QStringList before = members.names();
     try {
         members.clear();
-        members.appendAll(names);
+        members.appendAll(names, readings);
     } catch (const TavloError& e) {
         errors.append(e.description());
     } catch (...) {

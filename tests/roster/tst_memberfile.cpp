@@ -5,9 +5,14 @@
 #include "memberfile.h"
 #include "namecleaner.h"
 #include "namelist.h"
+#include "separator.h"
 
+#include <QSet>
+#include <QStringDecoder>
 #include <QStringEncoder>
 #include <QTest>
+
+#include <random>
 
 namespace {
 
@@ -48,6 +53,9 @@ class MemberFileLayoutTest : public QObject
 private Q_SLOTS:
     void layout_data();
     void layout();
+    void plainFiles_readAsTheFirstFieldAlways();
+    void cp932_everyCharacterComesBackAsDecoded();
+    void readings_orderTheMembers();
     void tooLongNames_skippedWithOneMessage();
     void outOfMemory_leavesMembersAsTheyWere();
     void cleanName_data();
@@ -63,7 +71,7 @@ void MemberFileLayoutTest::layout_data()
 
     // A header names the column.
     QTest::newRow("numbered CSV with a name heading")
-        << cp932(QStringLiteral("番号,氏名,ふりがな,段位\r\n1,山田　太郎,やまだ,初段\r\n10,佐藤　花子,さとう,二段\r\n"
+        << cp932(QStringLiteral("番号,氏名,所属,段位\r\n1,山田　太郎,やまだ,初段\r\n10,佐藤　花子,さとう,二段\r\n"
                                 "2,鈴木　一郎,すずき,三段\r\n"))
         << QStringList{"山田　太郎", "佐藤　花子", "鈴木　一郎"};
     QTest::newRow("heading in any width and case, spaces around it")
@@ -92,11 +100,94 @@ void MemberFileLayoutTest::layout_data()
         << cp932(QStringLiteral("1,山田　太郎,やまだ\r\n0002,佐藤　花子\r\n12,鈴木,\r\n"))
         << QStringList{"山田　太郎", "佐藤　花子", "鈴木"};
     QTest::newRow("numbered: numbers and blanks after the first are passed over")
-        << QByteArray("1,101,,Yamada\n2, 102 , Sato\n") << QStringList{"Yamada", "Sato"};
+        << QByteArray("1,101,,Yamada\n2, 102 ,, Sato\n") << QStringList{"Yamada", "Sato"};
     QTest::newRow("numbered: space separator, blank and separator-only lines")
         << cp932(QStringLiteral("1 山田　太郎\r\n\r\n   \r\n2  佐藤　花子\r\n"))
         << QStringList{"山田　太郎", "佐藤　花子"};
-    QTest::newRow("numbered: a line with no name adds nothing") << QByteArray("1,a\n2\n3,4\n") << QStringList{"a"};
+
+    // A numbered column only where it plainly is one: the same column on every line, a text on every
+    // line, each text once. Otherwise the first field, as for any file.
+    QTest::newRow("numbered: a line with no name is read first field")
+        << QByteArray("1,a\n2\n3,4\n") << QStringList{"1", "2", "3"};
+    QTest::newRow("numbered: names in different columns")
+        << QByteArray("1,101,,Yamada\n2, 102 , Sato\n") << QStringList{"1", "2"};
+    QTest::newRow("numbered: names that are numbers and a status")
+        << cp932(QStringLiteral("101,欠席\r\n102,出席\r\n")) << QStringList{"101", "102"};
+    QTest::newRow("numbered: a table of times with one text cell")
+        << QByteArray("12\t35\t40\r\n13\t30\tDNF\r\n") << QStringList{"12", "13"};
+    QTest::newRow("numbered: a column that repeats is no name column")
+        << cp932(QStringLiteral("1,初段\r\n2,二段\r\n3,初段\r\n")) << QStringList{"1", "2", "3"};
+
+    // A header only where its first field is a heading and the name heading stays alone in its column.
+    QTest::newRow("header: a status in the second field is no heading")
+        << cp932(QStringLiteral("山田　太郎,参加者\r\n鈴木　花子,欠席\r\n佐藤　健,見学\r\n"))
+        << QStringList{"山田　太郎", "鈴木　花子", "佐藤　健"};
+    QTest::newRow("header: a name word after a name")
+        << QByteArray("Smith,Name\nGuest,x\n") << QStringList{"Smith", "Guest"};
+    QTest::newRow("header: the heading again in its column")
+        << cp932(QStringLiteral("参加者,山田\r\n欠席,鈴木\r\n参加者,佐藤\r\n")) << QStringList{"参加者", "欠席"};
+    QTest::newRow("header: a form export headed by its time stamp")
+        << QStringLiteral(
+               "タイムスタンプ,お名前,参加\n2026/12/20 9:01,山田　太郎,はい\n2026/12/20 9:05,佐藤　花子,はい\n")
+               .toUtf8()
+        << QStringList{"山田　太郎", "佐藤　花子"};
+    QTest::newRow("header: family and given headed 姓 and 名 first")
+        << cp932(QStringLiteral("姓,名,段位\r\n山田,太郎,初段\r\n")) << QStringList{"山田　太郎"};
+
+    // Title lines above the header.
+    QTest::newRow("title: a title and a blank line above the header")
+        << cp932(QStringLiteral("2026年 冬季大会 参加者名簿\r\n\r\n番号,氏名,ふりがな\r\n1,山田　太郎,やまだ たろう\r\n"
+                                "2,佐藤　花子,さとう はなこ\r\n"))
+        << QStringList{"山田　太郎", "佐藤　花子"};
+    QTest::newRow("title: the separator comes from the header line")
+        << QStringLiteral("名簿: 2026年\n\n\n\n\nNo\tName\n1\tJohn Smith\n").toUtf8() << QStringList{"John Smith"};
+    QTest::newRow("title: a header below the sixth line is a member line")
+        << QByteArray("a\nb\nc\nd\ne\nf\nNo,Name\n1,g\n")
+        << QStringList{"a", "b", "c", "d", "e", "f", "No,Name", "1,g"};
+
+    // One name a line, family and given name apart by a half-width space.
+    QTest::newRow("spaced: whole lines are the names")
+        << cp932(QStringLiteral("山田 太郎\r\n佐藤 花子\r\n佐藤 健\r\n佐藤 一郎\r\n鈴木\r\n"))
+        << QStringList{"山田 太郎", "佐藤 花子", "佐藤 健", "佐藤 一郎", "鈴木"};
+    QTest::newRow("spaced: Latin names") << QByteArray("John Smith\nJane Doe\n")
+                                         << QStringList{"John Smith", "Jane Doe"};
+    QTest::newRow("spaced: a phone number is more than a name")
+        << cp932(QStringLiteral("山田 090-1234-5678\r\n鈴木 080-1111-2222\r\n")) << QStringList{"山田", "鈴木"};
+    QTest::newRow("spaced: three words are more than a name")
+        << cp932(QStringLiteral("山田 太郎 初段\r\n鈴木 花子 二段\r\n")) << QStringList{"山田", "鈴木"};
+    QTest::newRow("spaced: a rank column repeats")
+        << cp932(QStringLiteral("山田 初段\r\n鈴木 二段\r\n佐藤 初段\r\n")) << QStringList{"山田", "鈴木", "佐藤"};
+    QTest::newRow("spaced: a status column")
+        << cp932(QStringLiteral("山田 欠席\r\n鈴木 出席\r\n")) << QStringList{"山田", "鈴木"};
+    QTest::newRow("spaced: a full-width space already parts the name")
+        << cp932(QStringLiteral("山田　太郎 やまだ\r\n佐藤　花子 さとう\r\n"))
+        << QStringList{"山田　太郎", "佐藤　花子"};
+
+    // One person, one entry: the first spelling stays.
+    QTest::newRow("person: spaces of either width, doubled or around")
+        << cp932(QStringLiteral("山田　太郎\r\n山田 太郎\r\n山田太郎\r\n　山田　　太郎　\r\n佐藤\r\n"))
+        << QStringList{"山田　太郎", "佐藤"};
+    QTest::newRow("person: a column keeps the first spelling")
+        << cp932(QStringLiteral("氏名\t備考\r\n山田 太郎\tx\r\n山田　太郎\ty\r\n")) << QStringList{"山田 太郎"};
+    QTest::newRow("person: case, width and kana still differ")
+        << QStringLiteral("yamada\nYamada\nｙａｍａｄａ\nやまだ\nヤマダ\n").toUtf8()
+        << QStringList{"yamada", "Yamada", "ｙａｍａｄａ", "やまだ", "ヤマダ"};
+
+    // Names keep their characters.
+    QTest::newRow("characters: compatibility ideographs stay as written")
+        << QByteArray("\x92\x86\xfa\x9c\r\n\x92\x86\x92\xcb\r\n\xee\x62\x93\x63\r\n\xfb\xfc\x8b\xb4\r\n")
+        << QStringList{"\u4e2d\ufa10", "\u4e2d\u585a", "\ufa19\u7530", "\u9ad9\u6a4b"};
+    QTest::newRow("characters: singletons stay, sequences compose")
+        << QStringLiteral("\u212b\n\u00c5\nA\u030a\u2126\n").toUtf8()
+        << QStringList{"\u212b", "\u00c5", "\u00c5\u2126"};
+    QTest::newRow("characters: zero-width characters are removed")
+        << QStringLiteral("山田\u200b太郎\n\ufeff佐藤\u2060\n\u200c\u200d\n").toUtf8()
+        << QStringList{"山田太郎", "佐藤"};
+    QTest::newRow("characters: a name of marks alone is blank")
+        << QStringLiteral("\u0301\u0308\na\n").toUtf8() << QStringList{"a"};
+    QTest::newRow("characters: 30 marks on a letter are a name, 31 are not")
+        << QString(QStringLiteral("x") + QString(30, u'\u0301') + u'\n' + u'y' + QString(31, u'\u0301')).toUtf8()
+        << QStringList{QStringLiteral("x") + QString(30, u'\u0301')};
 
     // Files the earlier rules read right read exactly as before.
     QTest::newRow("before: one line not numbered keeps the first field")
@@ -136,6 +227,113 @@ void MemberFileLayoutTest::layout()
     QCOMPARE(readMembers(host, bytes), sorted(expected));
     QVERIFY(host.messages().isEmpty());
     QCOMPARE(host.openFiles(), 0);
+}
+
+void MemberFileLayoutTest::plainFiles_readAsTheFirstFieldAlways()
+{
+    // Rosters of a name and other columns, where the other columns hold headings, statuses, readings
+    // and numbers: no line plainly asks for another reading, so each gives the text before its first
+    // separator, as it always did.
+    std::mt19937 random(19);
+    const QStringList family{"山田", "佐藤", "鈴木", "中塚", "髙橋", "渡辺", "Smith"};
+    const QStringList given{"太郎", "花子", "健", "一", "John"};
+    const QStringList others{"参加者", "氏名", "名前", "Name", "欠席", "出席", "見学", "ふりがな",
+                             "番号",   "No",   "12",   "0003", "初段", "",     " ",    "やまだ"};
+    const QStringList seps{",", "\t", ":"};
+    const auto pick = [&](const QStringList& from) { return from.at(qsizetype(random() % unsigned(from.size()))); };
+    for (int round = 0; round < 300; ++round) {
+        const QString sep = pick(seps);
+        QString text;
+        QStringList expected;
+        QSet<QString> persons;
+        const int lines = 1 + int(random() % 12);
+        for (int i = 0; i < lines; ++i) {
+            text += pick(family) + (random() % 2 ? QStringLiteral("\u3000") : QString()) + pick(given);
+            for (int k = i == 0 ? 1 : int(random() % 4); k > 0; --k)
+                text += sep + pick(others);
+            text += QStringLiteral("\r\n");
+        }
+        // The plain rule itself: the separator of the first line, the text before it, cleaned.
+        const QStringList rows = text.split(QStringLiteral("\r\n"));
+        const QString found = GetSepStr_(rows.first());
+        for (const QString& row : rows) {
+            const QString name = CleanName(found.isEmpty() ? row : row.section(found, 0, 0));
+            if (!IsBlankName(name) && !persons.contains(PersonKey(name))) {
+                persons.insert(PersonKey(name));
+                expected.append(name);
+            }
+        }
+        FakeHost host;
+        QVERIFY2(readMembers(host, text.toUtf8()) == sorted(expected), qPrintable(text));
+    }
+}
+
+void MemberFileLayoutTest::cp932_everyCharacterComesBackAsDecoded()
+{
+    // Every character of code page 932 in one file, one a line behind a letter, as the decoder gives
+    // it: the compatibility ideographs of the NEC-selected and IBM rows and Å U+212B included.
+    QByteArray bytes = cp932(QStringLiteral("頭の行\r\n"));
+    QStringList expected{"頭の行"};
+    const auto line = [&](const QByteArray& code) {
+        QStringDecoder decoder("windows-31j");
+        const QString text = decoder(code);
+        if (decoder.hasError() || text.size() != 1 || text.at(0) == QChar::ReplacementCharacter)
+            return;
+        bytes += 'x' + code + "\r\n";
+        expected.append(QStringLiteral("x") + text);
+    };
+    for (int c = 0x21; c <= 0xdf; ++c) {
+        if (c < 0x7f || c >= 0xa1)
+            line(QByteArray(1, char(c)));
+    }
+    for (int lead = 0x81; lead <= 0xfc; ++lead) {
+        if (lead >= 0xa0 && lead < 0xe0)
+            continue;
+        for (int trail = 0x40; trail <= 0xfc; ++trail) {
+            if (trail != 0x7f)
+                line(QByteArray().append(char(lead)).append(char(trail)));
+        }
+    }
+    QVERIFY2(expected.size() > 7000, qPrintable(QString::number(expected.size())));
+    QVERIFY(expected.contains(QStringLiteral("x\ufa10")) && expected.contains(QStringLiteral("x\u212b")));
+    FakeHost host;
+    host.files.insert(Path, bytes);
+    NameList members(NameList::Order::Sorted);
+    ReadMemberFile(host, members, Path);
+    expected.removeDuplicates(); // the IBM rows repeat the NEC-selected ones
+    QStringList read = members.names();
+    read.sort();
+    expected.sort();
+    QCOMPARE(read, expected);
+}
+
+void MemberFileLayoutTest::readings_orderTheMembers()
+{
+    // By its kanji alone, 小鳥遊 comes first; by the readings it comes between すずき and わたなべ.
+    const QByteArray withReadings = cp932(QStringLiteral("番号,氏名,フリガナ\r\n1,渡辺　三,ワタナベ サン\r\n"
+                                                         "2,小鳥遊　二,タカナシ ジ\r\n3,鈴木　一,スズキ イチ\r\n"
+                                                         "4,阿部　四,\r\n"));
+    FakeHost host;
+    host.files.insert(Path, withReadings);
+    NameList members(NameList::Order::Sorted);
+    ReadMemberFile(host, members, Path);
+    QStringList read = members.names();
+    const qsizetype abe = read.indexOf(QStringLiteral("阿部　四"));
+    QVERIFY(abe >= 0);
+    QCOMPARE(members.reading(int(abe)), QString());
+    read.removeAt(abe);
+    QCOMPARE(read, (QStringList{"鈴木　一", "小鳥遊　二", "渡辺　三"}));
+    QVERIFY(members.hasReadings());
+    const int takanashi = int(members.names().indexOf(QStringLiteral("小鳥遊　二")));
+    QCOMPARE(members.reading(takanashi), QStringLiteral("タカナシ ジ"));
+    QCOMPARE(members.data(members.index(takanashi), NameList::ReadingRole).toString(), QStringLiteral("タカナシ ジ"));
+
+    // Without readings the order is the names' own, and a new file drops the old readings.
+    host.files.insert(Path, cp932(QStringLiteral("渡辺　三\r\n小鳥遊　二\r\n鈴木　一\r\n")));
+    ReadMemberFile(host, members, Path);
+    QVERIFY(!members.hasReadings());
+    QCOMPARE(members.names(), sorted({"渡辺　三", "小鳥遊　二", "鈴木　一"}));
+    QVERIFY(members.names() != (QStringList{"鈴木　一", "小鳥遊　二", "渡辺　三"}));
 }
 
 void MemberFileLayoutTest::tooLongNames_skippedWithOneMessage()

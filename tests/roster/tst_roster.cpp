@@ -72,7 +72,7 @@ private Q_SLOTS:
     void sortedList_keepsCollationOrderAndArrivalForTies();
     void sortedList_batchEqualsOneByOne();
     void lists_refuseEntryPastLimitAndKeepTheRest();
-    void addIfAbsent_comparesExactCodeUnits();
+    void addIfAbsent_onePersonAcrossSpacesOtherwiseExact();
     void models_passModelTester();
 
     void seedMembers_givesEighteenSortedNames();
@@ -173,17 +173,24 @@ void RosterTest::lists_refuseEntryPastLimitAndKeepTheRest()
     }
 }
 
-void RosterTest::addIfAbsent_comparesExactCodeUnits()
+void RosterTest::addIfAbsent_onePersonAcrossSpacesOtherwiseExact()
 {
     NameList list(NameList::Order::Insertion);
-    const QStringList names{"山田　太郎", "山田　太郎 ", "ｙａｍａｄａ", "yamada", "Yamada", "やまだ", "ヤマダ"};
+    const QStringList names{"山田　太郎", "ｙａｍａｄａ", "yamada", "Yamada", "やまだ", "ヤマダ", "John Smith"};
     for (const QString& name : names)
         QVERIFY(AddIfAbsent(list, name));
     for (const QString& name : names)
         QVERIFY(!AddIfAbsent(list, name));
+    // The same people written with other spaces.
+    for (const QString& name :
+         QStringList{"山田 太郎", "山田太郎", " 山田　　太郎　", "山田\t太郎", "John　Smith", "JohnSmith"})
+        QVERIFY2(!AddIfAbsent(list, name), qPrintable(name));
     QCOMPARE(namesOf(list), names);
     list.removeAt(0);
-    QVERIFY(AddIfAbsent(list, names.first()));
+    QVERIFY(!list.contains(QStringLiteral("山田 太郎")));
+    QVERIFY(AddIfAbsent(list, QStringLiteral("山田 太郎")));
+    QCOMPARE(list.indexOfPerson(QStringLiteral("山田　太郎")), list.count() - 1);
+    QCOMPARE(list.indexOfPerson(QStringLiteral("山田")), -1);
     QCOMPARE(list.count(), names.size());
 }
 
@@ -335,15 +342,23 @@ void RosterTest::selection_countAndIndexesFollowEveryChange()
 void RosterTest::addOther_emptyDoesNothingAndNameIsNotTrimmed()
 {
     Roster roster;
+    roster.lstMen().appendAll({QStringLiteral("佐藤　花子"), QStringLiteral("佐藤　健")});
     QSignalSpy spy(&roster, &Roster::refreshed);
     roster.AddOther(QString());
     QCOMPARE(spy.count(), 0);
     QCOMPARE(roster.lstPlay().count(), 0);
     roster.AddOther(QStringLiteral(" 飛び入り　"));
     roster.AddOther(QStringLiteral("飛び入り"));
-    QCOMPARE(namesOf(roster.lstPlay()), (QStringList{" 飛び入り　", "飛び入り"}));
-    QCOMPARE(spy.count(), 2);
-    QCOMPARE(spy.last().at(0).value<Availability>().lblCnt, QStringLiteral("2"));
+    roster.AddOther(QStringLiteral("飛び入り２"));
+    // A member typed with other spaces joins under the member's spelling, once.
+    roster.AddOther(QStringLiteral("佐藤 花子"));
+    roster.lstMen().setSelected(0, true);
+    roster.lstMen().setSelected(1, true);
+    roster.AddSelected();
+    roster.AddOther(QStringLiteral("佐藤健"));
+    QCOMPARE(namesOf(roster.lstPlay()), (QStringList{" 飛び入り　", "飛び入り２", "佐藤　花子", "佐藤　健"}));
+    QCOMPARE(spy.count(), 6);
+    QCOMPARE(spy.last().at(0).value<Availability>().lblCnt, QStringLiteral("4"));
 }
 
 void RosterTest::deleteSelected_selectsSuccessorOrNewLast_data()
