@@ -23,6 +23,11 @@ constexpr int SqliteCorrupt = 11;
 constexpr int SqliteNotADatabase = 26;
 const QByteArray SqliteHeader("SQLite format 3\0", 16);
 
+// One row a participant of the list at exit, in the list's order; every row carries the time it was kept.
+const QString ExitTable =
+    QStringLiteral("CREATE TABLE IF NOT EXISTS exit_participants(place INTEGER PRIMARY KEY, taken INTEGER NOT NULL, "
+                   "name TEXT NOT NULL)");
+
 QString connectionName()
 {
     static std::atomic<int> next{0};
@@ -214,6 +219,26 @@ void DrawHistory::open()
     q.finish();
     if (version < SchemaVersion)
         createSchema();
+    else
+        addExitTable();
+}
+
+bool DrawHistory::hasExitTable()
+{
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    if (!q.exec(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'exit_participants'")))
+        fail(q.lastError());
+    return q.next();
+}
+
+void DrawHistory::addExitTable()
+{
+    // The table came after the schema's first version without changing it, so that earlier releases
+    // still read this file. A file that cannot take it now (read-only, busy) still serves its draws.
+    if (hasExitTable())
+        return;
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    q.exec(ExitTable);
 }
 
 void DrawHistory::createSchema()
@@ -234,6 +259,8 @@ void DrawHistory::createSchema()
         if (!q.exec(QString::fromLatin1(statement)))
             fail(q.lastError());
     }
+    if (!q.exec(ExitTable))
+        fail(q.lastError());
     if (!work.commit())
         fail(db.lastError());
 }
@@ -393,6 +420,57 @@ void DrawHistory::remove(qint64 id)
     }
     if (!work.commit())
         fail(db.lastError());
+}
+
+void DrawHistory::keepExitList(const QStringList& names)
+{
+    open();
+    // Nothing kept and nothing to keep: the file is not written at all.
+    if (names.isEmpty() && !exitList())
+        return;
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    Transaction work(db);
+    if (!work.started())
+        fail(db.lastError());
+    QSqlQuery q(db);
+    // Also here, for a file that could not take the table when it was opened.
+    if (!q.exec(ExitTable) || !q.exec(QStringLiteral("DELETE FROM exit_participants")))
+        fail(q.lastError());
+    if (!names.isEmpty()) {
+        const qint64 taken = m_clock().toMSecsSinceEpoch();
+        q.prepare(QStringLiteral("INSERT INTO exit_participants(place, taken, name) VALUES(?, ?, ?)"));
+        for (qsizetype place = 0; place < names.size(); ++place) {
+            q.bindValue(0, qint64(place));
+            q.bindValue(1, taken);
+            q.bindValue(2, names.at(place));
+            if (!q.exec())
+                fail(q.lastError());
+        }
+    }
+    if (!work.commit())
+        fail(db.lastError());
+}
+
+std::optional<ExitList> DrawHistory::exitList()
+{
+    open();
+    if (!hasExitTable())
+        return std::nullopt;
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("SELECT taken, name FROM exit_participants ORDER BY place")))
+        fail(q.lastError());
+    ExitList list;
+    while (q.next()) {
+        if (list.names.isEmpty())
+            list.taken = QDateTime::fromMSecsSinceEpoch(q.value(0).toLongLong());
+        list.names.append(q.value(1).toString());
+    }
+    if (q.lastError().isValid())
+        fail(q.lastError());
+    if (list.names.isEmpty())
+        return std::nullopt;
+    return list;
 }
 
 QString DrawHistory::setAside()

@@ -52,6 +52,13 @@ struct StoredDraw
     QStringList participants() const;
 };
 
+// The participant list as it stood when the main window last closed.
+struct ExitList
+{
+    QDateTime taken;
+    QStringList names;
+};
+
 // The draws of the last runs, in an SQLite file: one transaction a draw, the newest 1,000 kept. The
 // file is opened on first use; every failure is raised as HistoryError.
 class DrawHistory
@@ -83,6 +90,11 @@ public:
     // The newest draw in which at least one of the names took part.
     std::optional<StoredDraw> newestSharing(const QStringList& names);
     void remove(qint64 id);
+    // Keeps names as the list at exit in place of the one kept before; an empty list keeps none, so
+    // that the newest draw is what comes back next.
+    void keepExitList(const QStringList& names);
+    // The list kept at exit, or nothing when none is kept.
+    std::optional<ExitList> exitList();
     // Closes the file and renames it (with its journal files) to a free name beside it, which it
     // returns; the next use starts an empty history.
     QString setAside();
@@ -91,6 +103,8 @@ private:
     void open();
     void close();
     void createSchema();
+    bool hasExitTable();
+    void addExitTable();
     [[noreturn]] void fail(const class QSqlError& error);
     std::optional<StoredDraw> loadWhere(const QString& condition, qint64 id);
 

@@ -95,6 +95,20 @@ std::optional<StoredDraw> HistoryAccess::newestSharing(const QStringList& names)
     return guarded([&] { return m_store.newestSharing(names); }).value_or(std::nullopt);
 }
 
+bool HistoryAccess::keepExitList(const QStringList& names)
+{
+    return guarded([&] {
+               m_store.keepExitList(names);
+               return true;
+           })
+        .has_value();
+}
+
+std::optional<ExitList> HistoryAccess::exitList()
+{
+    return guarded([&] { return m_store.exitList(); }).value_or(std::nullopt);
+}
+
 bool HistoryAccess::remove(qint64 id)
 {
     return guarded([&] {

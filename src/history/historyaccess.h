@@ -28,6 +28,8 @@ public:
     std::optional<StoredDraw> newest();
     std::optional<StoredDraw> newestSharing(const QStringList& names);
     bool remove(qint64 id);
+    bool keepExitList(const QStringList& names);
+    std::optional<ExitList> exitList();
 
 private:
     template <class Operation> auto guarded(Operation operation) -> std::optional<decltype(operation())>;

@@ -4,6 +4,7 @@
 
 #include "drawhistory.h"
 #include "host.h"
+#include "namecleaner.h"
 #include "repeats.h"
 #include "roster.h"
 #include "shuffle.h"
@@ -15,29 +16,41 @@ QString DrawTimeText(const QDateTime& taken)
     return taken.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
 }
 
-bool BringBackParticipants(Host& host, Roster& roster, const StoredDraw& draw)
+namespace {
+
+// The names as a list takes them: the history file is outside input like any other, and an edited
+// one may hold a person twice or a name no list would take.
+QStringList listable(const QStringList& names)
 {
-    NameList& play = roster.lstPlay();
-    const QStringList names = draw.participants();
-    if (play.count() > 0) {
-        const QString question =
-            QStringLiteral("いまの参加者 %1 人を、%2 の組合せの参加者 %3 人に置き換えます。よろしいですか？")
-                .arg(play.count())
-                .arg(DrawTimeText(draw.taken))
-                .arg(names.size());
-        if (host.MessageBox(question, MsgIcon::Question, MsgButtons::OkCancel, QStringLiteral("確認")) != MsgResult::Ok)
-            return false;
-    }
-    // A list never holds a name twice; a draw from an edited file might.
     QStringList fresh;
     QSet<QString> seen;
     fresh.reserve(names.size());
     seen.reserve(names.size());
-    for (const QString& name : names) {
-        if (!seen.contains(name)) {
-            seen.insert(name);
-            fresh.append(name);
+    for (const QString& kept : names) {
+        QString name = WalkInName(kept);
+        if (name.isEmpty())
+            continue;
+        QString person = PersonKey(name);
+        if (!seen.contains(person)) {
+            seen.insert(std::move(person));
+            fresh.append(std::move(name));
         }
+    }
+    return fresh;
+}
+
+// source names where the names come from, with a %1 for how many come back, as the question shows it
+// after "いまの参加者 N 人を、".
+bool replaceParticipants(Host& host, Roster& roster, const QStringList& names, const QString& source)
+{
+    NameList& play = roster.lstPlay();
+    const QStringList fresh = listable(names);
+    if (play.count() > 0) {
+        const QString question = QStringLiteral("いまの参加者 %1 人を、%2に置き換えます。よろしいですか？")
+                                     .arg(play.count())
+                                     .arg(source.arg(fresh.size()));
+        if (host.MessageBox(question, MsgIcon::Question, MsgButtons::OkCancel, QStringLiteral("確認")) != MsgResult::Ok)
+            return false;
     }
     roster.ClearParticipants();
     try {
@@ -48,6 +61,25 @@ bool BringBackParticipants(Host& host, Roster& roster, const StoredDraw& draw)
     }
     roster.Refresh();
     return true;
+}
+
+} // namespace
+
+bool BringBackParticipants(Host& host, Roster& roster, const StoredDraw& draw)
+{
+    return replaceParticipants(host, roster, draw.participants(),
+                               QStringLiteral("%1 の組合せの参加者 %2 人").arg(DrawTimeText(draw.taken)));
+}
+
+bool BringBackNewer(Host& host, Roster& roster, const std::optional<ExitList>& atExit,
+                    const std::optional<StoredDraw>& draw)
+{
+    if (atExit && (!draw || atExit->taken >= draw->taken))
+        return replaceParticipants(host, roster, atExit->names,
+                                   QStringLiteral("終了時の参加者（%1）%2 人").arg(DrawTimeText(atExit->taken)));
+    if (draw)
+        return BringBackParticipants(host, roster, *draw);
+    return false;
 }
 
 qint64 ReorderAvoidingRepeats(Host& host, Roster& roster, const std::optional<StoredDraw>& previous)

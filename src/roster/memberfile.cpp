@@ -9,7 +9,9 @@
 
 #include <QSet>
 
+#include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <optional>
 
 namespace {
@@ -186,6 +188,9 @@ bool isLeadingHeading(QStringView field)
 // Words that a status or attendance column holds; a column of them is not a column of names.
 bool isStatusWord(QStringView field)
 {
+    // None is longer than three characters, in any width: longer fields need no folding.
+    if (TrimSpaces(field).size() > 3)
+        return false;
     const QString folded = foldHeading(field);
     return isOneOf(folded, {u"出席", u"欠席", u"参加", u"不参加", u"見学", u"未定", u"休み", u"お休み", u"遅刻",
                             u"早退", u"済",   u"未",   u"有",     u"無",   u"○",    u"〇",   u"◯",      u"×",
@@ -512,7 +517,10 @@ private:
             if (!field)
                 break;
             if (index == m_layout.column) {
-                if (foldHeading(*field) == m_layout.heading) {
+                // Folding keeps the length of a heading but for a character or two: only fields of
+                // about its length are folded to be compared.
+                const qsizetype length = TrimSpaces(*field).size();
+                if (std::abs(length - m_layout.heading.size()) <= 2 && foldHeading(*field) == m_layout.heading) {
                     // The heading again in its column: a plain file whose first line looked like one.
                     m_header = false;
                     m_headerNames = Candidates();

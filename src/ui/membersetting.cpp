@@ -4,11 +4,16 @@
 
 #include "host.h"
 
+#include <QRegularExpression>
+
 namespace {
 const QString App = QStringLiteral("VESK");
 const QString Section = QStringLiteral("Tavlo");
 const QString Key = QStringLiteral("File");
 const QString Filter = QStringLiteral("All Files (*.*)|*.*");
+const QString SizeKey = QStringLiteral("Size");
+// No screen is this large; a bigger value was written by something else.
+constexpr int MaxSide = 16384;
 } // namespace
 
 MemberFileSetting::MemberFileSetting(Host& host) : m_host(host) {}
@@ -38,4 +43,29 @@ bool MemberFileSetting::StorePath(const QString& path)
 {
     // Told here, so that closing the window still closes it.
     return ShowingErrors(m_host, [this, &path] { m_host.SaveSetting(App, Section, Key, path); });
+}
+
+std::optional<QSize> MemberFileSetting::restoreWindowSize(const QSize& minimum)
+{
+    QString stored;
+    try {
+        stored = m_host.GetSetting(App, Section, SizeKey, QString());
+    } catch (const TavloError&) {
+        return std::nullopt;
+    }
+    static const QRegularExpression form(QStringLiteral("^([0-9]{1,5})x([0-9]{1,5})$"));
+    const QRegularExpressionMatch match = form.match(stored.trimmed());
+    if (!match.hasMatch())
+        return std::nullopt;
+    const QSize size(match.captured(1).toInt(), match.captured(2).toInt());
+    if (size.width() < minimum.width() || size.height() < minimum.height() || size.width() > MaxSide ||
+        size.height() > MaxSide)
+        return std::nullopt;
+    return size;
+}
+
+bool MemberFileSetting::storeWindowSize(const QSize& size)
+{
+    const QString value = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+    return ShowingErrors(m_host, [this, &value] { m_host.SaveSetting(App, Section, SizeKey, value); });
 }

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QSize>
 #include <QString>
 
 #include <optional>
@@ -21,6 +22,12 @@ public:
     std::optional<QString> ChooseFile(const QString& current);
     // Stores the path as it stands, empty text included; a failure is shown and gives false.
     bool StorePath(const QString& path);
+
+    // The main window's stored size, when it is "WIDTHxHEIGHT", no smaller than minimum and not
+    // absurdly large; none otherwise, also when the store cannot be read (the path's restore tells that).
+    std::optional<QSize> restoreWindowSize(const QSize& minimum);
+    // Stores the main window's size beside the path; a failure is shown and gives false.
+    bool storeWindowSize(const QSize& size);
 
 private:
     Host& m_host;

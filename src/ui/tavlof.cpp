@@ -7,6 +7,7 @@
 #include "historyaccess.h"
 #include "host.h"
 #include "memberfile.h"
+#include "memberfind.h"
 #include "namecleaner.h"
 #include "pastdrawsf.h"
 #include "paste.h"
@@ -26,10 +27,14 @@
 #include <QListView>
 #include <QMenu>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScopedValueRollback>
+#include <QScreen>
 #include <QShortcut>
 
+#include <algorithm>
 #include <new>
+#include <utility>
 
 namespace {
 
@@ -63,7 +68,7 @@ void showList(QListView* view, NameList& list, QAbstractItemView::SelectionMode 
 
 TavloF::TavloF(Host& host, Roster& roster, PrintRunCallback printRun, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+                          Qt::WindowCloseButtonHint),
       m_host(host), m_roster(roster), m_printRun(std::move(printRun)), m_setting(host),
       m_history(std::make_unique<HistoryAccess>(host))
 {
@@ -72,10 +77,15 @@ TavloF::TavloF(Host& host, Roster& roster, PrintRunCallback printRun, QWidget* p
     setAccessibleName(windowTitle());
     setWindowIcon(ProgramIcon());
     setFont(ProgramFont(9));
-    setFixedSize(Twips(this).size(4785, 3405));
+    // Opens at the table's size and layout; larger is allowed, smaller is not.
+    m_openingSize = Twips(this).size(4785, 3405);
+    m_storedSize = m_openingSize;
+    resize(m_openingSize);
+    setMinimumSize(m_openingSize);
 
     buildControls();
     buildPlayMenu();
+    restoreWindowSize();
     connect(&m_roster, &Roster::refreshed, this, &TavloF::applyAvailability);
     for (NameList* list : {&m_roster.lstMen(), &m_roster.lstPlay()})
         connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this, &TavloF::onSelectionChanged);
@@ -161,6 +171,10 @@ void TavloF::buildControls()
     m_cmdExit =
         button(QStringLiteral("cmdExit"), QStringLiteral("Exit"), QStringLiteral("終了"), twips(3720, 2880, 855, 375));
 
+    m_find = new MemberFind(m_lstMen, m_roster.lstMen());
+    setTabOrder(m_lstMen, m_find);
+    anchorControls();
+
     m_label1->setBuddy(m_lstPlay);
     m_label2->setBuddy(m_lstMen);
     m_label3->setBuddy(m_txtMen);
@@ -176,6 +190,76 @@ void TavloF::buildControls()
     connect(m_cmdRead, &QPushButton::clicked, this, &TavloF::onRead);
     connect(m_cmdFile, &QPushButton::clicked, this, &TavloF::onFile);
     connect(m_cmdExit, &QPushButton::clicked, this, &QWidget::close);
+}
+
+void TavloF::anchorControls()
+{
+    // The lists share the growth; the middle column and the member list's heading keep between them,
+    // the file row and the bottom row keep to the bottom edge, and the buttons right of the middle to
+    // the right edge. View stays under the middle column it lines up with.
+    const auto anchor = [this](QWidget* control, Share moveX, Share growX, bool moveY, bool growY) {
+        m_anchors.append({control, control->geometry(), moveX, growX, moveY, growY});
+    };
+    anchor(m_lstPlay, Share::None, Share::Half, false, true);
+    anchor(m_lstMen, Share::Half, Share::OtherHalf, false, true);
+    anchor(m_lstTmp, Share::Half, Share::OtherHalf, true, false);
+    anchor(m_label2, Share::Half, Share::None, false, false);
+    for (QWidget* middle : {m_cmdAdd, m_cmdPaste, m_cmdOther, m_cmdDel, m_cmdClear, m_cmdView})
+        anchor(middle, Share::Half, Share::None, middle == m_cmdView, false);
+    anchor(m_label3, Share::None, Share::None, true, false);
+    anchor(m_txtMen, Share::None, Share::All, true, false);
+    anchor(m_cmdFile, Share::All, Share::None, true, false);
+    for (QWidget* left : {m_cmdRead, m_cmdDo})
+        anchor(left, Share::None, Share::None, true, false);
+    for (QWidget* right : {m_cmdVer, m_cmdExit})
+        anchor(right, Share::All, Share::None, true, false);
+}
+
+void TavloF::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    const int dx = std::max(0, width() - m_openingSize.width());
+    const int dy = std::max(0, height() - m_openingSize.height());
+    const auto part = [dx](Share share) {
+        switch (share) {
+        case Share::None:
+            return 0;
+        case Share::Half:
+            return dx / 2;
+        case Share::OtherHalf:
+            return dx - dx / 2;
+        case Share::All:
+            return dx;
+        }
+        return 0;
+    };
+    for (const Anchor& a : std::as_const(m_anchors)) {
+        QRect place = a.opening.translated(part(a.moveX), a.moveY ? dy : 0);
+        place.setSize(place.size() + QSize(part(a.growX), a.growY ? dy : 0));
+        a.control->setGeometry(place);
+    }
+}
+
+void TavloF::restoreWindowSize()
+{
+    const std::optional<QSize> stored = m_setting.restoreWindowSize(m_openingSize);
+    if (!stored)
+        return;
+    m_storedSize = *stored;
+    // A size kept on a larger screen is cut to this one's.
+    QSize size = *stored;
+    if (const QScreen* where = screen())
+        size = size.boundedTo(where->availableGeometry().size());
+    resize(size.expandedTo(m_openingSize));
+}
+
+void TavloF::storeWindowSize()
+{
+    const QSize size = (isMaximized() || isFullScreen()) ? normalGeometry().size() : this->size();
+    if (size == m_storedSize)
+        return;
+    if (m_setting.storeWindowSize(size))
+        m_storedSize = size;
 }
 
 void TavloF::startUp()
@@ -312,6 +396,9 @@ void TavloF::onFile()
 void TavloF::closeEvent(QCloseEvent* event)
 {
     m_setting.StorePath(m_txtMen->text());
+    storeWindowSize();
+    // The picks outlive the run; a history that cannot take them is told once and the window closes all the same.
+    m_history->keepExitList(m_roster.lstPlay().names());
     QWidget::closeEvent(event);
 }
 
@@ -377,9 +464,11 @@ bool TavloF::bringBack(const StoredDraw& draw)
 void TavloF::onBringBack()
 {
     const std::optional<StoredDraw> draw = m_history->newest();
-    if (draw) {
-        bringBack(*draw);
-    } else if (!m_history->lastFailed()) {
+    const bool failed = m_history->lastFailed();
+    const std::optional<ExitList> atExit = failed ? std::nullopt : m_history->exitList();
+    if (draw || atExit) {
+        runCommand([&] { BringBackNewer(m_host, m_roster, atExit, draw); });
+    } else if (!failed && !m_history->lastFailed()) {
         m_host.MessageBox(QStringLiteral("戻せる組合せがありません。履歴 %1 には、まだ組合せが記録されていません。")
                               .arg(QDir::toNativeSeparators(m_history->store().path())),
                           MsgIcon::Information, MsgButtons::Ok);

@@ -5,6 +5,7 @@
 #include "listf.h"
 #include "membersetting.h"
 
+#include <QList>
 #include <QWidget>
 
 #include <functional>
@@ -12,6 +13,7 @@
 
 class HistoryAccess;
 class Host;
+class MemberFind;
 class QAction;
 class QMenu;
 class QLabel;
@@ -39,13 +41,22 @@ public:
     HistoryAccess& history() { return *m_history; }
 
 protected:
-    // Stores the member file's path, however the window is closed.
+    // Stores the member file's path and keeps the participant list in the history, however the window
+    // is closed.
     void closeEvent(QCloseEvent* event) override;
     // Opens the participant list's popup menu on a right click or the menu key.
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Lays the controls out for the new size: the lists take the growth, the rest keeps to its edges.
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void buildControls();
+    // Records how each control follows the window's growth beyond its opening size.
+    void anchorControls();
+    // Opens at the stored size when one is usable.
+    void restoreWindowSize();
+    // Stores the size when it differs from the one the window opened with.
+    void storeWindowSize();
     void startUp();
     void applyAvailability(const Availability& state);
     // Runs a command; any failure, of outside input or of memory, is shown as an error message and
@@ -99,6 +110,28 @@ private:
     QPushButton* m_cmdVer = nullptr;
     QPushButton* m_cmdExit = nullptr;
     std::unique_ptr<HistoryAccess> m_history;
+    MemberFind* m_find = nullptr;
+
+    // What share of the growth beyond the opening size a control's edge takes.
+    enum class Share : quint8
+    {
+        None,
+        Half,      // rounded down
+        OtherHalf, // the rest, so that two halves add up to the whole
+        All
+    };
+    struct Anchor
+    {
+        QWidget* control;
+        QRect opening;
+        Share moveX;
+        Share growX;
+        bool moveY;
+        bool growY;
+    };
+    QList<Anchor> m_anchors;
+    QSize m_openingSize;
+    QSize m_storedSize; // the size as stored (or the opening size), so that an unchanged one is not written
     QMenu* m_playMenu = nullptr;
     QAction* m_playAvoid = nullptr;
 };

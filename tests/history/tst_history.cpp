@@ -146,6 +146,9 @@ private Q_SLOTS:
     void record_fileIsWalWithSchemaVersion();
     void markPrinted_and_remove();
     void newestSharing_findsNewestWithACommonName();
+    void exitList_keptReplacedClearedByEmptyList();
+    void exitList_oldFileGetsTable_data();
+    void exitList_oldFileGetsTable();
     void unreadableFile_isLeftUntouched_data();
     void unreadableFile_isLeftUntouched();
     void readOnly_raisesUnavailable_data();
@@ -163,6 +166,8 @@ private Q_SLOTS:
     void bringBack_replacesAfterAsking_data();
     void bringBack_replacesAfterAsking();
     void bringBack_intoFullListAndPastTheLimit();
+    void bringBackNewer_picksAndNamesSource_data();
+    void bringBackNewer_picksAndNamesSource();
     void reorder_tellsRepeats();
 };
 
@@ -281,6 +286,93 @@ void HistoryTest::newestSharing_findsNewestWithACommonName()
     QCOMPARE(h.store->newestSharing({QStringLiteral("A00001"), QStringLiteral("B00004")})->id, b);
     QVERIFY(!h.store->newestSharing({QStringLiteral("新人")}));
     QVERIFY(!h.store->newestSharing({}));
+}
+
+void HistoryTest::exitList_keptReplacedClearedByEmptyList()
+{
+    TempHistory h;
+    QVERIFY(!h.store->exitList());
+    const qint64 draw = h.record(numbered(5));
+    // Kept exactly as given, like the names of a draw.
+    const QStringList picks = {QStringLiteral("浅海　千鶴"), QStringLiteral("か\u3099"), QStringLiteral("𠮷田"),
+                               QStringLiteral(" 乙 ")};
+    h.store->keepExitList(picks);
+    h.reopen();
+    std::optional<ExitList> kept = h.store->exitList();
+    QVERIFY(kept);
+    QCOMPARE(kept->names, picks);
+    QCOMPARE(kept->taken, QDateTime(QDate(2026, 12, 20), QTime(14, 4)));
+
+    h.store->keepExitList(numbered(3));
+    h.reopen();
+    kept = h.store->exitList();
+    QVERIFY(kept);
+    QCOMPARE(kept->names, numbered(3));
+    QCOMPARE(kept->taken, QDateTime(QDate(2026, 12, 20), QTime(14, 5)));
+    QCOMPARE(pragmaOrCount(h.path, QStringLiteral("SELECT count(*) FROM exit_participants")).toInt(), 3);
+
+    h.store->keepExitList({});
+    h.reopen();
+    QVERIFY(!h.store->exitList());
+    QCOMPARE(pragmaOrCount(h.path, QStringLiteral("SELECT count(*) FROM exit_participants")).toInt(), 0);
+    // The draws are the list's neighbours, never touched by it.
+    QCOMPARE(h.store->newest()->id, draw);
+    QCOMPARE(h.store->summaries().size(), 1);
+}
+
+void HistoryTest::exitList_oldFileGetsTable_data()
+{
+    QTest::addColumn<bool>("readOnly");
+    QTest::newRow("writable") << false;
+    QTest::newRow("read-only") << true;
+}
+
+void HistoryTest::exitList_oldFileGetsTable()
+{
+    QFETCH(bool, readOnly);
+    TempHistory h;
+    const qint64 draw = h.record(numbered(6));
+    h.store.reset();
+    // A file of the first release: schema version 1 without the list at exit.
+    pragmaOrCount(h.path, QStringLiteral("DROP TABLE exit_participants"));
+    const QString tableCount =
+        QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'exit_participants'");
+    QCOMPARE(pragmaOrCount(h.path, tableCount).toInt(), 0);
+    QCOMPARE(pragmaOrCount(h.path, QStringLiteral("PRAGMA user_version")).toInt(), 1);
+    if (readOnly && !makeReadOnly(h.path)) {
+        makeWritable(h.path);
+        QSKIP("this machine cannot make a file read-only");
+    }
+    h.reopen();
+    // The draws are served either way; only a writable file takes the table, on opening.
+    std::optional<ExitList> kept;
+    int tables = -1;
+    qint64 newest = 0;
+    QString keepFailure;
+    try {
+        kept = h.store->exitList();
+        tables = pragmaOrCount(h.path, tableCount).toInt();
+        newest = h.store->newest()->id;
+    } catch (const HistoryError& e) {
+        keepFailure = QStringLiteral("opening: ") + e.description();
+    }
+    try {
+        h.store->keepExitList(numbered(2));
+    } catch (const HistoryError& e) {
+        keepFailure += e.kind() == HistoryError::Kind::Unavailable ? QStringLiteral("unavailable") : e.description();
+    }
+    h.store.reset();
+    if (readOnly)
+        makeWritable(h.path);
+    QVERIFY(!kept);
+    QCOMPARE(newest, draw);
+    QCOMPARE(tables, readOnly ? 0 : 1);
+    QCOMPARE(keepFailure, readOnly ? QStringLiteral("unavailable") : QString());
+    QCOMPARE(pragmaOrCount(h.path, QStringLiteral("PRAGMA user_version")).toInt(), 1);
+    h.reopen();
+    QCOMPARE(h.store->newest()->id, draw);
+    if (!readOnly)
+        QCOMPARE(h.store->exitList()->names, numbered(2));
 }
 
 void HistoryTest::unreadableFile_isLeftUntouched_data()
@@ -415,6 +507,8 @@ void HistoryTest::access_unavailableToldOnce()
     for (int i = 0; i < 3; ++i)
         QVERIFY(!history.record(BuildGroups(numbered(4)), 4));
     QVERIFY(!history.newest());
+    QVERIFY(!history.keepExitList(numbered(3)));
+    QVERIFY(!history.exitList());
     QCOMPARE(host.messages().size(), 1);
     QCOMPARE(host.messages().first().icon, MsgIcon::Stop);
     QCOMPARE(host.messages().first().title, QStringLiteral("エラー"));
@@ -587,6 +681,78 @@ void HistoryTest::bringBack_intoFullListAndPastTheLimit()
     QCOMPARE(roster.lstPlay().names(), numbered(NameList::MaxCount));
     QVERIFY(!states.isEmpty());
     QCOMPARE(states.last().lblCnt, QStringLiteral("32767"));
+}
+
+void HistoryTest::bringBackNewer_picksAndNamesSource_data()
+{
+    QTest::addColumn<int>("exitMinute"); // -1: no list kept at exit
+    QTest::addColumn<QStringList>("exitNames");
+    QTest::addColumn<int>("drawMinute"); // -1: no draw kept
+    QTest::addColumn<QStringList>("present");
+    QTest::addColumn<QString>("question"); // empty: none asked
+    QTest::addColumn<QStringList>("after");
+    const QStringList picks = {QStringLiteral("甲"), QStringLiteral("乙")};
+    const QStringList drawn = {QStringLiteral("丙"), QStringLiteral("丁"), QStringLiteral("戊")};
+    const QStringList today = {QStringLiteral("今日")};
+    QTest::newRow("list newer") << 5 << picks << 3 << today
+                                << QStringLiteral("いまの参加者 1 人を、終了時の参加者（2026-12-20 14:05）2 "
+                                                  "人に置き換えます。よろしいですか？")
+                                << picks;
+    QTest::newRow("draw newer") << 3 << picks << 5 << today
+                                << QStringLiteral("いまの参加者 1 人を、2026-12-20 14:05 の組合せの参加者 3 "
+                                                  "人に置き換えます。よろしいですか？")
+                                << drawn;
+    QTest::newRow("same minute: the list") << 4 << picks << 4 << today
+                                           << QStringLiteral("いまの参加者 1 人を、終了時の参加者（2026-12-20 "
+                                                             "14:04）2 人に置き換えます。よろしいですか？")
+                                           << picks;
+    QTest::newRow("list only, into an empty list") << 4 << picks << -1 << QStringList() << QString() << picks;
+    QTest::newRow("draw only") << -1 << QStringList() << 4 << today
+                               << QStringLiteral("いまの参加者 1 人を、2026-12-20 14:04 の組合せの参加者 3 "
+                                                 "人に置き換えます。よろしいですか？")
+                               << drawn;
+    QTest::newRow("neither") << -1 << QStringList() << -1 << today << QString() << today;
+    // An edited file is outside input: its names enter as any typed name does.
+    const QString longName(300, u'長');
+    QTest::newRow("kept names cleaned")
+        << 4 << QStringList{QStringLiteral("山田　太郎"), QStringLiteral("a\tb"),     QStringLiteral("　"),
+                            QStringLiteral("山田 太郎"),  QStringLiteral("か\u3099"), longName}
+        << -1 << today
+        << QStringLiteral("いまの参加者 1 人を、終了時の参加者（2026-12-20 14:04）4 人に置き換えます。よろしいですか？")
+        << QStringList{QStringLiteral("山田　太郎"), QStringLiteral("a b"), QStringLiteral("が"), longName.left(256)};
+}
+
+void HistoryTest::bringBackNewer_picksAndNamesSource()
+{
+    QFETCH(int, exitMinute);
+    QFETCH(QStringList, exitNames);
+    QFETCH(int, drawMinute);
+    QFETCH(QStringList, present);
+    QFETCH(QString, question);
+    QFETCH(QStringList, after);
+    const auto at = [](int minute) { return QDateTime(QDate(2026, 12, 20), QTime(14, minute)); };
+    std::optional<ExitList> atExit;
+    if (exitMinute >= 0)
+        atExit = ExitList{at(exitMinute), exitNames};
+    std::optional<StoredDraw> draw;
+    if (drawMinute >= 0) {
+        draw.emplace();
+        draw->taken = at(drawMinute);
+        draw->groups = BuildGroups({QStringLiteral("丙"), QStringLiteral("丁"), QStringLiteral("戊")});
+        draw->count = 3;
+    }
+    FakeHost host;
+    Roster roster;
+    roster.lstPlay().setNames(present);
+    if (!question.isEmpty())
+        host.queueMessageAnswer(MsgResult::Ok);
+    QCOMPARE(BringBackNewer(host, roster, atExit, draw), after != present);
+    QCOMPARE(host.messages().size(), question.isEmpty() ? 0 : 1);
+    if (!question.isEmpty()) {
+        QCOMPARE(host.messages().first().text, question);
+        QCOMPARE(host.messages().first().title, QStringLiteral("確認"));
+    }
+    QCOMPARE(roster.lstPlay().names(), after);
 }
 
 void HistoryTest::reorder_tellsRepeats()

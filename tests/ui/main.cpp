@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "fonts.h"
 #include "tst_listf.h"
+#include "tst_memberfind.h"
 #include "tst_pastdraws.h"
 #include "tst_roomview.h"
 #include "tst_support.h"
@@ -20,5 +21,6 @@ int main(int argc, char* argv[])
     qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
     QApplication app(argc, argv);
     RegisterFontSubstitutes();
-    return runTests<SupportTest, TavloFTest, ListFTest, RoomViewTest, VerFTest, PastDrawsTest>(argc, argv);
+    return runTests<SupportTest, TavloFTest, MemberFindTest, ListFTest, RoomViewTest, VerFTest, PastDrawsTest>(argc,
+                                                                                                               argv);
 }

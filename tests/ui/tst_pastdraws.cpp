@@ -16,7 +16,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QListView>
 #include <QMenu>
 #include <QPushButton>
@@ -447,4 +450,92 @@ void PastDrawsTest::unreadableHistory_neverStopsDraw()
     QFile file(program.historyPath());
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), foreign);
+}
+
+void PastDrawsTest::close_keepsPicksForNextRun_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QStringList>("picks");
+    QTest::addColumn<QString>("question");
+    const QStringList picks = {QStringLiteral("丙"), QStringLiteral("𠮷田"), QStringLiteral("浅海　千鶴")};
+    const QString fromExit =
+        QStringLiteral("いまの参加者 1 人を、終了時の参加者（2026-12-20 14:04）3 人に置き換えます。よろしいですか？");
+    QTest::newRow("Escape") << QStringLiteral("Escape") << picks << fromExit;
+    QTest::newRow("Exit") << QStringLiteral("Exit") << picks << fromExit;
+    QTest::newRow("close box") << QStringLiteral("close") << picks << fromExit;
+    // An emptied list hides nothing: the draw comes back.
+    QTest::newRow("empty list")
+        << QStringLiteral("Escape") << QStringList()
+        << QStringLiteral(
+               "いまの参加者 1 人を、2026-12-20 14:03 の組合せの参加者 6 人に置き換えます。よろしいですか？");
+}
+
+void PastDrawsTest::close_keepsPicksForNextRun()
+{
+    QFETCH(QString, how);
+    QFETCH(QStringList, picks);
+    QFETCH(QString, question);
+    Program program;
+    QVERIFY(program.start());
+    const QStringList drawn = numbered(6);
+    program.setParticipants(drawn);
+    QVERIFY(program.view());
+    program.setParticipants(picks);
+    // Shortcuts go to the active window, which this platform does not give back when a dialog closes.
+    program.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(program.window.get()));
+    if (how == u"Escape")
+        QTest::keyClick(program.lstPlay(), Qt::Key_Escape);
+    else if (how == u"Exit")
+        program.window->findChild<QPushButton*>(QStringLiteral("cmdExit"))->click();
+    else
+        program.window->close();
+    QTRY_VERIFY(!program.window->isVisible());
+    QVERIFY(program.host.messages().isEmpty());
+
+    QVERIFY(program.start());
+    program.choose(Qt::Key_B);
+    QCOMPARE(program.roster->lstPlay().names(), picks.isEmpty() ? drawn : picks);
+    QVERIFY(program.host.messages().isEmpty());
+    program.setParticipants({QStringLiteral("今日の人")});
+    program.host.queueMessageAnswer(MsgResult::Cancel);
+    program.choose(Qt::Key_B);
+    QCOMPARE(program.host.messages().size(), 1);
+    QCOMPARE(program.host.messages().first().text, question);
+    QCOMPARE(program.roster->lstPlay().names(), QStringList{QStringLiteral("今日の人")});
+}
+
+void PastDrawsTest::close_unusableHistory_stillCloses_data()
+{
+    QTest::addColumn<bool>("foreign");
+    QTest::newRow("folder cannot be made") << false;
+    QTest::newRow("not a history, left alone") << true;
+}
+
+void PastDrawsTest::close_unusableHistory_stillCloses()
+{
+    QFETCH(bool, foreign);
+    Program program;
+    const QByteArray content = "名前,番号\n浅海,1\n";
+    const QString blocked = foreign ? program.historyPath() : program.data.filePath(QStringLiteral("tavlo"));
+    QVERIFY(QDir().mkpath(QFileInfo(blocked).absolutePath()));
+    {
+        QFile file(blocked);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    QVERIFY(program.start());
+    program.setParticipants(numbered(4));
+    program.window->findChild<QLineEdit*>(QStringLiteral("txtMen"))->setText(QStringLiteral("/data/men.txt"));
+    if (foreign)
+        program.host.queueMessageAnswer(MsgResult::Cancel);
+    QTest::keyClick(program.lstPlay(), Qt::Key_Escape);
+    QTRY_VERIFY(!program.window->isVisible());
+    QCOMPARE(program.host.messages().size(), 1);
+    QCOMPARE(program.host.messages().first().icon, foreign ? MsgIcon::Question : MsgIcon::Stop);
+    QVERIFY(program.host.messages().first().text.contains(program.historyPath()));
+    QCOMPARE(program.host.settings.value(SettingKey), QStringLiteral("/data/men.txt"));
+    QFile file(blocked);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), content);
 }

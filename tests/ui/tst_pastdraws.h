@@ -22,4 +22,8 @@ private Q_SLOTS:
     void window_deleteAsksAndBringBackCloses();
     void window_keyboardReachesEveryControl();
     void unreadableHistory_neverStopsDraw();
+    void close_keepsPicksForNextRun_data();
+    void close_keepsPicksForNextRun();
+    void close_unusableHistory_stillCloses_data();
+    void close_unusableHistory_stillCloses();
 };

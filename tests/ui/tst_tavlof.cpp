@@ -129,7 +129,7 @@ void TavloFTest::layout_matchesTwipsTable()
         QCOMPARE(button->text(), caption);
 }
 
-void TavloFTest::window_fixedWithSharedModels()
+void TavloFTest::window_opensAtTableSizeWithSharedModels()
 {
     Program program;
     QVERIFY(program.start());
@@ -139,7 +139,7 @@ void TavloFTest::window_fixedWithSharedModels()
     const QSize client = Twips(window).size(4785, 3405);
     QCOMPARE(window->size(), client);
     QCOMPARE(window->minimumSize(), client);
-    QCOMPARE(window->maximumSize(), client);
+    QVERIFY(window->maximumSize().width() > client.width() && window->maximumSize().height() > client.height());
     QVERIFY(!(window->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
 
     QVERIFY(!program.list(QStringLiteral("lstTmp"))->isVisible());
@@ -160,6 +160,162 @@ void TavloFTest::window_fixedWithSharedModels()
     QAbstractItemModelTester tester(&program.roster->lstPlay(), QAbstractItemModelTester::FailureReportingMode::QtTest);
     program.roster->AddOther(QStringLiteral("飛び入り"));
     QCOMPARE(program.list(QStringLiteral("lstPlay"))->model()->rowCount(), 1);
+}
+
+void TavloFTest::grown_listsTakeGrowthOthersKeepEdges_data()
+{
+    // How each edge follows a growth of dx × dy: x and width take none, half (rounded down), the other
+    // half or all of dx; y moves by dy or not; height grows by dy or not.
+    QTest::addColumn<QRect>("twips");
+    QTest::addColumn<int>("moveX"); // 0 none, 1 half, 2 other half, 3 all
+    QTest::addColumn<int>("growX");
+    QTest::addColumn<bool>("moveY");
+    QTest::addColumn<bool>("growY");
+    auto row = [](const char* name, QRect twips, int moveX, int growX, bool moveY, bool growY) {
+        QTest::newRow(name) << twips << moveX << growX << moveY << growY;
+    };
+    row("Label1", {120, 120, 975, 255}, 0, 0, false, false);
+    row("lblCnt", {1440, 120, 615, 255}, 0, 0, false, false);
+    row("Label2", {3000, 120, 975, 255}, 1, 0, false, false);
+    row("lstPlay", {120, 360, 1575, 1860}, 0, 1, false, true);
+    row("cmdAdd", {1920, 360, 855, 315}, 1, 0, false, false);
+    row("cmdPaste", {1920, 720, 855, 315}, 1, 0, false, false);
+    row("cmdOther", {1920, 1080, 855, 315}, 1, 0, false, false);
+    row("cmdDel", {1920, 1560, 855, 315}, 1, 0, false, false);
+    row("cmdClear", {1920, 1920, 855, 315}, 1, 0, false, false);
+    row("lstMen", {3000, 360, 1575, 1860}, 1, 2, false, true);
+    row("lstTmp", {3120, 1920, 1575, 420}, 1, 2, true, false);
+    row("Label3", {120, 2460, 1455, 255}, 0, 0, true, false);
+    row("txtMen", {1440, 2400, 2775, 300}, 0, 3, true, false);
+    row("cmdFile", {4320, 2400, 300, 300}, 3, 0, true, false);
+    row("cmdRead", {120, 2880, 855, 375}, 0, 0, true, false);
+    row("cmdDo", {1020, 2880, 855, 375}, 0, 0, true, false);
+    row("cmdView", {1920, 2880, 855, 375}, 1, 0, true, false);
+    row("cmdVer", {2820, 2880, 855, 375}, 3, 0, true, false);
+    row("cmdExit", {3720, 2880, 855, 375}, 3, 0, true, false);
+}
+
+void TavloFTest::grown_listsTakeGrowthOthersKeepEdges()
+{
+    QFETCH(QRect, twips);
+    QFETCH(int, moveX);
+    QFETCH(int, growX);
+    QFETCH(bool, moveY);
+    QFETCH(bool, growY);
+    Program program;
+    QVERIFY(program.start());
+    auto* control = program.get<QWidget>(QString::fromLatin1(QTest::currentDataTag()));
+    QVERIFY(control);
+    const Twips tw(program.window.get());
+    const QRect opening = tw.rect(twips.x(), twips.y(), twips.width(), twips.height());
+    const QSize client = tw.size(4785, 3405);
+    // An odd growth, so that the two halves differ.
+    for (const QSize growth : {QSize(101, 57), QSize(0, 0), QSize(240, 0)}) {
+        program.window->resize(client + growth);
+        QTRY_COMPARE(program.window->size(), client + growth);
+        const int dx = growth.width();
+        const int shares[] = {0, dx / 2, dx - dx / 2, dx};
+        QRect expected = opening.translated(shares[moveX], moveY ? growth.height() : 0);
+        expected.setSize(expected.size() + QSize(shares[growX], growY ? growth.height() : 0));
+        QCOMPARE(control->geometry(), expected);
+    }
+}
+
+void TavloFTest::shrunk_neverBelowOpeningSize()
+{
+    Program program;
+    QVERIFY(program.start());
+    const QSize client = Twips(program.window.get()).size(4785, 3405);
+    program.window->resize(client + QSize(80, 80));
+    QTRY_COMPARE(program.window->size(), client + QSize(80, 80));
+    program.window->resize(client - QSize(50, 30));
+    QTRY_COMPARE(program.window->size(), client);
+    QCOMPARE(program.list(QStringLiteral("lstMen"))->geometry(),
+             Twips(program.window.get()).rect(3000, 360, 1575, 1860));
+}
+
+void TavloFTest::windowSize_restoredWhenUsable_data()
+{
+    QTest::addColumn<QString>("stored"); // "-": nothing stored
+    QTest::addColumn<QSize>("growth");   // beyond the opening size; 0 × 0: the opening size
+    QTest::newRow("nothing stored") << QStringLiteral("-") << QSize();
+    QTest::newRow("larger") << QStringLiteral("%1x%2") << QSize(120, 80);
+    QTest::newRow("the opening size") << QStringLiteral("%1x%2") << QSize(0, 0);
+    QTest::newRow("spaces around") << QStringLiteral(" %1x%2 ") << QSize(30, 10);
+    QTest::newRow("narrower than the opening") << QStringLiteral("%1x%2") << QSize(-1, 200);
+    QTest::newRow("lower than the opening") << QStringLiteral("%1x%2") << QSize(200, -1);
+    QTest::newRow("empty") << QString() << QSize();
+    QTest::newRow("one number") << QStringLiteral("500") << QSize();
+    QTest::newRow("no height") << QStringLiteral("500x") << QSize();
+    QTest::newRow("negative") << QStringLiteral("-500x-400") << QSize();
+    QTest::newRow("other separator") << QStringLiteral("500,400") << QSize();
+    QTest::newRow("fractions") << QStringLiteral("500.5x400") << QSize();
+    QTest::newRow("absurd") << QStringLiteral("90000x400") << QSize();
+    QTest::newRow("overflowing") << QStringLiteral("99999999999x400") << QSize();
+    QTest::newRow("text") << QStringLiteral("large") << QSize();
+}
+
+void TavloFTest::windowSize_restoredWhenUsable()
+{
+    QFETCH(QString, stored);
+    QFETCH(QSize, growth);
+    Program program;
+    const QSize client = Twips(96, 96).size(4785, 3405);
+    QString value = stored;
+    if (value.contains(u'%'))
+        value = value.arg(client.width() + growth.width()).arg(client.height() + growth.height());
+    if (value != u"-")
+        program.host.settings.insert(QStringLiteral("VESK/Tavlo/Size"), value);
+    QVERIFY(program.start());
+    QCOMPARE(Twips(program.window.get()).size(4785, 3405), client);
+    const QSize expected = growth.isValid() && growth.width() >= 0 && growth.height() >= 0 ? client + growth : client;
+    QCOMPARE(program.window->size(), expected);
+    QVERIFY(program.host.messages().isEmpty());
+    // The controls are laid out for that size from the start.
+    const QRect exitAtOpening = Twips(96, 96).rect(3720, 2880, 855, 375);
+    QCOMPARE(program.button(QStringLiteral("cmdExit"))->geometry(),
+             exitAtOpening.translated(QPoint(expected.width(), expected.height()) -
+                                      QPoint(client.width(), client.height())));
+}
+
+void TavloFTest::windowSize_storedAtCloseWhenChanged()
+{
+    const QString key = QStringLiteral("VESK/Tavlo/Size");
+    Program program;
+    QVERIFY(program.start());
+    const QSize client = Twips(program.window.get()).size(4785, 3405);
+    // Unchanged, nothing is written.
+    program.window->close();
+    QVERIFY(!program.host.settings.contains(key));
+
+    QVERIFY(program.start());
+    program.window->resize(client + QSize(150, 90));
+    QTRY_COMPARE(program.window->size(), client + QSize(150, 90));
+    program.window->close();
+    QCOMPARE(program.host.settings.value(key),
+             QStringLiteral("%1x%2").arg(client.width() + 150).arg(client.height() + 90));
+
+    QVERIFY(program.start());
+    QCOMPARE(program.window->size(), client + QSize(150, 90));
+    QCOMPARE(program.list(QStringLiteral("lstPlay"))->width(), Twips(program.window.get()).x(1575) + 75);
+    // Back to the opening size: stored too, so the next start opens small again.
+    program.window->resize(client);
+    QTRY_COMPARE(program.window->size(), client);
+    program.window->close();
+    QCOMPARE(program.host.settings.value(key), QStringLiteral("%1x%2").arg(client.width()).arg(client.height()));
+
+    // A failed store is told like the path's, and the window closes all the same.
+    QVERIFY(program.start());
+    program.window->resize(client + QSize(10, 10));
+    QTRY_COMPARE(program.window->size(), client + QSize(10, 10));
+    program.host.clearPrompts();
+    program.host.settingsSaveError = QStringLiteral("設定を保存できませんでした。\n/c/VESK.ini\n理由");
+    program.window->close();
+    QVERIFY(!program.window->isVisible());
+    QVERIFY(!program.host.messages().isEmpty());
+    QCOMPARE(program.host.messages().last().text, program.host.settingsSaveError);
+    QCOMPARE(program.host.messages().last().icon, MsgIcon::Stop);
+    QCOMPARE(program.host.settings.value(key), QStringLiteral("%1x%2").arg(client.width()).arg(client.height()));
 }
 
 void TavloFTest::accessKeys_focusHeadedControl_data()
@@ -355,9 +511,12 @@ void TavloFTest::other_addsTypedNameOnly_data()
     QTest::newRow("new name") << QStringLiteral("飛び入り　太郎")
                               << QStringList{QStringLiteral("甲"), QStringLiteral("飛び入り　太郎")}
                               << QStringLiteral("cmdDo,cmdView,cmdClear,cmdDel|2");
-    QTest::newRow("trailing space kept") << QStringLiteral("甲 ")
-                                         << QStringList{QStringLiteral("甲"), QStringLiteral("甲 ")}
-                                         << QStringLiteral("cmdDo,cmdView,cmdClear,cmdDel|2");
+    QTest::newRow("the same person with a space is not added twice")
+        << QStringLiteral("甲 ") << QStringList{QStringLiteral("甲")}
+        << QStringLiteral("cmdDo,cmdView,cmdClear,cmdDel|1");
+    QTest::newRow("a member typed with a half-width space joins as the member")
+        << QStringLiteral(" 山科 宗一") << QStringList{QStringLiteral("甲"), QStringLiteral("山科　宗一")}
+        << QStringLiteral("cmdDo,cmdView,cmdClear,cmdDel|2");
     QTest::newRow("line breaks become one space")
         << QStringLiteral("乙\r\n丙") << QStringList{QStringLiteral("甲"), QStringLiteral("乙 丙")}
         << QStringLiteral("cmdDo,cmdView,cmdClear,cmdDel|2");

@@ -12,7 +12,13 @@ class TavloFTest final : public QObject
 private Q_SLOTS:
     void layout_matchesTwipsTable_data();
     void layout_matchesTwipsTable();
-    void window_fixedWithSharedModels();
+    void window_opensAtTableSizeWithSharedModels();
+    void grown_listsTakeGrowthOthersKeepEdges_data();
+    void grown_listsTakeGrowthOthersKeepEdges();
+    void shrunk_neverBelowOpeningSize();
+    void windowSize_restoredWhenUsable_data();
+    void windowSize_restoredWhenUsable();
+    void windowSize_storedAtCloseWhenChanged();
     void accessKeys_focusHeadedControl_data();
     void accessKeys_focusHeadedControl();
     void startUp_readsStoredFile_data();
