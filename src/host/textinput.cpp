@@ -213,13 +213,38 @@ QByteArray TextInput::readFile(const QString& path, qint64 maxSize)
     return bytes;
 }
 
+namespace {
+
+// Text that no editor writes: a NUL, or many control, unassigned or undecodable characters near the
+// start. Bytes of a program or of random data give that in any encoding.
+bool looksBinary(const QString& text)
+{
+    const QStringView start = QStringView(text).first(std::min<qsizetype>(text.size(), 64 * 1024));
+    qsizetype odd = 0;
+    for (const QChar c : start) {
+        if (c.isNull())
+            return true;
+        const char16_t u = c.unicode();
+        if ((u < 0x20 && u != u'\t' && u != u'\r' && u != u'\n') || (u >= 0x7f && u <= 0x9f) ||
+            u == QChar::ReplacementCharacter || (!c.isSurrogate() && c.category() == QChar::Other_NotAssigned))
+            ++odd;
+    }
+    return odd >= 8 && odd * 10 > start.size();
+}
+
+} // namespace
+
 QString TextInput::decodeText(const QByteArray& bytes, const QString& path)
 {
+    const QString notText = QStringLiteral("テキストファイルではないため読み込めません。\n%1").arg(path);
     const Bom bom = bomOf(bytes);
     if (bom != Bom::Utf16LE && bom != Bom::Utf16BE &&
         bytes.first(std::min<qsizetype>(bytes.size(), 64 * 1024)).contains('\0'))
-        throw HostError(QStringLiteral("テキストファイルではないため読み込めません。\n%1").arg(path));
-    return decode(bytes);
+        throw HostError(notText);
+    QString text = decode(bytes);
+    if (looksBinary(text))
+        throw HostError(notText);
+    return text;
 }
 
 QString TextInput::decode(const QByteArray& bytes)
@@ -227,10 +252,11 @@ QString TextInput::decode(const QByteArray& bytes)
     switch (bomOf(bytes)) {
     case Bom::Utf8:
         return decodeWith(QStringConverter::Utf8, bytes);
+    // A last odd byte is half a character: dropped, not read as a character of its own.
     case Bom::Utf16LE:
-        return decodeWith(QStringConverter::Utf16LE, bytes);
+        return decodeWith(QStringConverter::Utf16LE, bytes.first(bytes.size() & ~qsizetype(1)));
     case Bom::Utf16BE:
-        return decodeWith(QStringConverter::Utf16BE, bytes);
+        return decodeWith(QStringConverter::Utf16BE, bytes.first(bytes.size() & ~qsizetype(1)));
     case Bom::None:
         break;
     }

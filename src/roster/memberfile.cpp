@@ -115,7 +115,8 @@ bool holdsDigit(QStringView text)
 // Longer fields are no heading and are not folded: folding costs time.
 constexpr qsizetype MaxHeading = 32;
 // A header names its columns early; a line of countless fields is not examined to its end.
-constexpr int MaxHeaderFields = 256;
+constexpr int MaxHeaderFields = 1000;
+constexpr qsizetype MaxHeaderLength = 64 * 1024;
 // The lines that may hold a title above the header, the header included.
 constexpr int HeadLines = 6;
 
@@ -214,9 +215,11 @@ struct Layout
 
 // The layout of a header line: its first field is itself a heading, and it names the column of the
 // name or the columns of family and given name.
-std::optional<Layout> headerLayout(const QString& line)
+std::optional<Layout> headerLayout(QStringView line)
 {
-    const QString sep = GetSepStr_(line);
+    line = line.first(std::min(line.size(), MaxHeaderLength));
+    // The separator is decided by the first 500 characters alone.
+    const QString sep = GetSepStr_(line.first(std::min<qsizetype>(line.size(), 500)).toString());
     if (sep.isEmpty())
         return std::nullopt;
     FieldReader fields(line, sep.at(0));

@@ -11,6 +11,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <random>
+
 #include <unistd.h>
 
 namespace {
@@ -85,6 +87,10 @@ void TextInputTest::decode_data()
     QTest::newRow("UTF-16BE with BOM, final line end")
         << utf16(roster + QStringLiteral("\r\n"), QStringConverter::Utf16BE) << rosterLines;
     QTest::newRow("UTF-16BE with BOM, no final line end") << utf16(roster, QStringConverter::Utf16BE) << rosterLines;
+    QTest::newRow("UTF-16LE with an odd last byte")
+        << QByteArray(utf16(QStringLiteral("ab\n"), QStringConverter::Utf16LE) + 'c') << QStringList{"ab"};
+    QTest::newRow("UTF-16BE with an odd last byte")
+        << QByteArray(utf16(QStringLiteral("ab"), QStringConverter::Utf16BE) + '\x30') << QStringList{"ab"};
     QTest::newRow("UTF-16LE beyond the BMP")
         << utf16(QStringLiteral("𠮷野\n"), QStringConverter::Utf16LE) << QStringList{"𠮷野"};
 
@@ -135,6 +141,23 @@ void TextInputTest::decodeText_refusesBinary_data()
                                               << true;
     QTest::newRow("UTF-16LE") << utf16(QStringLiteral("ab\n"), QStringConverter::Utf16LE) << false;
     QTest::newRow("UTF-16BE") << utf16(QStringLiteral("ab\n"), QStringConverter::Utf16BE) << false;
+
+    // Not text after any byte-order mark, nor as random bytes without a NUL.
+    QByteArray program("\x7f"
+                       "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x03\0\x3e\0\x01\0\0\0\x10\x6b\0\0",
+                       28);
+    QTest::newRow("UTF-16LE mark before a program") << QByteArray("\xff\xfe") + program.repeated(40) << true;
+    QTest::newRow("UTF-8 mark before a program") << QByteArray("\xef\xbb\xbf") + program << true;
+    std::mt19937 random(22);
+    QByteArray noise;
+    while (noise.size() < 4096) {
+        const char c = char(random() % 255 + 1);
+        noise += c;
+    }
+    QTest::newRow("random bytes without a NUL") << noise << true;
+    QTest::newRow("a roster with a few bad bytes")
+        << cp932(QStringLiteral("山田　太郎\r\n佐藤　花子\r\n")) + "\xff\x01\r\n" + cp932(QStringLiteral("鈴木\r\n"))
+        << false;
 }
 
 void TextInputTest::decodeText_refusesBinary()
