@@ -74,8 +74,12 @@ public:
     virtual void SetWaitCursor(bool on) = 0;
     // The folder that holds the program file.
     virtual QString ProgramFolder() = 0;
-    // Reseeds the random source from the clock.
+    // Reseeds the random source with 64 bits from the system's random source.
     virtual void Randomize() = 0;
+    // Reseeds the random source with a kept seed, so that a kept draw's values come again.
+    virtual void RandomizeFrom(quint64 seed) = 0;
+    // The seed of the latest reseeding.
+    virtual quint64 RandomSeed() const = 0;
     // The next random value r, 0 <= r < 1.
     virtual float NextRandom() = 0;
     // Opens a member file for line input; raises HostError when it cannot be read.

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "inifile.h"
 
+#include "errorreason.h"
 #include "host.h"
 
 #include <QDir>
@@ -9,9 +10,14 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
+#include <chrono>
+#include <thread>
+
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,36 +26,6 @@ namespace {
 const QString ReadFailed = QStringLiteral("設定を読み込めませんでした。");
 const QString SaveFailed = QStringLiteral("設定を保存できませんでした。");
 
-QString reasonFor(int error)
-{
-    switch (error) {
-    case EACCES:
-    case EPERM:
-        return QStringLiteral("アクセスが許可されていません。フォルダーとファイルの権限を確認してください。");
-    case EROFS:
-        return QStringLiteral("読み取り専用の場所です。書き込める場所か権限を確認してください。");
-    case ENOSPC:
-    case EDQUOT:
-        return QStringLiteral("ディスクの空きが足りません。空きを作ってからやり直してください。");
-    case EFBIG:
-        return QStringLiteral("書き込める大きさの上限を超えました。空きや制限を確認してください。");
-    case EISDIR:
-        return QStringLiteral("同じ名前のフォルダーがあります。フォルダーを移動するか名前を変えてください。");
-    case ENOTDIR:
-        return QStringLiteral("途中にフォルダーではないファイルがあります。パスを確認してください。");
-    case ENOENT:
-        return QStringLiteral("フォルダーがありません。パスを確認してください。");
-    case ENAMETOOLONG:
-        return QStringLiteral("パスが長すぎます。");
-    case ELOOP:
-        return QStringLiteral("シンボリックリンクが循環しています。リンク先を確認してください。");
-    default:
-        return QStringLiteral("システムのエラーです（%1: %2）。")
-            .arg(error)
-            .arg(QString::fromLocal8Bit(std::strerror(error)));
-    }
-}
-
 [[noreturn]] void fail(const QString& what, const QString& path, const QString& reason)
 {
     throw HostError(QStringLiteral("%1\n%2\n%3").arg(what, path, reason));
@@ -57,7 +33,7 @@ QString reasonFor(int error)
 
 [[noreturn]] void failErrno(const QString& what, const QString& path, int error)
 {
-    fail(what, path, reasonFor(error));
+    fail(what, path, errorReason(error));
 }
 
 bool isBlank(char c)
@@ -316,11 +292,21 @@ void makeFolder(const QString& folder, const QString& file)
     }
 }
 
-// Removes the temporary file unless it was renamed into place.
+// A temporary file beside the target for the new text, removed unless it was renamed into place.
 class TempFile
 {
 public:
-    explicit TempFile(QByteArray path) : m_path(std::move(path)) {}
+    explicit TempFile(const QString& target) : m_target(target)
+    {
+        const QFileInfo info(target);
+        m_path = nativePath(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX"));
+        m_fd = ::mkostemp(m_path.data(), O_CLOEXEC);
+        if (m_fd < 0) {
+            const int error = errno;
+            m_kept = true; // nothing was made
+            failErrno(SaveFailed, target, error);
+        }
+    }
     ~TempFile()
     {
         if (m_fd >= 0)
@@ -331,49 +317,136 @@ public:
     TempFile(const TempFile&) = delete;
     TempFile& operator=(const TempFile&) = delete;
 
-    char* path() { return m_path.data(); }
-    int& fd() { return m_fd; }
-    void keep() { m_kept = true; }
+    // Writes the new text, with the mode the target is to have, through to the disk.
+    void write(const QByteArray& bytes, mode_t mode)
+    {
+        const QString& target = m_target;
+        for (qsizetype done = 0; done < bytes.size();) {
+            const ssize_t n = ::write(m_fd, bytes.constData() + done, size_t(bytes.size() - done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                failErrno(SaveFailed, target, n < 0 ? errno : ENOSPC);
+            done += n;
+        }
+        if (::fchmod(m_fd, mode) != 0 || ::fsync(m_fd) != 0)
+            failErrno(SaveFailed, target, errno);
+        const int fd = m_fd;
+        m_fd = -1;
+        if (::close(fd) != 0)
+            failErrno(SaveFailed, target, errno);
+    }
+
+    // Puts the new text in the target's place.
+    void replace()
+    {
+        if (::rename(m_path.constData(), nativePath(m_target).constData()) != 0)
+            failErrno(SaveFailed, m_target, errno);
+        m_kept = true;
+        // The rename itself must survive a power cut too.
+        const int dir =
+            ::open(nativePath(QFileInfo(m_target).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dir >= 0) {
+            ::fsync(dir);
+            ::close(dir);
+        }
+    }
 
 private:
+    QString m_target;
     QByteArray m_path;
     int m_fd = -1;
     bool m_kept = false;
 };
 
-void replaceFile(const QString& target, const QByteArray& bytes, mode_t mode)
+// An advisory lock on "<file>.lock" for the time of one store, the name that Qt's own settings lock
+// under, so that two programs storing at once take turns. The kernel drops the lock of a killed
+// process; the file it leaves is taken over by the next store.
+class FileLock
+{
+public:
+    explicit FileLock(const QString& target) : m_path(nativePath(target + QStringLiteral(".lock")))
+    {
+        const auto deadline = std::chrono::steady_clock::now() + IniFile::LockTimeout;
+        for (;;) {
+            m_fd = ::open(m_path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+            if (m_fd < 0)
+                failErrno(SaveFailed, target, errno);
+            if (::flock(m_fd, LOCK_EX | LOCK_NB) == 0) {
+                // The holder before us may have removed the file we opened: then lock the new one.
+                struct stat held;
+                struct stat named;
+                if (::fstat(m_fd, &held) == 0 && ::stat(m_path.constData(), &named) == 0 &&
+                    held.st_ino == named.st_ino && held.st_dev == named.st_dev)
+                    return;
+            } else if (errno != EWOULDBLOCK && errno != EINTR) {
+                const int error = errno;
+                ::close(m_fd);
+                m_fd = -1;
+                failErrno(SaveFailed, target, error);
+            }
+            ::close(m_fd);
+            m_fd = -1;
+            if (std::chrono::steady_clock::now() >= deadline)
+                failErrno(SaveFailed, target, EWOULDBLOCK);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    ~FileLock()
+    {
+        if (m_fd < 0)
+            return;
+        ::unlink(m_path.constData()); // still ours: whoever waits sees it gone and takes a new one
+        ::close(m_fd);
+    }
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+private:
+    QByteArray m_path;
+    int m_fd = -1;
+};
+
+bool isTempSuffix(const char* suffix)
+{
+    if (std::strlen(suffix) != 6)
+        return false;
+    for (const char* c = suffix; *c; ++c) {
+        if (!((*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z') || (*c >= '0' && *c <= '9')))
+            return false;
+    }
+    return true;
+}
+
+// Temporary copies of the target left by stores that were killed before the rename. Called under the
+// lock, when no store of ours is writing one.
+void removeStaleCopies(const QString& target)
 {
     const QFileInfo info(target);
-    TempFile temp(nativePath(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX")));
-    temp.fd() = ::mkostemp(temp.path(), O_CLOEXEC);
-    if (temp.fd() < 0) {
-        const int error = errno;
-        temp.keep(); // nothing was made
-        failErrno(SaveFailed, target, error);
-    }
-    for (qsizetype done = 0; done < bytes.size();) {
-        const ssize_t n = ::write(temp.fd(), bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
+    const QByteArray folder = nativePath(info.absolutePath());
+    const QByteArray prefix = nativePath(QStringLiteral(".") + info.fileName() + QStringLiteral("."));
+    DIR* dir = ::opendir(folder.constData());
+    if (!dir)
+        return;
+    const int dirFd = ::dirfd(dir);
+    while (const dirent* entry = ::readdir(dir)) {
+        if (std::strncmp(entry->d_name, prefix.constData(), size_t(prefix.size())) != 0 ||
+            !isTempSuffix(entry->d_name + prefix.size()))
             continue;
-        if (n <= 0)
-            failErrno(SaveFailed, target, n < 0 ? errno : ENOSPC);
-        done += n;
+        struct stat st;
+        if (::fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+            st.st_uid == ::geteuid())
+            ::unlinkat(dirFd, entry->d_name, 0);
     }
-    if (::fchmod(temp.fd(), mode) != 0 || ::fsync(temp.fd()) != 0)
-        failErrno(SaveFailed, target, errno);
-    const int fd = temp.fd();
-    temp.fd() = -1;
-    if (::close(fd) != 0)
-        failErrno(SaveFailed, target, errno);
-    if (::rename(temp.path(), nativePath(target).constData()) != 0)
-        failErrno(SaveFailed, target, errno);
-    temp.keep();
-    // The rename itself must survive a power cut too.
-    const int dir = ::open(nativePath(info.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
+    ::closedir(dir);
+}
+
+// The user's own protection: a file that nobody may write is not replaced, though the folder allows it.
+bool isWriteProtected(const QString& file, const struct stat& st)
+{
+    if ((st.st_mode & 0222) == 0)
+        return true;
+    return ::access(nativePath(file).constData(), W_OK) != 0 && errno == EACCES;
 }
 
 mode_t newFileMode()
@@ -387,8 +460,9 @@ mode_t newFileMode()
 
 IniFile::IniFile(QString path, qint64 maxSize) : m_path(std::move(path)), m_maxSize(maxSize) {}
 
-IniFile::Load IniFile::load(const QString& file, QByteArray& bytes, const QString& failure)
+IniFile::Load IniFile::load(const QString& file, QByteArray& bytes, const QString& failure, struct stat* info)
 {
+    bytes.clear();
     const QByteArray native = nativePath(file);
     struct stat st;
     if (::stat(native.constData(), &st) != 0) {
@@ -400,7 +474,9 @@ IniFile::Load IniFile::load(const QString& file, QByteArray& bytes, const QStrin
         failErrno(failure, file, EISDIR);
     // A pipe or a device could block or never end.
     if (!S_ISREG(st.st_mode))
-        fail(failure, file, QStringLiteral("通常のファイルではありません。パスを確認してください。"));
+        fail(failure, file, notRegularFileReason());
+    if (info)
+        *info = st;
     if (st.st_size > m_maxSize)
         return Load::TooLarge;
 
@@ -428,17 +504,21 @@ IniFile::Load IniFile::load(const QString& file, QByteArray& bytes, const QStrin
     return got > m_maxSize ? Load::TooLarge : Load::Loaded;
 }
 
+QString IniFile::limitText() const
+{
+    const qint64 mib = 1024 * 1024;
+    return m_maxSize % mib == 0 ? QStringLiteral("%1 MiB").arg(m_maxSize / mib)
+                                : QStringLiteral("%1 バイト").arg(m_maxSize);
+}
+
 void IniFile::tooLarge(const QString& file)
 {
     if (m_toldTooLarge)
         return;
     m_toldTooLarge = true;
-    const qint64 mib = 1024 * 1024;
-    const QString limit = m_maxSize % mib == 0 ? QStringLiteral("%1 MiB").arg(m_maxSize / mib)
-                                               : QStringLiteral("%1 バイト").arg(m_maxSize);
     throw HostError(QStringLiteral("設定ファイルが %1 を超えているため、読み込みも保存もしません。\n%2\n"
                                    "ファイルの中身を確認して小さくしてください。")
-                        .arg(limit, file));
+                        .arg(limitText(), file));
 }
 
 QString IniFile::value(const QString& section, const QString& key, const QString& def)
@@ -460,23 +540,62 @@ void IniFile::setValue(const QString& section, const QString& key, const QString
 {
     const QString target = linkTarget(m_path);
     QByteArray old;
-    const Load state = load(target, old, SaveFailed);
+    Load state = load(target, old, SaveFailed);
     if (state == Load::TooLarge) {
         tooLarge(m_path);
         return;
     }
-    mode_t mode = newFileMode();
-    if (state == Load::Missing) {
+    if (state == Load::Loaded && withValue(old, section, key, value) == old)
+        return; // nothing to store: no lock, no copy
+    if (state == Load::Missing)
         makeFolder(QFileInfo(target).absolutePath(), target);
-    } else {
-        struct stat st;
-        if (::stat(nativePath(target).constData(), &st) == 0)
-            mode = st.st_mode & 07777;
+
+    const FileLock lock(target);
+    removeStaleCopies(target);
+    for (int round = 1;; ++round) {
+        // Read again under the lock: another store may have finished while we waited.
+        struct stat st
+        {
+        };
+        state = load(target, old, SaveFailed, &st);
+        if (state == Load::TooLarge) {
+            tooLarge(m_path);
+            return;
+        }
+        if (state == Load::Loaded && isWriteProtected(target, st))
+            fail(SaveFailed, target,
+                 QStringLiteral(
+                     "設定ファイルが書き込み禁止のため、変更しません。保存するには書き込みを許可してください。"));
+        const QByteArray bytes = withValue(old, section, key, value);
+        if (state == Load::Loaded && bytes == old)
+            return;
+        // The next start would refuse it and lose every value in it.
+        if (bytes.size() > m_maxSize)
+            fail(SaveFailed, target,
+                 QStringLiteral("保存すると設定ファイルが %1 を超え、次の起動で読み込めなくなります。"
+                                "ファイルの中身を確認して小さくしてください。")
+                     .arg(limitText()));
+        TempFile temp(target);
+        temp.write(bytes, state == Load::Loaded ? mode_t(st.st_mode & 07777) : newFileMode());
+        if (m_beforeReplace)
+            m_beforeReplace();
+        // A program that takes no lock may have changed the file meanwhile: then its change is
+        // read and ours is made on top of it.
+        QByteArray now;
+        if (load(target, now, SaveFailed) == state && now == old) {
+            temp.replace();
+            return;
+        }
+        if (round == MaxRounds)
+            fail(SaveFailed, target,
+                 QStringLiteral(
+                     "別のプログラムが設定ファイルを書き換え続けています。しばらくしてからやり直してください。"));
     }
-    const QByteArray bytes = withValue(old, section, key, value);
-    if (state == Load::Loaded && bytes == old)
-        return;
-    replaceFile(target, bytes, mode);
+}
+
+void IniFile::setBeforeReplace(std::function<void()> hook)
+{
+    m_beforeReplace = std::move(hook);
 }
 
 std::optional<QString> IniFile::find(const QByteArray& text, const QString& section, const QString& key)

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QWidget>
 
@@ -71,26 +72,41 @@ QString QtHost::InputBox(const QString& prompt, const QString& title)
 
 QString QtHost::ClipboardGetText()
 {
-    // Qt's own reading on X11 waits many seconds for an owner that does not answer; our own
-    // connection gives up after ClipboardTimeout. The program's own clipboard is answered by this
-    // very thread, so it is read through Qt.
+    // Qt's own reading on X11 waits many seconds for an owner that does not answer, and takes any
+    // amount; our own connection gives up after ClipboardTimeout and at ClipboardMaxBytes, and there
+    // is no second reading after it. The program's own clipboard is answered by this very thread, so
+    // it is read through Qt.
     QClipboard* clipboard = QGuiApplication::clipboard();
-    if (QGuiApplication::platformName() == u"xcb" && !clipboard->ownsClipboard()) {
-        const X11Clipboard::Result read = X11Clipboard::read(qgetenv("DISPLAY"), ClipboardTimeout);
-        switch (read.status) {
-        case X11Clipboard::Status::Text:
-            return read.text;
-        case X11Clipboard::Status::NoOwner:
-            return {};
-        case X11Clipboard::Status::TimedOut:
-            raise(QStringLiteral("クリップボードを読み取れませんでした。\nコピー元のプログラムが応答しません。"
-                                 "もう一度コピーしてから貼り付けてください。"));
-        case X11Clipboard::Status::Refused:
-        case X11Clipboard::Status::Failed:
-            break; // the owner is alive, or we could not ask: Qt's reading knows other formats
-        }
+    if (QGuiApplication::platformName() != u"xcb" || clipboard->ownsClipboard())
+        return clipboard->text();
+    const X11Clipboard::Result read = X11Clipboard::read(qgetenv("DISPLAY"), ClipboardTimeout, ClipboardMaxBytes);
+    QString reason;
+    switch (read.status) {
+    case X11Clipboard::Status::Text:
+        return read.text;
+    case X11Clipboard::Status::NoOwner:
+        return {};
+    case X11Clipboard::Status::TimedOut:
+        reason = QStringLiteral("コピー元のプログラムが応答しません。もう一度コピーしてから貼り付けてください。");
+        break;
+    case X11Clipboard::Status::TooSlow:
+        reason = QStringLiteral("コピー元のプログラムが %1 秒以内に渡し終えませんでした。"
+                                "もう一度コピーしてから貼り付けてください。")
+                     .arg(std::chrono::duration_cast<std::chrono::seconds>(ClipboardTimeout).count());
+        break;
+    case X11Clipboard::Status::TooLarge:
+        reason = QStringLiteral("内容が %1 MiB を超えています。何回かに分けてコピーしてください。")
+                     .arg(ClipboardMaxBytes / (1024 * 1024));
+        break;
+    case X11Clipboard::Status::Refused:
+        reason = QStringLiteral(
+            "コピー元のプログラムが文字として渡しませんでした。文字をコピーしてから貼り付けてください。");
+        break;
+    case X11Clipboard::Status::Failed:
+        reason = QStringLiteral("画面のサーバーとの接続が使えませんでした。もう一度貼り付けてください。");
+        break;
     }
-    return clipboard->text();
+    raise(QStringLiteral("クリップボードの内容を取り込めませんでした。\n") + reason);
 }
 
 void QtHost::ClipboardClear()
@@ -202,14 +218,20 @@ QString QtHost::ProgramFolder()
 
 void QtHost::Randomize()
 {
-    const auto ticks = std::chrono::high_resolution_clock::now().time_since_epoch().count();
-    m_random.seed(static_cast<std::mt19937::result_type>(ticks ^ (ticks >> 32)));
+    // A seed of the clock's 32 bits could reach only 4.3 × 10⁹ of the orders of 24 people or more.
+    RandomizeFrom(QRandomGenerator::system()->generate64());
+}
+
+void QtHost::RandomizeFrom(quint64 seed)
+{
+    m_seed = seed;
+    m_random.seed(seed);
 }
 
 float QtHost::NextRandom()
 {
     // 24 random bits fill a float's mantissa exactly, so the value never rounds up to 1.
-    return float(m_random() >> 8) * (1.0f / 16777216.0f);
+    return float(m_random() >> 40) * (1.0f / 16777216.0f);
 }
 
 FileHandle QtHost::OpenForInput(const QString& path)

@@ -40,14 +40,18 @@ public:
     void SetWaitCursor(bool on) override;
     QString ProgramFolder() override;
     void Randomize() override;
+    void RandomizeFrom(quint64 seed) override;
+    quint64 RandomSeed() const override { return m_seed; }
     float NextRandom() override;
     FileHandle OpenForInput(const QString& path) override;
     QString ReadLine(FileHandle handle) override;
     bool AtEnd(FileHandle handle) override;
     void Close(FileHandle handle) override;
 
-    // How long a clipboard owner may take to answer before the paste gives up.
+    // How long a clipboard owner may take for the whole text before the paste gives up.
     static constexpr std::chrono::milliseconds ClipboardTimeout{2000};
+    // The largest clipboard text taken, the same as a member file.
+    static constexpr qint64 ClipboardMaxBytes = TextInput::MaxFileSize;
 
     // The Qt name filters for a "description|pattern|..." filter; "*.*" means every file.
     static QStringList nameFilters(const QString& filter);
@@ -58,7 +62,8 @@ private:
 
     QPointer<QWidget> m_parent;
     bool m_waitCursor = false;
-    std::mt19937 m_random;
+    std::mt19937_64 m_random;
+    quint64 m_seed = 0;
     QHash<FileHandle, std::shared_ptr<TextInput>> m_files;
     QHash<QString, std::shared_ptr<IniFile>> m_settings; // by path
     FileHandle m_nextHandle = 1;

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "textinput.h"
 
+#include "errorreason.h"
 #include "host.h"
 
 #include <QFile>
@@ -10,6 +11,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -163,13 +165,18 @@ QString decodeWith(QStringConverter::Encoding encoding, const QByteArray& bytes)
 
 void TextInput::checkRegularFile(const QString& path)
 {
-    const QFileInfo info(path);
-    if (!info.exists())
-        throw HostError(QStringLiteral("ファイルが見つかりません。\n%1").arg(path));
-    if (info.isDir())
+    // stat tells a missing file from a link loop or a name too long, which QFileInfo all calls missing.
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) {
+        const int error = errno;
+        if (error == ENOENT)
+            throw HostError(QStringLiteral("ファイルが見つかりません。\n%1").arg(path));
+        throw HostError(QStringLiteral("ファイルを開けません。\n%1\n%2").arg(path, errorReason(error)));
+    }
+    if (S_ISDIR(st.st_mode))
         throw HostError(QStringLiteral("フォルダーはファイルとして読み込めません。\n%1").arg(path));
     // A device or a pipe may never end (/dev/zero): only plain files are read.
-    if (!info.isFile())
+    if (!S_ISREG(st.st_mode))
         throw HostError(QStringLiteral("通常のファイルではないため読み込めません。\n%1").arg(path));
 }
 
@@ -181,18 +188,19 @@ QByteArray TextInput::readFile(const QString& path, qint64 maxSize)
     if (info.size() > maxSize)
         throw HostError(tooLarge);
 
-    // Opened here rather than by QFile, which reports every failure to open alike.
+    // Read with the system's calls rather than QFile, whose failures do not carry their cause.
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        if (errno == EACCES || errno == EPERM)
-            throw HostError(QStringLiteral("ファイルにアクセスできません。\n%1").arg(path));
-        throw HostError(QStringLiteral("ファイルを開けません。\n%1").arg(path));
+        const int error = errno;
+        if (error == EACCES || error == EPERM)
+            throw HostError(QStringLiteral("ファイルにアクセスできません。\n%1\n%2").arg(path, errorReason(error)));
+        throw HostError(QStringLiteral("ファイルを開けません。\n%1\n%2").arg(path, errorReason(error)));
     }
-    QFile file;
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        throw HostError(QStringLiteral("ファイルを開けません。\n%1").arg(path));
-    }
+    struct Closer
+    {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
     // Read into one buffer of the measured size, then once more: a file that has grown since it was
     // measured may have grown past the cap, and files that report no size (in /proc) have more.
     QByteArray bytes(info.size(), Qt::Uninitialized);
@@ -200,9 +208,11 @@ QByteArray TextInput::readFile(const QString& path, qint64 maxSize)
     while (true) {
         if (filled == bytes.size())
             bytes.resize(std::min<qint64>(std::max<qint64>(2 * filled, 4096), maxSize + 1));
-        const qint64 got = file.read(bytes.data() + filled, bytes.size() - filled);
-        if (got < 0 || file.error() != QFileDevice::NoError)
-            throw HostError(QStringLiteral("ファイルの読み込みに失敗しました。\n%1").arg(path));
+        const ssize_t got = ::read(fd, bytes.data() + filled, size_t(bytes.size() - filled));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            throw HostError(QStringLiteral("ファイルの読み込みに失敗しました。\n%1\n%2").arg(path, errorReason(errno)));
         if (got == 0)
             break;
         filled += got;

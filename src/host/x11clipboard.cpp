@@ -70,11 +70,10 @@ public:
 
     xcb_connection_t* connection() const { return m_connection; }
 
-    // The next event for which wanted is true, or null when the timeout passes or the connection breaks.
-    template <typename Wanted> Reply<xcb_generic_event_t> waitFor(std::chrono::milliseconds timeout, Wanted wanted)
+    // The next event for which wanted is true, or null when the deadline passes or the connection breaks.
+    template <typename Wanted> Reply<xcb_generic_event_t> waitFor(Clock::time_point deadline, Wanted wanted)
     {
         xcb_flush(m_connection);
-        const Clock::time_point deadline = Clock::now() + timeout;
         for (;;) {
             while (auto event = reply(xcb_poll_for_event(m_connection))) {
                 if (wanted(event.get()))
@@ -90,11 +89,20 @@ public:
         }
     }
 
-    // Reads and deletes the property; type receives its type.
-    QByteArray take(xcb_atom_t property, xcb_atom_t& type)
+    // Drops the events that have come so far: the answers to an earlier form of the text. Called after a
+    // round trip, which the server answers only after it has sent every earlier event.
+    void discardEvents()
     {
-        QByteArray bytes;
+        while (auto event = reply(xcb_poll_for_event(m_connection))) {
+        }
+    }
+
+    // Appends the property's bytes to bytes and deletes the property; type receives its type. False,
+    // with the rest unread, when bytes would grow past maxBytes.
+    bool take(xcb_atom_t property, xcb_atom_t& type, QByteArray& bytes, qint64 maxBytes)
+    {
         type = XCB_NONE;
+        bool fits = true;
         uint32_t offset = 0; // in 32-bit units
         for (;;) {
             // Asked in parts, so that one answer never exceeds what a reply can carry.
@@ -107,6 +115,10 @@ public:
                 break;
             type = answer->type;
             const int length = xcb_get_property_value_length(answer.get());
+            if (bytes.size() + length > maxBytes) {
+                fits = false;
+                break;
+            }
             bytes.append(static_cast<const char*>(xcb_get_property_value(answer.get())), length);
             if (answer->bytes_after == 0)
                 break;
@@ -114,7 +126,7 @@ public:
         }
         xcb_delete_property(m_connection, m_window, property);
         xcb_flush(m_connection);
-        return bytes;
+        return fits;
     }
 
 private:
@@ -128,55 +140,82 @@ uint8_t kind(const xcb_generic_event_t* event)
     return event->response_type & 0x7f;
 }
 
+// The forms of text asked for, best first: what other programs offer when they offer no UTF-8 string.
+struct Target
+{
+    const char* name;
+    bool latin1;
+};
+constexpr Target Targets[] = {{"UTF8_STRING", false}, {"text/plain;charset=utf-8", false}, {"STRING", true}};
+
 } // namespace
 
-X11Clipboard::Result X11Clipboard::read(const QByteArray& display, std::chrono::milliseconds timeout)
+X11Clipboard::Result X11Clipboard::read(const QByteArray& display, std::chrono::milliseconds timeout, qint64 maxBytes)
 {
+    const Clock::time_point deadline = Clock::now() + timeout;
     Session x(display);
     if (!x.ok())
         return {Status::Failed, {}};
     const xcb_atom_t clipboard = x.atom("CLIPBOARD");
-    const xcb_atom_t utf8 = x.atom("UTF8_STRING");
     const xcb_atom_t incr = x.atom("INCR");
     const xcb_atom_t property = x.atom("TAVLO_CLIPBOARD");
-    if (!x.ok() || clipboard == XCB_NONE || utf8 == XCB_NONE || incr == XCB_NONE || property == XCB_NONE)
+    if (!x.ok() || clipboard == XCB_NONE || incr == XCB_NONE || property == XCB_NONE)
         return {Status::Failed, {}};
     if (x.owner(clipboard) == XCB_NONE)
         return {x.ok() ? Status::NoOwner : Status::Failed, {}};
 
     const xcb_window_t window = x.window();
-    xcb_convert_selection(x.connection(), window, clipboard, utf8, property, XCB_CURRENT_TIME);
-    auto notify = x.waitFor(timeout, [&](const xcb_generic_event_t* event) {
-        return kind(event) == XCB_SELECTION_NOTIFY &&
-               reinterpret_cast<const xcb_selection_notify_event_t*>(event)->requestor == window;
-    });
-    if (!notify)
-        return {x.ok() ? Status::TimedOut : Status::Failed, {}};
-    if (reinterpret_cast<const xcb_selection_notify_event_t*>(notify.get())->property == XCB_NONE)
-        return {Status::Refused, {}};
+    for (const Target& target : Targets) {
+        const xcb_atom_t form = x.atom(target.name);
+        if (!x.ok())
+            return {Status::Failed, {}};
+        if (form == XCB_NONE)
+            continue;
+        x.discardEvents();
+        xcb_convert_selection(x.connection(), window, clipboard, form, property, XCB_CURRENT_TIME);
+        auto notify = x.waitFor(deadline, [&](const xcb_generic_event_t* event) {
+            return kind(event) == XCB_SELECTION_NOTIFY &&
+                   reinterpret_cast<const xcb_selection_notify_event_t*>(event)->requestor == window;
+        });
+        if (!notify)
+            return {x.ok() ? Status::TimedOut : Status::Failed, {}};
+        if (reinterpret_cast<const xcb_selection_notify_event_t*>(notify.get())->property == XCB_NONE)
+            continue; // not in this form: the next one
 
-    xcb_atom_t type = XCB_NONE;
-    QByteArray bytes = x.take(property, type);
-    if (type == incr) {
-        // A long text comes in pieces: each deletion asks for the next, an empty piece ends it.
-        bytes.clear();
-        for (;;) {
-            auto piece = x.waitFor(timeout, [&](const xcb_generic_event_t* event) {
-                const auto* change = reinterpret_cast<const xcb_property_notify_event_t*>(event);
-                return kind(event) == XCB_PROPERTY_NOTIFY && change->window == window && change->atom == property &&
-                       change->state == XCB_PROPERTY_NEW_VALUE;
-            });
-            if (!piece)
-                return {x.ok() ? Status::TimedOut : Status::Failed, {}};
-            const QByteArray part = x.take(property, type);
-            if (part.isEmpty())
-                break;
-            bytes += part;
+        QByteArray bytes;
+        xcb_atom_t type = XCB_NONE;
+        if (!x.take(property, type, bytes, maxBytes))
+            return {x.ok() ? Status::TooLarge : Status::Failed, {}};
+        if (type == incr) {
+            // A long text comes in pieces: each deletion asks for the next, an empty piece ends it.
+            // The owner announces a lower bound of the size.
+            uint32_t announced = 0;
+            if (bytes.size() >= 4)
+                std::memcpy(&announced, bytes.constData(), sizeof announced);
+            if (qint64(announced) > maxBytes)
+                return {Status::TooLarge, {}};
+            bytes.clear();
+            for (;;) {
+                auto piece = x.waitFor(deadline, [&](const xcb_generic_event_t* event) {
+                    const auto* change = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+                    return kind(event) == XCB_PROPERTY_NOTIFY && change->window == window && change->atom == property &&
+                           change->state == XCB_PROPERTY_NEW_VALUE;
+                });
+                if (!piece)
+                    return {x.ok() ? Status::TooSlow : Status::Failed, {}};
+                const qsizetype before = bytes.size();
+                if (!x.take(property, type, bytes, maxBytes))
+                    return {x.ok() ? Status::TooLarge : Status::Failed, {}};
+                if (bytes.size() == before)
+                    break;
+            }
+            type = form; // the pieces carry the form's type
         }
+        if (!x.ok())
+            return {Status::Failed, {}};
+        if (type != form)
+            continue;
+        return {Status::Text, target.latin1 ? QString::fromLatin1(bytes) : QString::fromUtf8(bytes)};
     }
-    if (!x.ok())
-        return {Status::Failed, {}};
-    if (type != utf8 && type != incr)
-        return {Status::Refused, {}};
-    return {Status::Text, QString::fromUtf8(bytes)};
+    return {Status::Refused, {}};
 }

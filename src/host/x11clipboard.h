@@ -7,8 +7,9 @@
 
 #include <chrono>
 
-// The text of the X11 CLIPBOARD selection, read over a display connection of its own: an owner
-// that never answers costs at most the timeout, where the toolkit's own reading waits far longer.
+// The text of the X11 CLIPBOARD selection, read over a display connection of its own, within one
+// deadline and one size cap for the whole read: an owner that never answers, sends its text a byte
+// at a time or never stops costs at most the timeout, and holds at most the cap in memory.
 class X11Clipboard
 {
 public:
@@ -16,8 +17,10 @@ public:
     {
         Text,     // text holds the selection's text
         NoOwner,  // nobody holds the clipboard
-        Refused,  // the owner answered but gave no UTF-8 text
+        Refused,  // the owner answered but gave no text in a form we read
         TimedOut, // the owner did not answer in time
+        TooSlow,  // the owner began but did not finish in time
+        TooLarge, // the text is larger than the cap
         Failed    // no display, or the connection broke
     };
     struct Result
@@ -26,7 +29,10 @@ public:
         QString text;
     };
 
-    // Reads the selection from display (empty: $DISPLAY); each answer of the owner, the first and
-    // every piece of a long text, must come within timeout.
-    static Result read(const QByteArray& display, std::chrono::milliseconds timeout);
+    // The cap of a text, the same as for a member file.
+    static constexpr qint64 DefaultMaxBytes = 64 * 1024 * 1024;
+
+    // Reads the selection from display (empty: $DISPLAY); the whole read, however the owner sends it,
+    // ends within timeout, and a text of more than maxBytes bytes is not taken.
+    static Result read(const QByteArray& display, std::chrono::milliseconds timeout, qint64 maxBytes = DefaultMaxBytes);
 };

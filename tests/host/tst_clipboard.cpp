@@ -22,7 +22,7 @@ using namespace std::chrono_literals;
 namespace {
 
 // Another X client that takes the clipboard and answers as told: with the text at once, in pieces,
-// not at all, or with no text.
+// a byte at a time, without end, not at all, or with no text.
 class Owner
 {
 public:
@@ -31,11 +31,16 @@ public:
         Answer,
         Pieces,
         StopsAfterOnePiece,
+        Dribbles, // one byte a piece, each DribbleGap after the last was taken
+        Floods,   // pieces without end, announced as small
         Silent,
-        NoText
+        NoText,
+        RefusesThenStalls, // no UTF-8 text, and no answer to whatever is asked next
+        Latin1Only         // the text only as a STRING
     };
+    static constexpr auto DribbleGap = 100ms;
 
-    Owner(Mode mode, QByteArray text) : m_mode(mode), m_text(std::move(text)) {}
+    Owner(Mode mode, QByteArray text, int piece = 4096) : m_mode(mode), m_text(std::move(text)), m_piece(piece) {}
     ~Owner()
     {
         m_stop = true;
@@ -54,6 +59,7 @@ public:
         m_clipboard = atom("CLIPBOARD");
         m_utf8 = atom("UTF8_STRING");
         m_incr = atom("INCR");
+        m_string = atom("STRING");
         const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
         m_window = xcb_generate_id(m_connection);
         xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, m_window, screen->root, 0, 0, 1, 1, 0,
@@ -101,19 +107,48 @@ private:
 
     void serve()
     {
-        constexpr int Piece = 4096;
-        int sent = 0;
+        using Clock = std::chrono::steady_clock;
+        qsizetype sent = 0;
         int pieces = 0;
+        int requests = 0;
         xcb_window_t requestor = XCB_NONE;
         xcb_atom_t property = XCB_NONE;
+        bool piecePending = false;
+        Clock::time_point nextPiece; // when a dribbled piece is due
+        const auto sendPiece = [&] {
+            const qsizetype length = m_mode == Floods     ? m_piece
+                                     : m_mode == Dribbles ? std::min<qsizetype>(1, m_text.size() - sent)
+                                                          : std::min<qsizetype>(m_piece, m_text.size() - sent);
+            const QByteArray flood(m_mode == Floods ? m_piece : 0, 'x');
+            put(requestor, property, m_utf8, 8, m_mode == Floods ? flood.constData() : m_text.constData() + sent,
+                int(length));
+            ++pieces;
+            sent += length > 0 ? length : 1; // the empty piece ends the text
+        };
         while (!m_stop) {
             pollfd fd{xcb_get_file_descriptor(m_connection), POLLIN, 0};
-            poll(&fd, 1, 20);
+            poll(&fd, 1, piecePending ? 5 : 20);
+            if (piecePending && Clock::now() >= nextPiece) {
+                piecePending = false;
+                sendPiece();
+            }
             while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) {
                 const uint8_t kind = event->response_type & 0x7f;
                 if (kind == XCB_SELECTION_REQUEST) {
                     const auto& request = *reinterpret_cast<xcb_selection_request_event_t*>(event);
-                    if (m_mode == NoText || request.target != m_utf8) {
+                    ++requests;
+                    if (m_mode == RefusesThenStalls) {
+                        if (requests == 1)
+                            notify(request, XCB_NONE);
+                    } else if (m_mode == Latin1Only) {
+                        if (request.target == m_string) {
+                            put(request.requestor, request.property, m_string, 8, m_text.constData(),
+                                int(m_text.size()));
+                            notify(request, request.property);
+                        } else {
+                            notify(request, XCB_NONE);
+                        }
+                    } else if (m_mode == NoText || request.target != m_utf8) {
                         notify(request, XCB_NONE);
                     } else if (m_mode == Answer) {
                         put(request.requestor, request.property, m_utf8, 8, m_text.constData(), int(m_text.size()));
@@ -123,18 +158,20 @@ private:
                         property = request.property;
                         const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
                         xcb_change_window_attributes(m_connection, requestor, XCB_CW_EVENT_MASK, &mask);
-                        const uint32_t size = uint32_t(m_text.size());
+                        const uint32_t size = m_mode == Floods ? 4096 : uint32_t(m_text.size());
                         put(requestor, property, m_incr, 32, &size, 1);
                         notify(request, property);
                     }
                 } else if (kind == XCB_PROPERTY_NOTIFY) {
                     const auto& change = *reinterpret_cast<xcb_property_notify_event_t*>(event);
                     if (change.window == requestor && change.atom == property && change.state == XCB_PROPERTY_DELETE &&
-                        sent <= m_text.size() && !(m_mode == StopsAfterOnePiece && pieces == 1)) {
-                        const int length = std::min<int>(Piece, int(m_text.size()) - sent);
-                        put(requestor, property, m_utf8, 8, m_text.constData() + sent, length);
-                        ++pieces;
-                        sent += length > 0 ? length : 1; // the empty piece ends the text
+                        (m_mode == Floods || sent <= m_text.size()) && !(m_mode == StopsAfterOnePiece && pieces == 1)) {
+                        if (m_mode == Dribbles) {
+                            nextPiece = Clock::now() + DribbleGap;
+                            piecePending = true;
+                        } else {
+                            sendPiece();
+                        }
                     }
                 }
                 std::free(event);
@@ -144,11 +181,13 @@ private:
 
     Mode m_mode;
     QByteArray m_text;
+    qsizetype m_piece;
     xcb_connection_t* m_connection = nullptr;
     xcb_window_t m_window = XCB_NONE;
     xcb_atom_t m_clipboard = XCB_NONE;
     xcb_atom_t m_utf8 = XCB_NONE;
     xcb_atom_t m_incr = XCB_NONE;
+    xcb_atom_t m_string = XCB_NONE;
     std::atomic<bool> m_stop{false};
     std::thread m_thread;
 };
@@ -161,12 +200,17 @@ bool haveDisplay()
     return ok;
 }
 
-QString longText()
+QString longText(int lines = 5000)
 {
     QString text;
-    for (int i = 0; i < 5000; ++i)
+    for (int i = 0; i < lines; ++i)
         text += QStringLiteral("%1位 山田　太郎%1\r\n").arg(i);
     return text;
+}
+
+QString failure(const QString& reason)
+{
+    return QStringLiteral("クリップボードの内容を取り込めませんでした。\n") + reason;
 }
 
 } // namespace
@@ -185,7 +229,8 @@ private slots:
     void read_nobodyOwnsClipboard();
     void qtHost_readsOtherProgramsText();
     void qtHost_readsItsOwnText();
-    void qtHost_silentOwnerGivesMessage();
+    void qtHost_failureSaysWhatHappened_data();
+    void qtHost_failureSaysWhatHappened();
 };
 
 void ClipboardTest::init()
@@ -203,35 +248,73 @@ void ClipboardTest::init()
 void ClipboardTest::read_data()
 {
     QTest::addColumn<Owner::Mode>("mode");
-    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("piece");
+    QTest::addColumn<int>("timeout"); // ms, for the whole read
+    QTest::addColumn<qint64>("cap");
     QTest::addColumn<X11Clipboard::Status>("status");
     QTest::addColumn<QString>("expected");
+    const qint64 cap = X11Clipboard::DefaultMaxBytes;
     const QString names = QStringLiteral("山田　太郎\r\n鈴木 美咲\r\n");
-    QTest::newRow("answered at once") << Owner::Answer << names << X11Clipboard::Status::Text << names;
+    const QByteArray utf8 = names.toUtf8();
+    QTest::newRow("answered at once") << Owner::Answer << utf8 << 4096 << 300 << cap << X11Clipboard::Status::Text
+                                      << names;
     QTest::newRow("long text in pieces, cut inside characters")
-        << Owner::Pieces << longText() << X11Clipboard::Status::Text << longText();
-    QTest::newRow("empty text in pieces") << Owner::Pieces << QString() << X11Clipboard::Status::Text << QString();
-    QTest::newRow("owner with no text") << Owner::NoText << names << X11Clipboard::Status::Refused << QString();
-    QTest::newRow("owner that never answers") << Owner::Silent << names << X11Clipboard::Status::TimedOut << QString();
-    QTest::newRow("owner that stops between pieces")
-        << Owner::StopsAfterOnePiece << longText() << X11Clipboard::Status::TimedOut << QString();
+        << Owner::Pieces << longText().toUtf8() << 4096 << 300 << cap << X11Clipboard::Status::Text << longText();
+    QTest::newRow("empty text in pieces")
+        << Owner::Pieces << QByteArray() << 4096 << 300 << cap << X11Clipboard::Status::Text << QString();
+    // A paste of a million lines comes whole; the deadline here leaves room for a busy machine.
+    const QString million = longText(1000000);
+    QTest::newRow("a million lines") << Owner::Pieces << million.toUtf8() << 128 * 1024 << 30000 << cap
+                                     << X11Clipboard::Status::Text << million;
+    QTest::newRow("only Latin-1") << Owner::Latin1Only
+                                  << QByteArray("Jos\xe9 Garc\xed"
+                                                "a\r\n")
+                                  << 4096 << 300 << cap << X11Clipboard::Status::Text
+                                  << QStringLiteral("José García\r\n");
+    QTest::newRow("owner with no text") << Owner::NoText << utf8 << 4096 << 300 << cap << X11Clipboard::Status::Refused
+                                        << QString();
+    QTest::newRow("owner that never answers")
+        << Owner::Silent << utf8 << 4096 << 300 << cap << X11Clipboard::Status::TimedOut << QString();
+    QTest::newRow("owner that refuses text, then stalls")
+        << Owner::RefusesThenStalls << utf8 << 4096 << 300 << cap << X11Clipboard::Status::TimedOut << QString();
+    QTest::newRow("owner that stops between pieces") << Owner::StopsAfterOnePiece << longText().toUtf8() << 4096 << 300
+                                                     << cap << X11Clipboard::Status::TooSlow << QString();
+    // Each byte comes well within the timeout; all of them would take 10 s.
+    QTest::newRow("owner that dribbles") << Owner::Dribbles << QByteArray(100, 'a') << 1 << 300 << cap
+                                         << X11Clipboard::Status::TooSlow << QString();
+    QTest::newRow("owner that floods") << Owner::Floods << QByteArray() << 128 * 1024 << 30000 << cap
+                                       << X11Clipboard::Status::TooLarge << QString();
+    QTest::newRow("one piece over the cap") << Owner::Answer << QByteArray(1001, 'a') << 4096 << 300 << qint64(1000)
+                                            << X11Clipboard::Status::TooLarge << QString();
+    QTest::newRow("exactly the cap") << Owner::Answer << QByteArray(1000, 'a') << 4096 << 300 << qint64(1000)
+                                     << X11Clipboard::Status::Text << QString(1000, u'a');
+    QTest::newRow("pieces announced over the cap") << Owner::Pieces << QByteArray(1001, 'a') << 100 << 300
+                                                   << qint64(1000) << X11Clipboard::Status::TooLarge << QString();
+    QTest::newRow("pieces growing over the cap")
+        << Owner::Floods << QByteArray() << 100 << 300 << qint64(1000) << X11Clipboard::Status::TooLarge << QString();
 }
 
 void ClipboardTest::read()
 {
     QFETCH(Owner::Mode, mode);
-    QFETCH(QString, text);
+    QFETCH(QByteArray, text);
+    QFETCH(int, piece);
+    QFETCH(int, timeout);
+    QFETCH(qint64, cap);
     QFETCH(X11Clipboard::Status, status);
     QFETCH(QString, expected);
-    Owner owner(mode, text.toUtf8());
+    Owner owner(mode, text, piece);
     QVERIFY(owner.start());
     QElapsedTimer clock;
     clock.start();
-    const X11Clipboard::Result result = X11Clipboard::read({}, 300ms);
+    const X11Clipboard::Result result = X11Clipboard::read({}, std::chrono::milliseconds(timeout), cap);
+    const qint64 elapsed = clock.elapsed();
     QCOMPARE(result.status, status);
     QCOMPARE(result.text, expected);
-    if (status == X11Clipboard::Status::TimedOut)
-        QVERIFY(clock.elapsed() >= 300);
+    // Given up at the deadline of the whole read, not after the owner's last piece.
+    if (status == X11Clipboard::Status::TimedOut || status == X11Clipboard::Status::TooSlow)
+        QVERIFY2(elapsed >= timeout && elapsed < timeout + 2000, qPrintable(QString::number(elapsed)));
 }
 
 void ClipboardTest::read_nobodyOwnsClipboard()
@@ -270,27 +353,52 @@ void ClipboardTest::qtHost_readsItsOwnText()
     QCOMPARE(host.ClipboardGetText(), text);
 }
 
-void ClipboardTest::qtHost_silentOwnerGivesMessage()
+void ClipboardTest::qtHost_failureSaysWhatHappened_data()
+{
+    QTest::addColumn<Owner::Mode>("mode");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<bool>("waits"); // until the deadline
+    const QString noAnswer =
+        QStringLiteral("コピー元のプログラムが応答しません。もう一度コピーしてから貼り付けてください。");
+    QTest::newRow("never answers") << Owner::Silent << noAnswer << true;
+    // No second reading through Qt, which would wait 15 s more.
+    QTest::newRow("refuses text, then stalls") << Owner::RefusesThenStalls << noAnswer << true;
+    QTest::newRow("dribbles") << Owner::Dribbles
+                              << QStringLiteral("コピー元のプログラムが 2 秒以内に渡し終えませんでした。"
+                                                "もう一度コピーしてから貼り付けてください。")
+                              << true;
+    QTest::newRow("no text") << Owner::NoText
+                             << QStringLiteral("コピー元のプログラムが文字として渡しませんでした。"
+                                               "文字をコピーしてから貼り付けてください。")
+                             << false;
+}
+
+void ClipboardTest::qtHost_failureSaysWhatHappened()
 {
     if (QGuiApplication::platformName() != u"xcb")
         QSKIP("needs the xcb platform");
-    Owner owner(Owner::Silent, {});
+    QFETCH(Owner::Mode, mode);
+    QFETCH(QString, reason);
+    QFETCH(bool, waits);
+    Owner owner(mode, QByteArray(100, 'a'), 1);
     QVERIFY(owner.start());
     QTRY_VERIFY(!QGuiApplication::clipboard()->ownsClipboard());
     QtHost host;
     QElapsedTimer clock;
     clock.start();
-    const QString message =
-        QStringLiteral("クリップボードを読み取れませんでした。\nコピー元のプログラムが応答しません。"
-                       "もう一度コピーしてから貼り付けてください。");
+    QString message;
     try {
         host.ClipboardGetText();
-        QFAIL("no error raised");
     } catch (const HostError& e) {
-        QCOMPARE(e.description(), message);
+        message = e.description();
     }
+    const qint64 elapsed = clock.elapsed();
+    QCOMPARE(message, failure(reason));
     QCOMPARE(host.ErrorDescription(), message);
-    QVERIFY(clock.elapsed() >= 2000);
+    const qint64 timeout = QtHost::ClipboardTimeout.count();
+    QVERIFY2(elapsed < timeout + 2000, qPrintable(QString::number(elapsed)));
+    if (waits)
+        QVERIFY2(elapsed >= timeout, qPrintable(QString::number(elapsed)));
 }
 
 QTEST_MAIN(ClipboardTest)

@@ -11,12 +11,14 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSet>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 
 #include <unistd.h>
@@ -82,6 +84,7 @@ private Q_SLOTS:
     void qtHost_openFailureRaisesAndIsRemembered();
     void qtHost_settingsSurviveANewHost();
     void qtHost_randomStaysBelowOne();
+    void qtHost_seedReplaysTheValues();
     void qtHost_clipboardRoundTrip();
     void qtHost_waitCursorOnAndOff();
     void qtHost_nameFilters_data();
@@ -162,7 +165,7 @@ void HostTest::readFile_failuresNameTheCauseAndPath()
     writeFile(locked, "a\r\n");
     QFile::setPermissions(locked, QFileDevice::WriteOwner);
     if (::geteuid() != 0)
-        QCOMPARE(failure(locked), QStringLiteral("ファイルにアクセスできません。\n") + locked);
+        QVERIFY(failure(locked).startsWith(QStringLiteral("ファイルにアクセスできません。\n") + locked + u'\n'));
     QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     QCOMPARE(failure(locked), QString());
 }
@@ -224,6 +227,40 @@ void HostTest::qtHost_randomStaysBelowOne()
     }
     QVERIFY(low < 0.001f);
     QVERIFY(high > 0.999f);
+}
+
+void HostTest::qtHost_seedReplaysTheValues()
+{
+    QtHost host;
+    QSet<quint64> seeds;
+    QList<float> first;
+    for (int run = 0; run < 4; ++run) {
+        host.Randomize();
+        seeds.insert(host.RandomSeed());
+        if (run == 0) {
+            for (int i = 0; i < 50; ++i)
+                first.append(host.NextRandom());
+        }
+    }
+    // Seeds of the system's random source: not the same twice, and using more than 32 bits.
+    QCOMPARE(seeds.size(), 4);
+    QVERIFY(std::any_of(seeds.begin(), seeds.end(), [](quint64 seed) { return seed >> 32 != 0; }));
+    host.RandomizeFrom(*seeds.begin());
+    QCOMPARE(host.RandomSeed(), *seeds.begin());
+    QtHost other;
+    const quint64 kept = [&] {
+        other.Randomize();
+        return other.RandomSeed();
+    }();
+    QList<float> values;
+    for (int i = 0; i < 50; ++i)
+        values.append(other.NextRandom());
+    other.RandomizeFrom(kept);
+    QList<float> again;
+    for (int i = 0; i < 50; ++i)
+        again.append(other.NextRandom());
+    QCOMPARE(again, values);
+    QVERIFY(values != first);
 }
 
 void HostTest::qtHost_clipboardRoundTrip()

@@ -8,10 +8,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -113,6 +119,14 @@ private Q_SLOTS:
     void read_unreadableFile_raisesAndStoreKeepsIt();
     void tooLarge_neitherReadNorRewritten_toldOnce_data();
     void tooLarge_neitherReadNorRewritten_toldOnce();
+    void store_wouldPassTheCap_refusedAndFileKept_data();
+    void store_wouldPassTheCap_refusedAndFileKept();
+    void store_writeProtected_leftAloneWithMessage();
+    void store_keepsWhatAnotherProgramWroteMeanwhile_data();
+    void store_keepsWhatAnotherProgramWroteMeanwhile();
+    void store_waitsForAnotherStore();
+    void store_lockHeldTooLong_saysBusy();
+    void store_removesItsOwnStaleCopies();
 
     void qtHost_usesSharedFileInConfigFolder();
 };
@@ -320,7 +334,7 @@ void IniFileTest::store_failure_keepsOldFileAndSaysWhy_data()
     QTest::addColumn<QString>("reason");
     QTest::newRow("read-only folder") << u"read-only folder"_s << u"アクセスが許可されていません。"_s;
     QTest::newRow("parent is a file") << u"parent is a file"_s << u"途中にフォルダーではないファイルがあります。"_s;
-    QTest::newRow("path is a folder") << u"path is a folder"_s << u"同じ名前のフォルダーがあります。"_s;
+    QTest::newRow("path is a folder") << u"path is a folder"_s << u"ファイルではなくフォルダーです。"_s;
     QTest::newRow("path is a pipe") << u"path is a pipe"_s << u"通常のファイルではありません。"_s;
     QTest::newRow("disk full") << u"disk full"_s << u"書き込める大きさの上限を超えました。"_s;
 }
@@ -448,6 +462,201 @@ void IniFileTest::tooLarge_neitherReadNorRewritten_toldOnce()
     IniFile fresh(path, cap);
     QVERIFY_THROWS_EXCEPTION(HostError, fresh.setValue(Section, Key, u"/y"_s));
     QCOMPARE(readAll(path), bytes);
+}
+
+void IniFileTest::store_wouldPassTheCap_refusedAndFileKept_data()
+{
+    QTest::addColumn<qint64>("room"); // bytes the file may still grow by
+    const qint64 growth = QByteArray("/a/longer/path.txt").size() - QByteArray("/x").size();
+    QTest::newRow("one byte short") << growth - 1;
+    QTest::newRow("exactly enough") << growth;
+}
+
+void IniFileTest::store_wouldPassTheCap_refusedAndFileKept()
+{
+    QFETCH(qint64, room);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"VESK.ini"_s);
+    QByteArray bytes("[Tavlo]\nFile=/x\n[Other]\nPad=");
+    bytes += QByteArray(IniFile::DefaultMaxSize - room - bytes.size() - 1, 'p') + '\n';
+    QVERIFY(writeAll(path, bytes));
+    const QString value = u"/a/longer/path.txt"_s;
+    const bool fits = IniFile::withValue(bytes, Section, Key, value).size() <= IniFile::DefaultMaxSize;
+
+    QString message;
+    try {
+        IniFile(path).setValue(Section, Key, value);
+    } catch (const HostError& e) {
+        message = e.description();
+    }
+    // Whatever was stored, the next start reads it.
+    const QString next = IniFile(path).value(Section, Key, u"default"_s);
+    if (fits) {
+        QCOMPARE(message, QString());
+        QCOMPARE(next, value);
+        QCOMPARE(QFileInfo(path).size(), IniFile::DefaultMaxSize);
+        return;
+    }
+    QCOMPARE(message, u"設定を保存できませんでした。\n"_s + path +
+                          u"\n保存すると設定ファイルが 1 MiB を超え、次の起動で読み込めなくなります。"
+                          u"ファイルの中身を確認して小さくしてください。"_s);
+    QCOMPARE(readAll(path), bytes);
+    QCOMPARE(next, u"/x"_s);
+    QCOMPARE(strayFiles(dir.path(), u"VESK.ini"_s), QStringList());
+}
+
+void IniFileTest::store_writeProtected_leftAloneWithMessage()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"VESK.ini"_s);
+    QVERIFY(writeAll(path, Shared));
+    QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0444), 0);
+    const auto inode = inodeOf(path);
+    IniFile ini(path);
+    ini.setValue(Section, Key, u"/old/men.txt"_s); // the value it holds: nothing to say
+    QString message;
+    try {
+        ini.setValue(Section, Key, u"/new.txt"_s);
+    } catch (const HostError& e) {
+        message = e.description();
+    }
+    QCOMPARE(message,
+             u"設定を保存できませんでした。\n"_s + path +
+                 u"\n設定ファイルが書き込み禁止のため、変更しません。保存するには書き込みを許可してください。"_s);
+    QCOMPARE(readAll(path), Shared);
+    QCOMPARE(inodeOf(path), inode);
+    QCOMPARE(modeOf(path), 0444u);
+    QCOMPARE(strayFiles(dir.path(), u"VESK.ini"_s), QStringList());
+}
+
+void IniFileTest::store_keepsWhatAnotherProgramWroteMeanwhile_data()
+{
+    QTest::addColumn<QString>("command"); // what the other program runs while the store is about to rename
+    QTest::addColumn<int>("times");       // how many of the store's rounds it runs in
+    QTest::addColumn<bool>("stored");
+    QTest::newRow("appends in place") << u"printf 'Added=1\\r\\n' >> VESK.ini"_s << 1 << true;
+    QTest::newRow("replaces by rename") << u"sed 's/^x=1/x=2/' VESK.ini > VESK.new && mv VESK.new VESK.ini"_s << 1
+                                        << true;
+    QTest::newRow("removes it") << u"rm VESK.ini"_s << 1 << true;
+    QTest::newRow("never stops") << u"printf 'Added=1\\r\\n' >> VESK.ini"_s << IniFile::MaxRounds << false;
+}
+
+void IniFileTest::store_keepsWhatAnotherProgramWroteMeanwhile()
+{
+    QFETCH(QString, command);
+    QFETCH(int, times);
+    QFETCH(bool, stored);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"VESK.ini"_s);
+    QVERIFY(writeAll(path, Shared));
+    IniFile ini(path);
+    int rounds = 0;
+    QByteArray written; // the file as the other program left it
+    ini.setBeforeReplace([&] {
+        ++rounds;
+        if (rounds > times)
+            return;
+        QProcess other;
+        other.setWorkingDirectory(dir.path());
+        other.start(u"/bin/sh"_s, {u"-c"_s, command});
+        QVERIFY(other.waitForFinished());
+        QCOMPARE(other.exitCode(), 0);
+        written = QFile::exists(path) ? readAll(path) : QByteArray();
+    });
+    QString message;
+    try {
+        ini.setValue(Section, Key, u"/new.txt"_s);
+    } catch (const HostError& e) {
+        message = e.description();
+    }
+    if (!stored) {
+        QCOMPARE(rounds, IniFile::MaxRounds);
+        QVERIFY2(message.startsWith(u"設定を保存できませんでした。\n"_s + path + u'\n'), qPrintable(message));
+        QVERIFY2(message.contains(u"別のプログラムが設定ファイルを書き換え続けています。"_s), qPrintable(message));
+        QCOMPARE(readAll(path), written);
+    } else {
+        QCOMPARE(message, QString());
+        QCOMPARE(rounds, 2); // the second round found the file as it had read it
+        QCOMPARE(readAll(path), IniFile::withValue(written, Section, Key, u"/new.txt"_s));
+        QVERIFY(written != Shared);
+    }
+    QCOMPARE(strayFiles(dir.path(), u"VESK.ini"_s), QStringList());
+}
+
+void IniFileTest::store_waitsForAnotherStore()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"VESK.ini"_s);
+    QVERIFY(writeAll(path, Shared));
+    IniFile first(path);
+    IniFile second(path); // as another instance of the program would
+    std::atomic<bool> secondAtRename{false};
+    second.setBeforeReplace([&] { secondAtRename = true; });
+    std::thread other;
+    bool waited = false;
+    first.setBeforeReplace([&] {
+        if (other.joinable())
+            return;
+        other = std::thread([&] { second.setValue(Section, u"PdfFolder"_s, u"/home/u/pdf"_s); });
+        // Without the lock, the second store would read the old file, rename over ours, and lose it.
+        QTest::qWait(300);
+        waited = !secondAtRename;
+    });
+    first.setValue(Section, Key, u"/new.txt"_s);
+    other.join();
+    QVERIFY(waited);
+    QVERIFY(secondAtRename);
+    QByteArray expected = Shared;
+    expected.replace("File=/old/men.txt\r\n", "File=/new.txt\r\nPdfFolder=/home/u/pdf\r\n");
+    QCOMPARE(readAll(path), expected);
+    QCOMPARE(strayFiles(dir.path(), u"VESK.ini"_s), QStringList());
+}
+
+void IniFileTest::store_lockHeldTooLong_saysBusy()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"VESK.ini"_s);
+    QVERIFY(writeAll(path, Shared));
+    const int held = ::open(QFile::encodeName(path + u".lock"_s).constData(), O_RDWR | O_CREAT, 0600);
+    QVERIFY(held >= 0);
+    QCOMPARE(::flock(held, LOCK_EX), 0);
+    QString message;
+    try {
+        IniFile(path).setValue(Section, Key, u"/new.txt"_s);
+    } catch (const HostError& e) {
+        message = e.description();
+    }
+    ::close(held);
+    QCOMPARE(message, u"設定を保存できませんでした。\n"_s + path +
+                          u"\n別のプログラムが使用中です。しばらくしてからやり直してください。"_s);
+    QCOMPARE(readAll(path), Shared);
+}
+
+void IniFileTest::store_removesItsOwnStaleCopies()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"VESK.ini"_s);
+    QVERIFY(writeAll(path, Shared));
+    // Left by stores that were killed: two copies and an unlocked lock file.
+    for (const QString& name : {u".VESK.ini.a1B2c3"_s, u".VESK.ini.ZZZZZZ"_s, u"VESK.ini.lock"_s})
+        QVERIFY(writeAll(dir.filePath(name), "[Tavlo]\nFile=/stale\n"));
+    // Not ours: other names, another file's copy, a folder.
+    const QStringList foreign{u".VESK.ini.bak"_s, u".VESK.ini.a1B2c3d"_s, u".VESK.ini.a1-2c3"_s, u".Other.ini.a1B2c3"_s,
+                              u"VESK.ini.a1B2c3"_s};
+    for (const QString& name : foreign)
+        QVERIFY(writeAll(dir.filePath(name), "keep"));
+    QVERIFY(QDir(dir.path()).mkdir(u".VESK.ini.Dir123"_s));
+
+    IniFile(path).setValue(Section, Key, u"/new.txt"_s);
+
+    QStringList expected = foreign;
+    expected << u".VESK.ini.Dir123"_s;
+    expected.sort();
+    QStringList left = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    left.removeAll(u"VESK.ini"_s);
+    left.sort();
+    QCOMPARE(left, expected);
+    QCOMPARE(IniFile(path).value(Section, Key, QString()), u"/new.txt"_s);
 }
 
 void IniFileTest::qtHost_usesSharedFileInConfigFolder()

@@ -1,5 +1,6 @@
 // Tavlo — draws the day's groupings of a competition.
 // SPDX-License-Identifier: MIT
+#include "errorreason.h"
 #include "qthost.h"
 #include "textinput.h"
 
@@ -11,6 +12,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cerrno>
 #include <random>
 
 #include <unistd.h>
@@ -72,6 +74,10 @@ private Q_SLOTS:
     void decodeText_refusesBinary();
     void readFile_refusesOversizedBeforeReading();
     void readFile_deniedAccessSaysSo();
+    void readFile_failureGivesTheCause_data();
+    void readFile_failureGivesTheCause();
+    void errorReason_japaneseAndDistinct_data();
+    void errorReason_japaneseAndDistinct();
     void chooser_isNotReadOnly();
 };
 
@@ -211,7 +217,74 @@ void TextInputTest::readFile_deniedAccessSaysSo()
         writeFile(path, "a\r\n");
         QFile::setPermissions(path, QFileDevice::WriteOwner);
     }
-    QCOMPARE(readFailure(path), QStringLiteral("ファイルにアクセスできません。\n") + path);
+    QCOMPARE(readFailure(path),
+             QStringLiteral("ファイルにアクセスできません。\n") + path + u'\n' + errorReason(EACCES));
+}
+
+void TextInputTest::readFile_failureGivesTheCause_data()
+{
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QString>("message"); // its first line
+    QTest::addColumn<int>("error");       // whose reason follows the path, 0 for none
+    QTest::newRow("missing") << QStringLiteral("missing") << QStringLiteral("ファイルが見つかりません。") << 0;
+    QTest::newRow("symbolic-link loop") << QStringLiteral("loop") << QStringLiteral("ファイルを開けません。") << ELOOP;
+    QTest::newRow("name too long") << QStringLiteral("long name") << QStringLiteral("ファイルを開けません。")
+                                   << ENAMETOOLONG;
+    QTest::newRow("a file on the way") << QStringLiteral("file on the way") << QStringLiteral("ファイルを開けません。")
+                                       << ENOTDIR;
+}
+
+void TextInputTest::readFile_failureGivesTheCause()
+{
+    QFETCH(QString, setup);
+    QFETCH(QString, message);
+    QFETCH(int, error);
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("members.txt"));
+    if (setup == u"loop") {
+        QVERIFY(QFile::link(QStringLiteral("other.txt"), path));
+        QVERIFY(QFile::link(QStringLiteral("members.txt"), dir.filePath(QStringLiteral("other.txt"))));
+    } else if (setup == u"long name") {
+        path = dir.filePath(QString(300, u'名'));
+    } else if (setup == u"file on the way") {
+        writeFile(path, "a\r\n");
+        path += QStringLiteral("/x.txt");
+    }
+    QCOMPARE(readFailure(path), message + u'\n' + path + (error ? u'\n' + errorReason(error) : QString()));
+}
+
+void TextInputTest::errorReason_japaneseAndDistinct_data()
+{
+    QTest::addColumn<int>("error");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("full disk") << ENOSPC << QStringLiteral("ディスクの空きが足りません。");
+    QTest::newRow("quota") << EDQUOT << QStringLiteral("ディスクの空きが足りません。");
+    QTest::newRow("read-only") << EROFS << QStringLiteral("読み取り専用の場所です。");
+    QTest::newRow("no access") << EACCES << QStringLiteral("アクセスが許可されていません。");
+    QTest::newRow("not found") << ENOENT << QStringLiteral("見つかりません。");
+    QTest::newRow("name too long") << ENAMETOOLONG << QStringLiteral("長すぎます。");
+    QTest::newRow("link loop") << ELOOP << QStringLiteral("シンボリックリンクが循環しています。");
+    QTest::newRow("a folder") << EISDIR << QStringLiteral("フォルダーです。");
+    QTest::newRow("not a regular file") << ENXIO << QStringLiteral("通常のファイルではありません。");
+    QTest::newRow("busy") << EBUSY << QStringLiteral("使用中です。");
+    QTest::newRow("locked") << EWOULDBLOCK << QStringLiteral("使用中です。");
+    QTest::newRow("input and output") << EIO << QStringLiteral("ディスクの読み書きに失敗しました。");
+    QTest::newRow("unknown number") << 9999 << QStringLiteral("番号 9999");
+}
+
+void TextInputTest::errorReason_japaneseAndDistinct()
+{
+    QFETCH(int, error);
+    QFETCH(QString, reason);
+    const QString text = errorReason(error);
+    QVERIFY2(text.contains(reason), qPrintable(text));
+    // No English wording of the system's.
+    for (const QChar c : text)
+        QVERIFY2(!c.isLetter() || c.unicode() > 0x7f, qPrintable(text));
+    // A Qt file error with the number it left gives that number's reason, without one its own.
+    QCOMPARE(errorReason(QFileDevice::WriteError, error), text);
+    QVERIFY(errorReason(QFileDevice::WriteError, 0) != errorReason(QFileDevice::OpenError, 0));
+    QCOMPARE(errorReason(QFileDevice::PermissionsError, 0), errorReason(EACCES));
 }
 
 void TextInputTest::chooser_isNotReadOnly()

@@ -114,6 +114,12 @@ void FakeHost::SetWaitCursor(bool on)
     }
 }
 
+void FakeHost::RandomizeFrom(quint64 seed)
+{
+    ++randomizeCount;
+    randomSeed = seed;
+}
+
 float FakeHost::NextRandom()
 {
     ++randomDraws;

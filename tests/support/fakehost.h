@@ -56,6 +56,7 @@ public:
     int waitCursorOn = 0;    // SetWaitCursor(true) calls not yet undone
     int waitCursorShown = 0; // how often it was switched on
     int randomizeCount = 0;
+    quint64 randomSeed = 0;
     int randomDraws = 0;
     int openFiles() const { return int(m_files.size()); }
 
@@ -72,6 +73,9 @@ public:
     void SetWaitCursor(bool on) override;
     QString ProgramFolder() override { return programFolder; }
     void Randomize() override { ++randomizeCount; }
+    // The seed is the one set in randomSeed; the values still come from the queue.
+    void RandomizeFrom(quint64 seed) override;
+    quint64 RandomSeed() const override { return randomSeed; }
     float NextRandom() override;
     FileHandle OpenForInput(const QString& path) override;
     QString ReadLine(FileHandle handle) override;
