@@ -142,4 +142,76 @@ void BM_PasteVaried(benchmark::State& state)
 }
 BENCHMARK(BM_PasteVaried)->Arg(4096)->Arg(32767)->Unit(benchmark::kMillisecond);
 
+// A chat about n members, one line each, in turn: the name without its space, the family name with
+// です (every eighth member sharing it with the one before, so that a line fits both), the name and
+// 欠席, and the name with a half-width space and さん. How many lines name someone comes with it.
+struct Chat
+{
+    QStringList members;
+    QString text;
+    int named = 0;
+};
+
+Chat chat(int n)
+{
+    std::mt19937 random(2718);
+    Chat c;
+    QStringList families;
+    for (int i = 0; i < n; ++i) {
+        const bool shared = i % 8 == 6;
+        const QString family =
+            shared ? families.last()
+                   : benchLetters(NamePart::Family, random, 2) + QStringLiteral("%1").arg(i, 5, 10, QChar(u'0'));
+        families.append(family);
+        QString name;
+        do
+            name = family + u'\u3000' + benchLetters(NamePart::Given, random, 2);
+        while (shared && name == c.members.last());
+        c.members.append(name);
+    }
+    for (int i = 0; i < n; ++i) {
+        const QString& family = families.at(i);
+        const QString given = c.members.at(i).mid(family.size() + 1);
+        switch (i % 4) {
+        case 0:
+            c.text += family + given + QStringLiteral("です、よろしく\r\n");
+            ++c.named;
+            break;
+        case 1:
+        case 3: {
+            const bool sharedFamily = i % 8 == 5 && i + 1 < n;
+            c.text += i % 4 == 1 ? family + QStringLiteral("です、参加します\r\n")
+                                 : family + u' ' + given + QStringLiteral("さん（遅れます）\r\n");
+            c.named += i % 4 == 3 || !sharedFamily ? 1 : 0;
+            break;
+        }
+        case 2:
+            c.text += family + given + QStringLiteral("　欠席します\r\n");
+            break;
+        }
+    }
+    return c;
+}
+
+void BM_PasteChat(benchmark::State& state)
+{
+    benchApp();
+    const Chat c = chat(int(state.range(0)));
+    QuietHost host;
+    host.clipboard = c.text;
+    Roster roster;
+    roster.lstMen().setNames(c.members);
+    for (auto _ : state) {
+        state.PauseTiming();
+        roster.lstPlay().clear();
+        host.messages.clear();
+        state.ResumeTiming();
+        PasteParticipants(host, roster);
+        if (roster.lstPlay().count() != c.named || host.messages.size() != 1)
+            state.SkipWithError("the chat did not name whom it should");
+    }
+    state.SetItemsProcessed(state.iterations() * c.members.size());
+}
+BENCHMARK(BM_PasteChat)->Arg(4096)->Arg(32767)->Unit(benchmark::kMillisecond);
+
 } // namespace

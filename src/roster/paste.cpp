@@ -10,31 +10,121 @@
 #include "textinput.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <numeric>
+#include <string_view>
 
 namespace {
 
-constexpr qsizetype MaxName = 256; // characters
-
-// Longer than any name: more than MaxName characters, a surrogate pair counting as one.
-bool tooLong(QStringView text)
-{
-    if (text.size() <= MaxName)
-        return false;
-    if (text.size() > 2 * MaxName)
-        return true;
-    qsizetype characters = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (!(text[i].isLowSurrogate() && i > 0 && text[i - 1].isHighSurrogate()))
-            ++characters;
-    }
-    return characters > MaxName;
-}
+constexpr qsizetype MaxName = 256; // UTF-16 code units of a long line that the report shows
 
 void foldSpaces(QString& text)
 {
     text.replace(u'\u3000', u' ');
+}
+
+bool isSpaceOrTab(QChar c)
+{
+    return c == u' ' || c == u'\u3000' || c == u'\t';
+}
+
+char32_t codePointAt(QStringView text, qsizetype at)
+{
+    if (text[at].isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate())
+        return QChar::surrogateToUcs4(text[at], text[at + 1]);
+    return text[at].unicode();
+}
+
+char32_t codePointBefore(QStringView text, qsizetype at)
+{
+    if (text[at - 1].isLowSurrogate() && at >= 2 && text[at - 2].isHighSurrogate())
+        return QChar::surrogateToUcs4(text[at - 2], text[at - 1]);
+    return text[at - 1].unicode();
+}
+
+// A kanji (々 among them) or a Latin letter of either width: a name that runs on into one is part of
+// someone else's name.
+bool continuesName(char32_t c)
+{
+    const QChar::Script script = QChar::script(c);
+    return script == QChar::Script_Han || (script == QChar::Script_Latin && QChar::isLetter(c));
+}
+
+bool runsOn(QStringView text, qsizetype end)
+{
+    return end < text.size() && continuesName(codePointAt(text, end));
+}
+
+// Text that composing leaves as it is, told at a glance for the characters of most lists: ASCII,
+// the CJK punctuation, kana and ideographs, and the full-width forms, none of them a combining mark,
+// a character that composition replaces, or a zero-width one.
+bool isComposed(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar qc) {
+        const char16_t c = qc.unicode();
+        return (c >= 0x20 && c < 0x7f) || c == u'\t' || (c >= 0x3000 && c <= 0x3029) || (c >= 0x3030 && c <= 0x3098) ||
+               (c >= 0x309b && c <= 0x30ff) || (c >= 0x4e00 && c <= 0x9fff) || (c >= 0xff01 && c <= 0xffef);
+    });
+}
+
+// お休み before 休み, so that blanking leaves no お behind.
+constexpr std::array<std::u16string_view, 4> AbsenceWords{u"欠席", u"不参加", u"お休み", u"休み"};
+
+bool saysAbsent(QStringView line)
+{
+    for (qsizetype i = 0; i + 1 < line.size(); ++i) {
+        const char16_t c = line[i].unicode();
+        if ((c == u'欠' && line[i + 1] == u'席') || (c == u'休' && line[i + 1] == u'み') ||
+            (c == u'不' && line.sliced(i).startsWith(u"不参加")))
+            return true;
+    }
+    return false;
+}
+
+// The absence words become 、 one for one, so that a name before them ends at punctuation and the
+// positions stay.
+void blankAbsence(QString& line)
+{
+    QChar* chars = line.data();
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        for (const std::u16string_view word : AbsenceWords) {
+            const QStringView w(word.data(), qsizetype(word.size()));
+            if (QStringView(line).sliced(i).startsWith(w)) {
+                std::fill_n(chars + i, w.size(), QChar(u'、'));
+                i += w.size() - 1;
+                break;
+            }
+        }
+    }
+}
+
+// Between names of several people on one line; a name never spans one of these.
+bool isNameBreak(QChar c)
+{
+    return c == u'、' || c == u',' || c == u'，' || c == u'・' || c == u'/';
+}
+
+// What may follow a family name that stands for the whole name. After spaces, a kanji or a Latin
+// letter begins a given name: the line names someone the member list may not hold.
+bool endsFamilyName(QStringView line, qsizetype end)
+{
+    if (end >= line.size())
+        return true;
+    const char32_t c = codePointAt(line, end);
+    if (QChar::isSpace(c)) {
+        while (end < line.size() && line[end].isSpace())
+            ++end;
+        return !runsOn(line, end);
+    }
+    if (QChar::isPunct(c))
+        return true;
+    static constexpr std::array<std::u16string_view, 8> Honorifics{u"です", u"さん",   u"様", u"君",
+                                                                   u"くん", u"ちゃん", u"氏", u"先生"};
+    const QStringView rest = line.sliced(end);
+    return std::any_of(Honorifics.begin(), Honorifics.end(), [&](std::u16string_view h) {
+        return rest.startsWith(QStringView(h.data(), qsizetype(h.size())));
+    });
 }
 
 } // namespace
@@ -56,6 +146,13 @@ public:
     // The member that text names, or None: the one whose name equals text trimmed of spaces, else
     // the lowest index among the names in text that lie inside no other name in it.
     int pick(QStringView text)
+    {
+        return pick(text, [](qsizetype) { return true; });
+    }
+
+    // The same, where a name counts only where it ends at a place that accept(end) takes; a name
+    // that does not count still makes the names inside it give way.
+    template <class Accept> int pick(QStringView text, const Accept& accept)
     {
         const int exact = lookup(TrimSpaces(text));
         if (exact != None)
@@ -95,7 +192,8 @@ public:
             if (end <= reach) {
                 mark(longest) = m_generation;
             } else {
-                m_candidates.push_back(longest);
+                if (accept(end))
+                    m_candidates.push_back(longest);
                 reach = end;
             }
         }
@@ -105,6 +203,27 @@ public:
                 best = std::min(best, member);
         }
         return best;
+    }
+
+    // Calls each(index, end) for every name that starts at start in text, shortest first.
+    template <class Each> void startingAt(QStringView text, qsizetype start, const Each& each) const
+    {
+        int node = 0;
+        qsizetype i = start;
+        while (i < text.size()) {
+            const int next = find(node, text[i].unicode());
+            if (next < 0)
+                return;
+            const Slot label = slot(next + 1);
+            if (label.second > text.size() - i ||
+                !std::equal(m_chars.data() + label.first + 1, m_chars.data() + label.first + label.second,
+                            text.utf16() + i + 1))
+                return;
+            i += label.second;
+            node = next;
+            if (slot(node).first != None)
+                each(slot(node).first, i);
+        }
     }
 
 private:
@@ -368,7 +487,7 @@ void PasteMatcher::pick(int member)
 
 bool PasteMatcher::MatchField(QStringView field)
 {
-    if (field.isEmpty() || tooLong(field))
+    if (field.isEmpty())
         return false;
     const int member = m_automaton->pick(field);
     if (member == Automaton::None)
@@ -377,98 +496,452 @@ bool PasteMatcher::MatchField(QStringView field)
     return true;
 }
 
-bool PasteMatcher::matchWhole(QStringView line)
+int PasteMatcher::fieldMember(QStringView line, QStringView sep) const
 {
-    if (tooLong(line))
+    const auto match = [&](QStringView field) { return field.isEmpty() ? Automaton::None : m_automaton->pick(field); };
+    if (sep.isEmpty())
+        return match(line);
+    qsizetype start = 0;
+    for (;;) {
+        const qsizetype at = line.indexOf(sep, start);
+        if (at < 0)
+            break;
+        const int member = match(line.sliced(start, at - start));
+        if (member != Automaton::None)
+            return member;
+        start = at + sep.size();
+    }
+    return match(line.sliced(start));
+}
+
+bool PasteMatcher::several(QStringView line, PastedLine& result)
+{
+    // The line's words, and whether a name break stands before each: a name may span only spaces.
+    std::vector<Word>& words = m_words;
+    words.clear();
+    bool afterBreak = false;
+    for (qsizetype i = 0; i < line.size();) {
+        if (isSpaceOrTab(line[i]) || isNameBreak(line[i])) {
+            afterBreak = afterBreak || isNameBreak(line[i]);
+            ++i;
+            continue;
+        }
+        qsizetype end = i;
+        while (end < line.size() && !isSpaceOrTab(line[end]) && !isNameBreak(line[end]))
+            ++end;
+        words.push_back({line.sliced(i, end - i), afterBreak});
+        afterBreak = false;
+        i = end;
+    }
+    if (words.size() < 2)
         return false;
+    if (m_longestKey < 0) {
+        m_longestKey = 0;
+        const QStringList& keys = personKeys();
+        m_keys.reserve(keys.size());
+        for (int i = 0; i < int(keys.size()); ++i) {
+            const QString& key = keys.at(i);
+            if (!key.isEmpty() && !m_keys.contains(key)) {
+                m_keys.insert(key, i);
+                m_longestKey = std::max(m_longestKey, key.size());
+            }
+        }
+    }
+    // The fewest names that the words make, each name of at most MaxWords words in a row.
+    constexpr std::size_t MaxWords = 8;
+    constexpr int Unreached = std::numeric_limits<int>::max();
+    const std::size_t n = words.size();
+    std::vector<int>& fewest = m_fewest;
+    fewest.assign(n + 1, Unreached);
+    std::vector<std::pair<std::size_t, int>>& step = m_step; // the first word of the last name, and its member
+    step.resize(n + 1);
+    fewest[0] = 0;
+    QString& key = m_key;
+    for (std::size_t from = 0; from < n; ++from) {
+        if (fewest[from] == Unreached)
+            continue;
+        key.resize(0); // keeps its room, unlike clear()
+        for (std::size_t to = from; to < std::min(n, from + MaxWords); ++to) {
+            if (to > from && words[to].afterBreak)
+                break;
+            key += words[to].text;
+            if (key.size() > m_longestKey)
+                break;
+            const auto found = m_keys.constFind(key);
+            if (found != m_keys.constEnd() && fewest[from] + 1 < fewest[to + 1]) {
+                fewest[to + 1] = fewest[from] + 1;
+                step[to + 1] = {from, found.value()};
+            }
+        }
+    }
+    if (fewest[n] == Unreached || fewest[n] < 2)
+        return false;
+    result.outcome = PastedLine::Outcome::Named;
+    result.rule = PastedLine::Rule::Several;
+    for (std::size_t at = n; at > 0; at = step[at].first)
+        result.members.push_back(step[at].second);
+    std::reverse(result.members.begin(), result.members.end());
+    return true;
+}
+
+bool PasteMatcher::wholeLine(QStringView line, PastedLine& result)
+{
     if (!m_folded) {
         QStringList names = m_members.names();
         for (QString& name : names)
             foldSpaces(name);
         m_folded = std::make_unique<Automaton>(names);
     }
-    m_line = line.toString();
-    foldSpaces(m_line);
-    const int member = m_folded->pick(m_line);
+    m_scratch.resize(0);
+    m_scratch.append(line);
+    foldSpaces(m_scratch);
+    const int member = m_folded->pick(m_scratch, [&](qsizetype end) { return !runsOn(line, end); });
     if (member == Automaton::None)
         return false;
-    pick(member);
+    result = {PastedLine::Outcome::Named, PastedLine::Rule::WholeLine, {member}};
     return true;
 }
 
-bool PasteMatcher::ProcessLine(QStringView line, QStringView sep)
+const QStringList& PasteMatcher::personKeys()
 {
-    if (line.isEmpty())
-        return false;
-    if (sep.isEmpty())
-        return MatchField(line) || matchWhole(line);
-    qsizetype start = 0;
-    for (;;) {
-        const qsizetype at = line.indexOf(sep, start);
-        if (at < 0)
-            break;
-        if (MatchField(line.mid(start, at - start)))
-            return true;
-        start = at + sep.size();
+    if (m_personKeys.isEmpty() && m_members.count() > 0) {
+        m_personKeys.reserve(m_members.count());
+        for (const QString& name : m_members.names())
+            m_personKeys.append(PersonKey(name));
     }
-    return MatchField(line.mid(start)) || matchWhole(line);
+    return m_personKeys;
 }
+
+void PasteMatcher::stripSpaces(QStringView line)
+{
+    m_scratch.resize(line.size());
+    m_positions.resize(std::size_t(line.size()));
+    QChar* out = m_scratch.data();
+    qsizetype kept = 0;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        if (!isSpaceOrTab(line[i])) {
+            out[kept] = line[i];
+            m_positions[std::size_t(kept++)] = i;
+        }
+    }
+    m_scratch.truncate(kept);
+}
+
+bool PasteMatcher::runsOnSomewhere(QStringView line, int member)
+{
+    stripSpaces(line);
+    const QString& key = personKeys().at(member);
+    if (key.isEmpty())
+        return false;
+    for (qsizetype at = m_scratch.indexOf(key); at >= 0; at = m_scratch.indexOf(key, at + 1)) {
+        if (runsOn(line, m_positions[std::size_t(at + key.size() - 1)] + 1))
+            return true;
+    }
+    return false;
+}
+
+bool PasteMatcher::spacesAside(QStringView line, PastedLine& result)
+{
+    if (!m_stripped)
+        m_stripped = std::make_unique<Automaton>(personKeys());
+    stripSpaces(line);
+    const int member = m_stripped->pick(
+        m_scratch, [&](qsizetype end) { return !runsOn(line, m_positions[std::size_t(end - 1)] + 1); });
+    if (member == Automaton::None)
+        return false;
+    result = {PastedLine::Outcome::Named, PastedLine::Rule::SpacesAside, {member}};
+    return true;
+}
+
+bool PasteMatcher::familyName(QStringView line, PastedLine& result)
+{
+    if (!m_families) {
+        QHash<QString, int> ids;
+        QStringList families;
+        for (int i = 0; i < m_members.count(); ++i) {
+            const QStringView name = TrimSpaces(m_members.at(i));
+            const auto space =
+                std::find_if(name.begin(), name.end(), [](QChar c) { return c == u' ' || c == u'\u3000'; });
+            if (space == name.end())
+                continue;
+            const QString family = name.first(space - name.begin()).toString();
+            auto id = ids.constFind(family);
+            if (id == ids.constEnd()) {
+                id = ids.insert(family, int(families.size()));
+                families.append(family);
+                m_familyMembers.emplace_back();
+            }
+            m_familyMembers[std::size_t(id.value())].push_back(i);
+        }
+        m_families = std::make_unique<Automaton>(families);
+    }
+    for (qsizetype start = 0; start < line.size(); ++start) {
+        if (start > 0 && continuesName(codePointBefore(line, start)))
+            continue;
+        int family = -1;
+        m_families->startingAt(line, start, [&](int id, qsizetype end) {
+            if (endsFamilyName(line, end))
+                family = id;
+        });
+        if (family < 0)
+            continue;
+        const std::vector<int>& members = m_familyMembers[std::size_t(family)];
+        // Members who are one person (their names differ only in spaces) are no choice.
+        const QStringList& keys = personKeys();
+        const bool onePerson = std::all_of(members.begin() + 1, members.end(),
+                                           [&](int member) { return keys.at(member) == keys.at(members.front()); });
+        if (onePerson) {
+            // Its whole name running on into another shows someone else of that family.
+            if (runsOnSomewhere(line, members.front()))
+                return false;
+            result.rule = PastedLine::Rule::FamilyName;
+            result.outcome = PastedLine::Outcome::Named;
+            result.members = {members.front()};
+        } else {
+            result.rule = PastedLine::Rule::FamilyName;
+            result.outcome = PastedLine::Outcome::Ambiguous;
+            result.members = members;
+        }
+        return true;
+    }
+    return false;
+}
+
+PastedLine PasteMatcher::ProcessLine(QStringView line, QStringView sep)
+{
+    PastedLine result;
+    if (line.isEmpty())
+        return result;
+    QStringView composed = line;
+    if (!isComposed(line)) {
+        if (HasLongMarkRun(line))
+            return result;
+        m_line = ComposeName(line);
+        composed = m_line;
+    }
+    const bool absent = saysAbsent(composed);
+    const int member = fieldMember(composed, sep);
+    if (member != Automaton::None) {
+        result = {PastedLine::Outcome::Named, PastedLine::Rule::Field, {member}};
+    } else {
+        QStringView work = composed;
+        if (absent) {
+            m_work = composed.toString();
+            blankAbsence(m_work);
+            work = m_work;
+        }
+        // Without spaces, and in one field, the whole line is the field already read.
+        const bool oneField =
+            !absent && (sep.isEmpty() || !work.contains(sep)) &&
+            std::none_of(work.begin(), work.end(), [](QChar c) { return c == u' ' || c == u'\u3000'; });
+        // Several names first: the whole line would take the first of them alone.
+        if (!several(work, result) && (oneField || !wholeLine(work, result)) && !spacesAside(work, result))
+            familyName(work, result);
+    }
+    if (absent && result.outcome != PastedLine::Outcome::Unnamed) {
+        result.outcome = PastedLine::Outcome::Absent;
+    } else if (result.outcome == PastedLine::Outcome::Named) {
+        for (const int picked : result.members)
+            pick(picked);
+    }
+    return result;
+}
+
+namespace {
+
+// Hashing and comparing names with their spaces set aside, without building the person keys: two
+// members may be one person.
+std::size_t personHash(QStringView name)
+{
+    std::size_t hash = 14695981039346656037u;
+    for (const QChar c : name) {
+        if (!isSpaceOrTab(c))
+            hash = (hash ^ c.unicode()) * 1099511628211u;
+    }
+    return hash;
+}
+
+bool samePerson(QStringView a, QStringView b)
+{
+    qsizetype i = 0;
+    qsizetype j = 0;
+    for (;;) {
+        while (i < a.size() && isSpaceOrTab(a[i]))
+            ++i;
+        while (j < b.size() && isSpaceOrTab(b[j]))
+            ++j;
+        if (i == a.size() || j == b.size())
+            return i == a.size() && j == b.size();
+        if (a[i] != b[j])
+            return false;
+        ++i;
+        ++j;
+    }
+}
+
+} // namespace
+
 void PasteMatcher::finish()
 {
-    // The picked names lie scattered over memory; fetching a few ahead hides the wait for each.
     QStringList fresh;
     fresh.reserve(qsizetype(m_pending.size()));
+    // The fresh names by person, in an open-addressing table of twice their number; each slot holds
+    // the upper half of the name's hash beside its place in fresh, so that a probe rarely has to
+    // read another name.
+    int bits = 1;
+    while ((std::size_t(1) << bits) < 2 * m_pending.size())
+        ++bits;
+    const std::size_t size = std::size_t(1) << bits;
+    std::vector<quint64> people(size, 0);
     for (const int index : m_pending) {
         const QString& name = m_members.at(index);
-        if (!m_participants.contains(name))
+        if (m_participants.contains(name))
+            continue;
+        const quint64 hash = quint64(personHash(name)) * 0x9e3779b97f4a7c15u;
+        const quint64 tag = hash & 0xffffffff00000000u;
+        std::size_t at = std::size_t(hash >> (64 - bits));
+        for (; people[at] != 0; at = (at + 1) & (size - 1)) {
+            if ((people[at] & 0xffffffff00000000u) == tag &&
+                samePerson(fresh.at(qsizetype(people[at] & 0xffffffffu) - 1), name))
+                break;
+        }
+        if (people[at] == 0) {
             fresh.append(name);
+            people[at] = tag | quint64(fresh.size());
+        }
     }
     m_pending.clear();
     m_participants.appendAll(fresh);
 }
 
-QString UnnamedLinesMessage(const QStringList& firstLines, qsizetype count)
+namespace {
+
+QString shortened(QStringView line)
 {
-    QString text = QStringLiteral("登録されていない名前が %1 件ありました。").arg(count);
+    if (line.size() <= MaxName)
+        return line.toString();
+    const qsizetype cut = line[MaxName - 1].isHighSurrogate() ? MaxName - 1 : MaxName;
+    return line.first(cut).toString() + u'…';
+}
+
+QString kindText(const QString& heading, const QStringList& firstLines, qsizetype count)
+{
+    QString text = heading;
     for (qsizetype i = 0; i < std::min(UnnamedShown, firstLines.size()); ++i) {
-        const QString& line = firstLines.at(i);
         text += u'\n';
-        text += line.size() > MaxName ? line.left(MaxName) + u'…' : line;
+        text += firstLines.at(i);
     }
     if (count > UnnamedShown)
         text += QStringLiteral("\nほか %1 件").arg(count - UnnamedShown);
     return text;
 }
 
-namespace {
-
-// Nothing but white space and the characters that may separate fields: no name could be missing.
+// Nothing but white space, invisible characters and the characters that may separate fields: no
+// name could be missing.
 bool isBlank(QStringView line)
 {
-    return std::all_of(line.begin(), line.end(), [](QChar c) { return c.isSpace() || c == u',' || c == u':'; });
+    return std::all_of(line.begin(), line.end(), [](QChar c) {
+        return c.isSpace() || c == u',' || c == u':' || (c >= u'\u200b' && c <= u'\u200d') || c == u'\u2060' ||
+               c == u'\ufeff';
+    });
 }
 
 } // namespace
+
+QString UnnamedLinesMessage(const QStringList& firstLines, qsizetype count)
+{
+    QStringList shown;
+    for (qsizetype i = 0; i < std::min(UnnamedShown, firstLines.size()); ++i)
+        shown.append(shortened(firstLines.at(i)));
+    return kindText(QStringLiteral("登録されていない名前が %1 件ありました。").arg(count), shown, count);
+}
+
+void PasteReport::addUnnamed(QStringView line)
+{
+    if (isBlank(line))
+        return;
+    if (++m_unnamed.count <= UnnamedShown)
+        m_unnamed.first.append(line.toString());
+}
+
+void PasteReport::addAmbiguous(QStringView line, const QStringList& candidates)
+{
+    if (++m_ambiguous.count > UnnamedShown)
+        return;
+    QString entry = shortened(line) + u'：';
+    entry += candidates.first(std::min(CandidatesShown, candidates.size())).join(u'、');
+    if (candidates.size() > CandidatesShown)
+        entry += QStringLiteral("、ほか %1 人").arg(candidates.size() - CandidatesShown);
+    m_ambiguous.first.append(entry);
+}
+
+void PasteReport::addAbsent(QStringView line)
+{
+    if (++m_absent.count <= UnnamedShown)
+        m_absent.first.append(shortened(line));
+}
+
+bool PasteReport::isEmpty() const
+{
+    return m_unnamed.count == 0 && m_ambiguous.count == 0 && m_absent.count == 0;
+}
+
+QString PasteReport::message() const
+{
+    QStringList kinds;
+    if (m_unnamed.count > 0)
+        kinds.append(UnnamedLinesMessage(m_unnamed.first, m_unnamed.count));
+    if (m_ambiguous.count > 0)
+        kinds.append(kindText(QStringLiteral("複数の人に当てはまる名前が %1 件ありました。"
+                                             "登録者の一覧から選んで追加してください。")
+                                  .arg(m_ambiguous.count),
+                              m_ambiguous.first, m_ambiguous.count));
+    if (m_absent.count > 0)
+        kinds.append(
+            kindText(QStringLiteral("欠席の連絡が %1 件ありました。この人たちは追加していません。").arg(m_absent.count),
+                     m_absent.first, m_absent.count));
+    return kinds.join(QStringLiteral("\n\n"));
+}
+
+QString PasteSeparator(QStringView pasted)
+{
+    // Only the first 500 characters count, composed: composing shrinks a text at most to a quarter.
+    qsizetype cut = std::min(pasted.size(), qsizetype(4 * 500));
+    if (cut < pasted.size() && pasted[cut - 1].isHighSurrogate())
+        --cut;
+    return GetSepStr_(ComposeName(pasted.first(cut)));
+}
 
 void PasteParticipants(Host& host, Roster& roster)
 {
     const QString pasted = host.ClipboardGetText();
     if (pasted.isEmpty())
         return;
-    // Normalising never moves a line end, so the lines of both texts pair up, and the report can
-    // show a line as it was pasted.
-    const QString text = pasted.normalized(QString::NormalizationForm_C);
-    const QString sep = GetSepStr_(text);
-    PasteMatcher matcher(roster.lstMen(), roster.lstPlay());
-    QStringList unnamed; // the first few, as pasted
-    qsizetype unnamedCount = 0;
+    const QString sep = PasteSeparator(pasted);
+    const NameList& members = roster.lstMen();
+    PasteMatcher matcher(members, roster.lstPlay());
+    PasteReport report;
     qsizetype at = 0;
-    qsizetype originalAt = 0;
-    while (at < text.size()) {
-        const QStringView line = NextLine(text, at);
-        const QStringView original = NextLine(pasted, originalAt);
-        if (!matcher.ProcessLine(line, sep) && !isBlank(line) && ++unnamedCount <= UnnamedShown)
-            unnamed.append(original.toString());
+    while (at < pasted.size()) {
+        const QStringView line = NextLine(pasted, at);
+        const PastedLine read = matcher.ProcessLine(line, sep);
+        switch (read.outcome) {
+        case PastedLine::Outcome::Unnamed:
+            report.addUnnamed(line);
+            break;
+        case PastedLine::Outcome::Ambiguous: {
+            QStringList candidates;
+            for (const int member : read.members)
+                candidates.append(members.at(member));
+            report.addAmbiguous(line, candidates);
+            break;
+        }
+        case PastedLine::Outcome::Absent:
+            report.addAbsent(line);
+            break;
+        case PastedLine::Outcome::Named:
+            break;
+        }
     }
     try {
         matcher.finish();
@@ -476,6 +949,6 @@ void PasteParticipants(Host& host, Roster& roster)
         ShowError(host, e.description());
     }
     roster.Refresh();
-    if (unnamedCount > 0)
-        host.MessageBox(UnnamedLinesMessage(unnamed, unnamedCount), MsgIcon::Information, MsgButtons::Ok);
+    if (!report.isEmpty())
+        host.MessageBox(report.message(), MsgIcon::Information, MsgButtons::Ok);
 }

@@ -1,19 +1,29 @@
 // Tavlo — draws the day's groupings of a competition.
 // SPDX-License-Identifier: MIT
 #include "fakehost.h"
+#include "namecleaner.h"
 #include "namelist.h"
 #include "paste.h"
 #include "plainalgorithms.h"
 #include "roster.h"
+#include "textinput.h"
 
 #include <QSignalSpy>
 #include <QTest>
 
 #include <random>
 
+using Outcome = PastedLine::Outcome;
+using Rule = PastedLine::Rule;
+Q_DECLARE_METATYPE(Outcome)
+Q_DECLARE_METATYPE(Rule)
+
 namespace {
 
 const QString Report = QStringLiteral("登録されていない名前が %1 件ありました。");
+const QString AmbiguousReport =
+    QStringLiteral("複数の人に当てはまる名前が %1 件ありました。登録者の一覧から選んで追加してください。");
+const QString AbsentReport = QStringLiteral("欠席の連絡が %1 件ありました。この人たちは追加していません。");
 
 struct Pasted
 {
@@ -32,6 +42,18 @@ Pasted paste(const QStringList& members, const QStringList& already, const QStri
     return {roster.lstPlay().names(), host.messages()};
 }
 
+QStringList namesOf(const NameList& members, const std::vector<int>& indexes)
+{
+    QStringList names;
+    for (const int i : indexes)
+        names << members.at(i);
+    return names;
+}
+
+// Members whose family names are shared, held inside each other, and a Latin name.
+const QStringList Club{"髙橋　健一", "佐藤　健太", "佐藤　花子", "佐藤　健",   "中村　愛",   "山田　太郎",
+                       "前田　明美", "木村　誠",   "清水　翔",   "井上　真由", "鈴木　美咲", "John Smith"};
+
 } // namespace
 
 class PasteTest final : public QObject
@@ -41,8 +63,12 @@ class PasteTest final : public QObject
 private slots:
     void pick_data();
     void pick();
-    void longFields_data();
-    void longFields();
+    void longLines_data();
+    void longLines();
+    void rules_data();
+    void rules();
+    void onePersonOneEntry_data();
+    void onePersonOneEntry();
     void report_data();
     void report();
     void report_comesAfterListFullMessage();
@@ -89,8 +115,8 @@ void PasteTest::pick_data()
     QTest::newRow("a field that names someone keeps the whole line untried")
         << QStringList{"鈴木", "鈴木　美咲"} << none << QStringLiteral("鈴木 美咲") << QStringList{"鈴木"} << none;
     QTest::newRow("whole line across separators, still one per line")
-        << QStringList{"a b", "c d"} << none << QStringLiteral("a,b\u3000c d\r\nc,d") << QStringList{"c d"}
-        << QStringList{"c,d"};
+        << QStringList{"a b", "c d"} << none << QStringLiteral("a,b\u3000c d\r\nxc,d") << QStringList{"c d"}
+        << QStringList{"xc,d"};
     QTest::newRow("whole-line try prefers the longer name too")
         << QStringList{"鈴木　美", "鈴木　美咲"} << none << QStringLiteral("鈴木 美咲 様") << QStringList{"鈴木　美咲"}
         << none;
@@ -100,6 +126,22 @@ void PasteTest::pick_data()
         << QStringList{"a", "b", "c", "d"} << none;
     QTest::newRow("NFD paste finds the NFC member")
         << QStringList{"ガ", "パ"} << none << QStringLiteral("カ\u3099\r\nハ\u309A") << QStringList{"ガ", "パ"} << none;
+    QTest::newRow("NFD paste finds the NFC member by the whole line")
+        << QStringList{"長谷川　ガク"} << none << QStringLiteral("長谷川 カ\u3099ク") << QStringList{"長谷川　ガク"}
+        << none;
+    QTest::newRow("compatibility ideographs: each spelling finds its own member")
+        << QStringList{"中\uFA10　一", "中\u585A　一"} << none << QStringLiteral("中\u585A　一\r\n中\uFA10　一")
+        << QStringList{"中\u585A　一", "中\uFA10　一"} << none;
+    QTest::newRow("compatibility ideographs: the other spelling is someone else")
+        << QStringList{"中\uFA10"} << none << QStringLiteral("中\u585A\r\n") << none << QStringList{"中\u585A"};
+    QTest::newRow("zero-width characters inside a name are dropped")
+        << QStringList{"佐藤"} << none << QStringLiteral("佐\u200B藤\uFEFF") << QStringList{"佐藤"} << none;
+    QTest::newRow("30 combining marks after a name still name it")
+        << QStringList{"佐藤"} << none << QString(QStringLiteral("佐藤") + QString(30, QChar(0x0301)))
+        << QStringList{"佐藤"} << none;
+    QTest::newRow("31 combining marks make the line no name")
+        << QStringList{"佐藤"} << none << QString(QStringLiteral("佐藤") + QString(31, QChar(0x0301))) << none
+        << QStringList{QString(QStringLiteral("佐藤") + QString(31, QChar(0x0301)))};
     QTest::newRow("control characters around a name add the member's own text")
         << QStringList{"佐藤"} << none << QStringLiteral("\x01佐藤\x1f\u0085") << QStringList{"佐藤"} << none;
 
@@ -110,8 +152,8 @@ void PasteTest::pick_data()
         << nakamura << none << QStringLiteral("田中　次郎\r\n中村　陽\r\nキ\u3099\r\n") << QStringList{"中村　陽"}
         << QStringList{"田中　次郎", "キ\u3099"};
     QTest::newRow("blank and separator-only lines are not reported")
-        << QStringList{"a"} << none << QStringLiteral("a\t1\r\n\r\n \r\n\t\t\r\n\u3000\r\n") << QStringList{"a"}
-        << none;
+        << QStringList{"a"} << none << QStringLiteral("a\t1\r\n\r\n \r\n\t\t\r\n\u3000\r\n\u200B\r\n")
+        << QStringList{"a"} << none;
 }
 
 void PasteTest::pick()
@@ -131,51 +173,252 @@ void PasteTest::pick()
     }
 }
 
-void PasteTest::longFields_data()
+void PasteTest::longLines_data()
 {
     QTest::addColumn<QString>("clipboard");
-    QTest::addColumn<bool>("named");
     const QString name = QStringLiteral("鈴木　美咲");
     const QString halfWidth = QStringLiteral(" 鈴木 美咲");
-    QTest::newRow("256 characters are read") << QString(QString(251, u'x') + name) << true;
-    QTest::newRow("257 characters are skipped") << QString(QString(252, u'x') + name) << false;
-    QTest::newRow("a skipped field leaves the next one") << QString(QString(300, u'x') + u',' + name) << true;
-    QTest::newRow("whole line of 256 is tried") << QString(QString(250, u'x') + halfWidth) << true;
-    QTest::newRow("whole line of 257 is not") << QString(QString(251, u'x') + halfWidth) << false;
-    QTest::newRow("surrogate pairs count as one character")
-        << QString(QStringLiteral("𠮷").repeated(251) + name) << true;
-    QTest::newRow("10 MB line") << QString(QString(5 * 1024 * 1024, u'x') + name) << false;
+    QTest::newRow("256 characters") << QString(QString(251, u'x') + name);
+    QTest::newRow("257 characters") << QString(QString(252, u'x') + name);
+    QTest::newRow("a long field before the name's") << QString(QString(300, u'x') + u',' + name);
+    QTest::newRow("whole line of 257") << QString(QString(251, u'x') + halfWidth);
+    QTest::newRow("spaces aside in a line of 1000") << QString(QString(994, u'、') + QStringLiteral("鈴木美咲"));
+    QTest::newRow("surrogate pairs") << QString(QStringLiteral("𠮷").repeated(251) + name);
+    QTest::newRow("10 MB line") << QString(QString(5 * 1024 * 1024, u'x') + name);
 }
 
-void PasteTest::longFields()
+void PasteTest::longLines()
 {
     QFETCH(QString, clipboard);
-    QFETCH(bool, named);
     const QString member = QStringLiteral("鈴木　美咲");
     const Pasted result = paste({member}, {}, clipboard);
-    QCOMPARE(result.participants, named ? QStringList{member} : QStringList{});
-    QCOMPARE(result.messages.size(), named ? 0 : 1);
+    QCOMPARE(result.participants, QStringList{member});
+    QVERIFY(result.messages.isEmpty());
+}
+
+void PasteTest::rules_data()
+{
+    QTest::addColumn<QStringList>("members");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<Outcome>("outcome");
+    QTest::addColumn<Rule>("rule");
+    QTest::addColumn<QStringList>("names"); // picked in order, or the absent, or the candidates in any order
+    const QStringList none;
+    const QStringList satos{"佐藤　健太", "佐藤　花子", "佐藤　健"};
+    const QStringList ken{"佐藤　健"};
+
+    QTest::newRow("a field decides, a name that runs on included")
+        << Club << QStringLiteral("佐藤　健太郎") << Outcome::Named << Rule::Field << QStringList{"佐藤　健太"};
+    QTest::newRow("whole line: spaces of either width alike")
+        << Club << QStringLiteral("鈴木 美咲") << Outcome::Named << Rule::WholeLine << QStringList{"鈴木　美咲"};
+    QTest::newRow("whole line: a name before a space")
+        << ken << QStringLiteral("佐藤 健 様") << Outcome::Named << Rule::WholeLine << ken;
+    QTest::newRow("whole line: a name that runs on into a kanji is someone else")
+        << ken << QStringLiteral("佐藤 健太") << Outcome::Unnamed << Rule::None << none;
+    QTest::newRow("no wrong person among names inside each other")
+        << Club << QStringLiteral("佐藤 健太郎") << Outcome::Unnamed << Rule::None << none;
+    QTest::newRow("no wrong person before 々")
+        << ken << QStringLiteral("佐藤 健々") << Outcome::Unnamed << Rule::None << none;
+    QTest::newRow("no wrong person before a full-width Latin letter")
+        << ken << QStringLiteral("佐藤 健Ｊｒ") << Outcome::Unnamed << Rule::None << none;
+    QTest::newRow("no wrong person before a Latin letter")
+        << Club << QStringLiteral("John Smithson") << Outcome::Unnamed << Rule::None << none;
+
+    QTest::newRow("several: 、") << Club << QStringLiteral("前田明美、木村誠") << Outcome::Named << Rule::Several
+                                 << QStringList{"前田　明美", "木村　誠"};
+    QTest::newRow("several: spaces inside names, ・ between")
+        << Club << QStringLiteral("前田 明美・木村 誠") << Outcome::Named << Rule::Several
+        << QStringList{"前田　明美", "木村　誠"};
+    QTest::newRow("several: spaces only") << Club << QStringLiteral("前田 明美　木村 誠") << Outcome::Named
+                                          << Rule::Several << QStringList{"前田　明美", "木村　誠"};
+    QTest::newRow("several: , ， / and a tab")
+        << Club << QStringLiteral("髙橋\t健一,中村愛，清水翔/JohnSmith") << Outcome::Named << Rule::Several
+        << QStringList{"髙橋　健一", "中村　愛", "清水　翔", "John Smith"};
+    QTest::newRow("several: every part must be a name")
+        << Club << QStringLiteral("前田明美、木村") << Outcome::Named << Rule::SpacesAside << QStringList{"前田　明美"};
+    QTest::newRow("several: a name never spans 、")
+        << QStringList{"前田　明美", "木村　誠"} << QStringLiteral("前田、明美、木村誠") << Outcome::Named
+        << Rule::SpacesAside << QStringList{"木村　誠"};
+
+    QTest::newRow("spaces aside: none in the line")
+        << Club << QStringLiteral("髙橋健一") << Outcome::Named << Rule::SpacesAside << QStringList{"髙橋　健一"};
+    QTest::newRow("spaces aside: a spreadsheet's tab")
+        << Club << QStringLiteral("山田\t太郎") << Outcome::Named << Rule::SpacesAside << QStringList{"山田　太郎"};
+    QTest::newRow("spaces aside: the longer name wins")
+        << Club << QStringLiteral("佐藤健太さん") << Outcome::Named << Rule::SpacesAside << QStringList{"佐藤　健太"};
+    QTest::newRow("spaces aside: before kana")
+        << Club << QStringLiteral("中村愛です") << Outcome::Named << Rule::SpacesAside << QStringList{"中村　愛"};
+    QTest::newRow("spaces aside: no wrong person")
+        << Club << QStringLiteral("佐藤健太郎さん") << Outcome::Unnamed << Rule::None << none;
+    QTest::newRow("spaces aside: a second mention apart")
+        << ken << QStringLiteral("佐藤健太郎と佐藤健") << Outcome::Named << Rule::SpacesAside << ken;
+
+    QTest::newRow("family name: です") << Club << QStringLiteral("山田です、参加します") << Outcome::Named
+                                       << Rule::FamilyName << QStringList{"山田　太郎"};
+    QTest::newRow("family name: さん") << Club << QStringLiteral("清水さん") << Outcome::Named << Rule::FamilyName
+                                       << QStringList{"清水　翔"};
+    QTest::newRow("family name: a space and a bracket") << Club << QStringLiteral("井上 (13:00から)") << Outcome::Named
+                                                        << Rule::FamilyName << QStringList{"井上　真由"};
+    QTest::newRow("family name: the end")
+        << Club << QStringLiteral("遅刻 鈴木") << Outcome::Named << Rule::FamilyName << QStringList{"鈴木　美咲"};
+    QTest::newRow("family name: 先生") << Club << QStringLiteral("木村先生") << Outcome::Named << Rule::FamilyName
+                                       << QStringList{"木村　誠"};
+    QTest::newRow("family name: shared is ambiguous")
+        << Club << QStringLiteral("佐藤(遅れます)") << Outcome::Ambiguous << Rule::FamilyName << satos;
+    QTest::newRow("family name: after a kanji it is part of another")
+        << Club << QStringLiteral("中山田です") << Outcome::Unnamed << Rule::None << none;
+    QTest::newRow("family name: before an unknown given name")
+        << Club << QStringLiteral("山田花子です") << Outcome::Unnamed << Rule::None << none;
+    QTest::newRow("family name: a space before an unknown given name")
+        << ken << QStringLiteral("佐藤 健二") << Outcome::Unnamed << Rule::None << none;
+    QTest::newRow("family name: the member's name runs on elsewhere")
+        << ken << QStringLiteral("佐藤健二、佐藤さん") << Outcome::Unnamed << Rule::None << none;
+
+    QTest::newRow("absent: by a field") << Club << QStringLiteral("山田　太郎 欠席") << Outcome::Absent << Rule::Field
+                                        << QStringList{"山田　太郎"};
+    QTest::newRow("absent: right after the name")
+        << Club << QStringLiteral("佐藤健太欠席") << Outcome::Absent << Rule::SpacesAside << QStringList{"佐藤　健太"};
+    QTest::newRow("absent: お休み") << Club << QStringLiteral("佐藤健太さん、お休みします") << Outcome::Absent
+                                    << Rule::SpacesAside << QStringList{"佐藤　健太"};
+    QTest::newRow("absent: 不参加 after a family name")
+        << Club << QStringLiteral("清水不参加です") << Outcome::Absent << Rule::FamilyName << QStringList{"清水　翔"};
+    QTest::newRow("absent: several") << Club << QStringLiteral("前田明美、木村誠　休み") << Outcome::Absent
+                                     << Rule::Several << QStringList{"前田　明美", "木村　誠"};
+    QTest::newRow("absent: ambiguous") << Club << QStringLiteral("佐藤欠席") << Outcome::Absent << Rule::FamilyName
+                                       << satos;
+    QTest::newRow("absent: naming nobody")
+        << Club << QStringLiteral("欠席します") << Outcome::Unnamed << Rule::None << none;
+}
+
+void PasteTest::rules()
+{
+    QFETCH(QStringList, members);
+    QFETCH(QString, line);
+    QFETCH(Outcome, outcome);
+    QFETCH(Rule, rule);
+    QFETCH(QStringList, names);
+
+    Roster roster;
+    roster.lstMen().appendAll(members);
+    PasteMatcher matcher(roster.lstMen(), roster.lstPlay());
+    const PastedLine read = matcher.ProcessLine(line, PasteSeparator(line));
+    QCOMPARE(read.outcome, outcome);
+    QCOMPARE(read.rule, rule);
+    QStringList found = namesOf(roster.lstMen(), read.members);
+    if (outcome == Outcome::Ambiguous || outcome == Outcome::Absent) {
+        found.sort();
+        names.sort();
+    }
+    QCOMPARE(found, names);
+
+    const Pasted pasted = paste(members, {}, line);
+    QCOMPARE(pasted.participants, outcome == Outcome::Named ? names : QStringList{});
+    const QStringList reports = [&] {
+        QStringList texts;
+        for (const FakeHost::Prompt& prompt : pasted.messages)
+            texts << prompt.text;
+        return texts;
+    }();
+    switch (outcome) {
+    case Outcome::Named:
+        QCOMPARE(reports, QStringList{});
+        break;
+    case Outcome::Unnamed:
+        QCOMPARE(reports, QStringList{UnnamedLinesMessage({line}, 1)});
+        break;
+    case Outcome::Ambiguous:
+        QCOMPARE(reports.size(), 1);
+        QVERIFY(reports.first().startsWith(AmbiguousReport.arg(1) + u'\n' + line + u'：'));
+        break;
+    case Outcome::Absent:
+        QCOMPARE(reports, QStringList{AbsentReport.arg(1) + u'\n' + line});
+        break;
+    }
+}
+
+void PasteTest::onePersonOneEntry_data()
+{
+    QTest::addColumn<QStringList>("members");
+    QTest::addColumn<QStringList>("already");
+    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<QStringList>("expected");
+    const QStringList yamada{"山田　太郎"};
+    QTest::newRow("a walk-in spelled with another space")
+        << yamada << QStringList{"山田 太郎"} << QStringLiteral("山田　太郎\r\n山田太郎\r\n山田です")
+        << QStringList{"山田 太郎"};
+    QTest::newRow("a walk-in without the space")
+        << yamada << QStringList{"山田太郎"} << QStringLiteral("前田明美、山田 太郎") << QStringList{"山田太郎"};
+    QTest::newRow("two members who are one person")
+        << QStringList{"山田　太郎", "山田 太郎"} << QStringList{} << QStringLiteral("山田　太郎\r\n山田 太郎")
+        << QStringList{"山田　太郎"};
+    QTest::newRow("two members who are one person share the family name without doubt")
+        << QStringList{"山田　太郎", "山田 太郎"} << QStringList{} << QStringLiteral("山田です")
+        << QStringList{"山田　太郎"};
+}
+
+void PasteTest::onePersonOneEntry()
+{
+    QFETCH(QStringList, members);
+    QFETCH(QStringList, already);
+    QFETCH(QString, clipboard);
+    QFETCH(QStringList, expected);
+    Roster roster;
+    roster.lstMen().setNames(members); // unlike a member file, the list may hold one person twice here
+    roster.lstPlay().appendAll(already);
+    FakeHost host;
+    host.clipboard = clipboard;
+    PasteParticipants(host, roster);
+    // Which of two spellings of one person a rule takes follows the member order.
+    const auto people = [](const QStringList& names) {
+        QStringList keys;
+        for (const QString& name : names)
+            keys << PersonKey(name);
+        return keys;
+    };
+    QCOMPARE(people(roster.lstPlay().names()), people(expected));
+    QCOMPARE(roster.lstPlay().names().first(already.size()), already);
+    QVERIFY(host.messages().isEmpty());
 }
 
 void PasteTest::report_data()
 {
     QTest::addColumn<QString>("clipboard");
     QTest::addColumn<QString>("expected");
-    const auto lines = [](int from, int to) {
+    const auto lines = [](const QString& stem, int from, int to) {
         QStringList list;
         for (int i = from; i <= to; ++i)
-            list << QStringLiteral("未登録%1").arg(i);
+            list << stem.arg(i);
         return list;
     };
+    const QString unregistered = QStringLiteral("未登録%1");
     QTest::newRow("one line") << QStringLiteral("山田\r\n田中　次郎")
                               << QString(Report.arg(1) + QStringLiteral("\n田中　次郎"));
-    QTest::newRow("ten lines, all shown")
-        << lines(1, 10).join(u'\n') << QString(Report.arg(10) + u'\n' + lines(1, 10).join(u'\n'));
+    QTest::newRow("ten lines, all shown") << lines(unregistered, 1, 10).join(u'\n')
+                                          << QString(Report.arg(10) + u'\n' + lines(unregistered, 1, 10).join(u'\n'));
     QTest::newRow("twelve lines, ten shown")
-        << lines(1, 12).join(QStringLiteral("\r\n"))
-        << QString(Report.arg(12) + u'\n' + lines(1, 10).join(u'\n') + QStringLiteral("\nほか 2 件"));
+        << lines(unregistered, 1, 12).join(QStringLiteral("\r\n"))
+        << QString(Report.arg(12) + u'\n' + lines(unregistered, 1, 10).join(u'\n') + QStringLiteral("\nほか 2 件"));
     QTest::newRow("a long line is cut") << QString(QString(300, u'x'))
                                         << QString(Report.arg(1) + u'\n' + QString(256, u'x') + u'…');
+    QTest::newRow("a long line is cut, not inside a surrogate pair")
+        << QString(QString(255, u'x') + QStringLiteral("𠮷𠮷"))
+        << QString(Report.arg(1) + u'\n' + QString(255, u'x') + u'…');
+    QTest::newRow("ambiguous: the candidates, five shown")
+        << QStringLiteral("佐藤(遅れます)")
+        << QString(AmbiguousReport.arg(1) +
+                   QStringLiteral("\n佐藤(遅れます)：佐藤　あ、佐藤　い、佐藤　う、佐藤　え、佐藤　お、ほか 2 人"));
+    QTest::newRow("ambiguous: two candidates")
+        << QStringLiteral("鈴木さん")
+        << QString(AmbiguousReport.arg(1) + QStringLiteral("\n鈴木さん：鈴木　あ、鈴木　い"));
+    QTest::newRow("absent: twelve lines, ten shown")
+        << lines(QStringLiteral("鈴木　あ %1日欠席"), 1, 12).join(u'\n')
+        << QString(AbsentReport.arg(12) + u'\n' + lines(QStringLiteral("鈴木　あ %1日欠席"), 1, 10).join(u'\n') +
+                   QStringLiteral("\nほか 2 件"));
+    QTest::newRow("all three, a blank line between")
+        << QStringLiteral("欠席\r\n田中　次郎\r\n山田 欠席\r\n鈴木さん\r\n山田\r\n")
+        << QString(Report.arg(2) + QStringLiteral("\n欠席\n田中　次郎\n\n") + AmbiguousReport.arg(1) +
+                   QStringLiteral("\n鈴木さん：鈴木　あ、鈴木　い\n\n") + AbsentReport.arg(1) +
+                   QStringLiteral("\n山田 欠席"));
 }
 
 void PasteTest::report()
@@ -185,7 +428,10 @@ void PasteTest::report()
     FakeHost host;
     host.clipboard = clipboard;
     Roster roster;
-    roster.lstMen().appendAll({QStringLiteral("山田")});
+    roster.lstMen().appendAll({QStringLiteral("山田"), QStringLiteral("佐藤　あ"), QStringLiteral("佐藤　い"),
+                               QStringLiteral("佐藤　う"), QStringLiteral("佐藤　え"), QStringLiteral("佐藤　お"),
+                               QStringLiteral("佐藤　か"), QStringLiteral("佐藤　き"), QStringLiteral("鈴木　あ"),
+                               QStringLiteral("鈴木　い")});
     QSignalSpy spy(&roster, &Roster::refreshed);
     PasteParticipants(host, roster);
     QCOMPARE(host.messages().size(), 1);
@@ -217,36 +463,94 @@ void PasteTest::report_comesAfterListFullMessage()
 
 void PasteTest::pick_agreesWithPlainMatcher()
 {
-    // A small alphabet with both spaces and the separators, so that names nest, overlap, differ only
-    // in the width of a space and hold separators.
+    // A small alphabet of kanji, Latin letters, kana, spaces and separators, so that names nest,
+    // overlap, run on into each other, differ only in spaces and hold separators.
     std::mt19937 random(7);
-    const QString alphabet = QStringLiteral("ab山田 \u3000,");
-    const auto word = [&](int maxLength) {
+    const QString alphabet = QStringLiteral("ab山田さ \u3000,、・");
+    const auto word = [&](int maxLength, qsizetype letters) {
         QString w;
         const int length = 1 + int(random() % unsigned(maxLength));
         for (int i = 0; i < length; ++i)
-            w += alphabet.at(qsizetype(random() % unsigned(alphabet.size())));
+            w += alphabet.at(qsizetype(random() % unsigned(letters)));
         return w;
     };
     const QStringList ends{"\r\n", "\n", "\r"};
-    for (int round = 0; round < 200; ++round) {
+    int newRules = 0;
+    for (int round = 0; round < 300; ++round) {
         Roster roster;
-        for (int i = 0; i < 12; ++i)
-            AddIfAbsent(roster.lstMen(), word(4));
+        for (int i = 0; i < 12; ++i) {
+            const QString name = word(4, 7); // letters and spaces only; a name of spaces alone is no member
+            if (!PersonKey(name).isEmpty())
+                AddIfAbsent(roster.lstMen(), name);
+        }
         QString text;
         for (int line = 0; line < 12; ++line)
-            text += word(8) + ends.at(random() % 3);
+            text += word(8, alphabet.size()) + ends.at(random() % 3);
+        const QString sep = PasteSeparator(text);
+        const QStringList members = roster.lstMen().names();
+
+        // Line by line: what the plain matcher names is named alike; anything else is named only by
+        // a later rule, and never a name that runs on into a kanji or a Latin letter.
+        NameList scratch(NameList::Order::Insertion);
+        PasteMatcher matcher(roster.lstMen(), scratch);
         QStringList expected;
-        const QStringList unnamed = plainPaste(roster.lstMen().names(), expected, text);
+        PasteReport report;
+        qsizetype at = 0;
+        while (at < text.size()) {
+            const QStringView pasted = NextLine(text, at);
+            const QString line = ComposeName(pasted);
+            bool byWholeLine = false;
+            const qsizetype plain = plainPasteLine(members, pasted.toString(), sep, &byWholeLine);
+            const PastedLine read = matcher.ProcessLine(pasted, sep);
+            const QStringList names = namesOf(roster.lstMen(), read.members);
+            if (plain >= 0 && read.rule == Rule::Several) {
+                // Several names come before the whole line, which would take one of them.
+                QVERIFY(byWholeLine);
+                QVERIFY(plainSeveralNamed(line, names));
+                ++newRules;
+            } else if (plain >= 0) {
+                QCOMPARE(read.outcome, Outcome::Named);
+                QVERIFY(read.rule == Rule::Field || read.rule == Rule::WholeLine);
+                QCOMPARE(names, QStringList{members.at(plain)});
+            } else if (read.outcome != Outcome::Unnamed) {
+                QVERIFY(read.rule != Rule::Field && read.rule != Rule::WholeLine);
+                ++newRules;
+                if (read.rule == Rule::Several) {
+                    QVERIFY2(plainSeveralNamed(line, names), qPrintable(line + u' ' + names.join(u'|')));
+                } else if (read.rule == Rule::SpacesAside) {
+                    QVERIFY(plainNamedApart(line, names.first()));
+                } else if (read.outcome == Outcome::Named) {
+                    QVERIFY(plainFamilyNamed(line, names.first()));
+                    QVERIFY(!plainNameRunsOn(line, names.first()));
+                } else {
+                    QCOMPARE(read.outcome, Outcome::Ambiguous);
+                    for (const QString& name : names)
+                        QVERIFY(plainFamilyNamed(line, name));
+                }
+            }
+            if (read.outcome == Outcome::Named) {
+                for (const QString& name : names) {
+                    if (std::none_of(expected.begin(), expected.end(),
+                                     [&](const QString& e) { return PersonKey(e) == PersonKey(name); }))
+                        expected << name;
+                }
+            } else if (read.outcome == Outcome::Unnamed) {
+                report.addUnnamed(pasted);
+            } else if (read.outcome == Outcome::Ambiguous) {
+                report.addAmbiguous(pasted, names);
+            }
+        }
+
+        // The whole paste adds and reports the same.
         FakeHost host;
         host.clipboard = text;
         PasteParticipants(host, roster);
         QCOMPARE(roster.lstPlay().names(), expected);
-        QCOMPARE(host.messages().size(), unnamed.isEmpty() ? 0 : 1);
-        if (!unnamed.isEmpty())
-            QCOMPARE(host.messages().first().text,
-                     UnnamedLinesMessage(unnamed.first(std::min(unnamed.size(), UnnamedShown)), unnamed.size()));
+        QCOMPARE(host.messages().size(), report.isEmpty() ? 0 : 1);
+        if (!report.isEmpty())
+            QCOMPARE(host.messages().first().text, report.message());
     }
+    QVERIFY(newRules > 50); // the alphabet lets the later rules fire
 }
 
 QTEST_GUILESS_MAIN(PasteTest)

@@ -9,6 +9,7 @@
 #include "roster.h"
 #include "separator.h"
 #include "shuffle.h"
+#include "textinput.h"
 
 #include <QAbstractItemModelTester>
 #include <QDir>
@@ -731,12 +732,25 @@ void RosterTest::paste_agreesWithPlainMatcher()
                 text += (f ? QStringLiteral(",") : QString()) + word(6);
             text += (random() % 4 == 0) ? QStringLiteral("\n") : QStringLiteral("\r\n");
         }
-        QStringList expected;
-        plainPaste(roster.lstMen().names(), expected, text);
-        FakeHost host;
-        host.clipboard = text;
-        PasteParticipants(host, roster);
-        QCOMPARE(namesOf(roster.lstPlay()), expected);
+        // Where a field names a member, that member is picked, exactly as the plain rule picks it.
+        const QStringList members = roster.lstMen().names();
+        const QString sep = PasteSeparator(text);
+        NameList scratch(NameList::Order::Insertion);
+        PasteMatcher matcher(roster.lstMen(), scratch);
+        qsizetype at = 0;
+        int byField = 0;
+        while (at < text.size()) {
+            const QStringView pasted = NextLine(text, at);
+            bool byWholeLine = false;
+            const qsizetype plain = plainPasteLine(members, pasted.toString(), sep, &byWholeLine);
+            const PastedLine read = matcher.ProcessLine(pasted, sep);
+            if (plain >= 0 && !byWholeLine) {
+                ++byField;
+                QCOMPARE(read.outcome, PastedLine::Outcome::Named);
+                QCOMPARE(read.members, std::vector<int>{int(plain)});
+            }
+        }
+        QVERIFY(byField > 0);
     }
 }
 
@@ -746,8 +760,8 @@ void RosterTest::paste_hugeOrSeparatorOnlyText_data()
     QTest::addColumn<QStringList>("expected");
     QTest::addColumn<int>("messages");
     QTest::newRow("only separators") << QString(QStringLiteral(", :\t\r\n").repeated(200000)) << QStringList{} << 0;
-    QTest::newRow("10 MB on one line is too long to be a name")
-        << QString(QString(5 * 1024 * 1024, u'x') + QStringLiteral("鈴木")) << QStringList{} << 1;
+    QTest::newRow("10 MB on one line still names its member")
+        << QString(QString(5 * 1024 * 1024, u'x') + QStringLiteral("鈴木")) << QStringList{"鈴木"} << 0;
     QTest::newRow("10 MB of lines") << QString(QStringLiteral("1位 佐藤 様\r\n2位 鈴木 様\r\n").repeated(300000))
                                     << QStringList{"佐藤", "鈴木"} << 0;
 }
