@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdlib>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -293,17 +294,24 @@ public:
         }
         if (full())
             return Added::None;
-        QString key = PersonKey(name);
-        if (m_seen.contains(key))
+        if (!takePerson(name))
             return Added::Again;
-        m_seen.insert(std::move(key));
-        m_names.append(name);
         if (!reading.isEmpty() || !m_readings.isEmpty()) {
-            m_readings.resize(m_names.size() - 1);
+            if (m_readings.size() != m_names.size() - 1)
+                m_readings.resize(m_names.size() - 1);
             QString read = reading.size() > MaxNameLength ? QString() : clean(reading, Text::Trimmed);
             m_readings.append(IsBlankName(read) ? QString() : read);
         }
         return Added::Fresh;
+    }
+
+    // Forgets every name: a reading that a line ruled out.
+    void reset()
+    {
+        m_slots.clear();
+        m_names.clear();
+        m_readings.clear();
+        m_tooLong = 0;
     }
 
     // More names than a list can take: the rest of the file cannot change what is listed.
@@ -311,7 +319,7 @@ public:
     const QStringList& names() const { return m_names; }
     QStringList takeNames()
     {
-        m_seen.clear();
+        m_slots.clear();
         return std::move(m_names);
     }
     // One reading a name, or none at all.
@@ -331,9 +339,40 @@ private:
         return name;
     }
 
+    // Appends name unless the same person is listed: an open-addressing table of indexes into
+    // m_names (index + 1, 0 free), keyed by PersonHash, so that a name costs no allocation of its own.
+    bool takePerson(const QString& name)
+    {
+        if (2 * (m_names.size() + 1) > qsizetype(m_slots.size())) {
+            std::vector<qint32> grown(std::max<std::size_t>(64, 2 * m_slots.size()), 0);
+            for (qsizetype i = 0; i < m_names.size(); ++i)
+                grown[freeSlot(grown, PersonHash(m_names.at(i)))] = qint32(i + 1);
+            m_slots = std::move(grown);
+        }
+        const size_t mask = m_slots.size() - 1;
+        for (size_t at = PersonHash(name) & mask;; at = (at + 1) & mask) {
+            if (m_slots[at] == 0) {
+                m_names.append(name);
+                m_slots[at] = qint32(m_names.size());
+                return true;
+            }
+            if (SamePerson(m_names.at(m_slots[at] - 1), name))
+                return false;
+        }
+    }
+
+    static size_t freeSlot(const std::vector<qint32>& table, size_t hash)
+    {
+        const size_t mask = table.size() - 1;
+        size_t at = hash & mask;
+        while (table[at] != 0)
+            at = (at + 1) & mask;
+        return at;
+    }
+
     QStringList m_names;
     QStringList m_readings;
-    QSet<QString> m_seen; // person keys
+    std::vector<qint32> m_slots;
     int m_tooLong = 0;
 };
 
@@ -433,7 +472,7 @@ private:
     void ruleOutNumbered()
     {
         m_numbered = false;
-        m_numberedNames = Candidates();
+        m_numberedNames.reset();
     }
 
     // Every line starts with a number and has its name in the same later column, a different name
@@ -474,7 +513,7 @@ private:
     void ruleOutSpaced()
     {
         m_spaced = false;
-        m_spacedNames = Candidates();
+        m_spacedNames.reset();
         m_seconds.clear();
     }
 
@@ -526,7 +565,7 @@ private:
                 if (std::abs(length - m_layout.heading.size()) <= 2 && foldHeading(*field) == m_layout.heading) {
                     // The heading again in its column: a plain file whose first line looked like one.
                     m_header = false;
-                    m_headerNames = Candidates();
+                    m_headerNames.reset();
                     return;
                 }
                 familyText = field->toString();

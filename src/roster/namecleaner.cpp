@@ -67,6 +67,15 @@ bool isReplacedByComposition(char32_t c)
 
 } // namespace
 
+bool IsPlainlyComposed(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar qc) {
+        const char16_t c = qc.unicode();
+        return (c >= 0x20 && c < 0x7f) || c == u'\t' || (c >= 0x3000 && c <= 0x3029) || (c >= 0x3030 && c <= 0x3098) ||
+               (c >= 0x309b && c <= 0x30ff) || (c >= 0x4e00 && c <= 0x9fff) || (c >= 0xff01 && c <= 0xffef);
+    });
+}
+
 bool HasLongMarkRun(QStringView text)
 {
     qsizetype run = 0;
@@ -85,6 +94,8 @@ bool HasLongMarkRun(QStringView text)
 
 QString ComposeName(QStringView text)
 {
+    if (IsPlainlyComposed(text))
+        return text.toString();
     QString kept;
     const bool zeroWidth = std::any_of(text.begin(), text.end(), [](QChar c) { return isZeroWidth(c.unicode()); });
     if (zeroWidth) {
@@ -121,6 +132,8 @@ QString ComposeName(QStringView text)
 
 QString CleanName(QStringView text)
 {
+    if (IsPlainlyComposed(text) && !text.contains(u'\t'))
+        return text.toString();
     if (HasLongMarkRun(text))
         return {};
     if (std::none_of(text.begin(), text.end(), [](QChar c) { return isControl(c.unicode()); }))
@@ -166,18 +179,57 @@ QStringView TrimSpaces(QStringView text)
     return text.sliced(begin, end - begin);
 }
 
+namespace {
+
+bool isPersonSpace(QChar c)
+{
+    return c == u' ' || c == u'\u3000' || c == u'\t';
+}
+
+} // namespace
+
 QString PersonKey(QStringView name)
 {
-    const auto isSpace = [](QChar c) { return c == u' ' || c == u'\u3000' || c == u'\t'; };
-    if (std::none_of(name.begin(), name.end(), isSpace))
+    if (std::none_of(name.begin(), name.end(), isPersonSpace))
         return name.toString();
     QString key;
     key.reserve(name.size());
     for (const QChar c : name) {
-        if (!isSpace(c))
+        if (!isPersonSpace(c))
             key.append(c);
     }
     return key;
+}
+
+bool SamePerson(QStringView a, QStringView b)
+{
+    qsizetype i = 0;
+    qsizetype j = 0;
+    for (;;) {
+        while (i < a.size() && isPersonSpace(a[i]))
+            ++i;
+        while (j < b.size() && isPersonSpace(b[j]))
+            ++j;
+        if (i == a.size() || j == b.size())
+            return i == a.size() && j == b.size();
+        if (a[i] != b[j])
+            return false;
+        ++i;
+        ++j;
+    }
+}
+
+size_t PersonHash(QStringView name)
+{
+    // FNV-1a over the code units that are not spaces.
+    size_t hash = 14695981039346656037ull;
+    for (const QChar c : name) {
+        if (!isPersonSpace(c)) {
+            hash ^= c.unicode();
+            hash *= 1099511628211ull;
+        }
+    }
+    return hash;
 }
 
 QString WalkInName(QStringView typed)

@@ -19,6 +19,11 @@ constexpr qsizetype MaxMarkRun = 30;
 // written, because people keep these variants in their names. Zero-width characters are removed.
 QString ComposeName(QStringView text);
 
+// True when composing would leave text as it is, told at a glance for the characters of most lists:
+// ASCII, tab, the CJK punctuation, kana and ideographs and the full-width forms, none of them a
+// combining mark, a character that composition replaces, or a zero-width one. False says nothing.
+bool IsPlainlyComposed(QStringView text);
+
 // True when text holds a run of more than MaxMarkRun combining marks.
 bool HasLongMarkRun(QStringView text);
 
@@ -37,6 +42,10 @@ QStringView TrimSpaces(QStringView text);
 // What makes two names one person: the name without its ASCII and ideographic spaces and tabs, so
 // that 山田　太郎, 山田 太郎 and 山田太郎 are the same person; letter case, width and kana still differ.
 QString PersonKey(QStringView name);
+
+// The same as comparing and hashing PersonKey, without building it.
+bool SamePerson(QStringView a, QStringView b);
+size_t PersonHash(QStringView name);
 
 // The name of a walk-in as typed: cleaned, cut to MaxNameLength (never inside a surrogate pair);
 // empty when nothing but white space was typed.

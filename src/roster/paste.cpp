@@ -56,18 +56,6 @@ bool runsOn(QStringView text, qsizetype end)
     return end < text.size() && continuesName(codePointAt(text, end));
 }
 
-// Text that composing leaves as it is, told at a glance for the characters of most lists: ASCII,
-// the CJK punctuation, kana and ideographs, and the full-width forms, none of them a combining mark,
-// a character that composition replaces, or a zero-width one.
-bool isComposed(QStringView text)
-{
-    return std::all_of(text.begin(), text.end(), [](QChar qc) {
-        const char16_t c = qc.unicode();
-        return (c >= 0x20 && c < 0x7f) || c == u'\t' || (c >= 0x3000 && c <= 0x3029) || (c >= 0x3030 && c <= 0x3098) ||
-               (c >= 0x309b && c <= 0x30ff) || (c >= 0x4e00 && c <= 0x9fff) || (c >= 0xff01 && c <= 0xffef);
-    });
-}
-
 // お休み before 休み, so that blanking leaves no お behind.
 constexpr std::array<std::u16string_view, 4> AbsenceWords{u"欠席", u"不参加", u"お休み", u"休み"};
 
@@ -713,7 +701,7 @@ PastedLine PasteMatcher::ProcessLine(QStringView line, QStringView sep)
     if (line.isEmpty())
         return result;
     QStringView composed = line;
-    if (!isComposed(line)) {
+    if (!IsPlainlyComposed(line)) {
         if (HasLongMarkRun(line))
             return result;
         m_line = ComposeName(line);
