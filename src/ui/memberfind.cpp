@@ -101,7 +101,8 @@ bool isFieldKey(const QKeyEvent* key)
 } // namespace
 
 MemberFind::MemberFind(QListView* view, NameList& names)
-    : QLineEdit(view), m_view(view), m_names(names), m_notice(new QLabel(NotFoundText, view))
+    : QLineEdit(view), m_view(view), m_viewport(view->viewport()), m_names(names),
+      m_notice(new QLabel(NotFoundText, view))
 {
     nameControl(this, QStringLiteral("txtFind"), QStringLiteral("登録者の検索"));
     setPlaceholderText(QStringLiteral("名前・よみ"));
@@ -126,7 +127,7 @@ MemberFind::MemberFind(QListView* view, NameList& names)
             [this] { m_view->setAttribute(Qt::WA_InputMethodEnabled); });
     m_view->setItemDelegate(new CurrentMark(this, m_view));
     m_view->installEventFilter(this);
-    m_view->viewport()->installEventFilter(this);
+    m_viewport->installEventFilter(this);
 
     const auto stale = [this] { m_keysValid = false; };
     connect(&m_names, &QAbstractItemModel::modelReset, this, stale);
@@ -258,7 +259,7 @@ void MemberFind::focusOutEvent(QFocusEvent* event)
 
 bool MemberFind::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_view->viewport()) {
+    if (watched == m_viewport) {
         if (event->type() == QEvent::Resize)
             place();
         return false;

@@ -54,6 +54,9 @@ private:
     void place();
 
     QListView* m_view;
+    // Compared by address alone: while the list is being destroyed, asking it for its viewport is
+    // no longer allowed, and the viewport's last events still come through the filter.
+    QObject* m_viewport;
     NameList& m_names;
     QLabel* m_notice;
     // The folded names and readings, parallel to the list; rebuilt once after the list changed.
