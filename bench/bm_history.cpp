@@ -7,9 +7,11 @@
 #include "pastdrawsf.h"
 #include "pastdrawsmodel.h"
 #include "quiethost.h"
-#include "repeats.h"
 #include "reuse.h"
 #include "roster.h"
+#include "seasonreorder.h"
+#include "seasonsearch.h"
+#include "seasonweights.h"
 #include "shuffle.h"
 
 #include <QTemporaryDir>
@@ -41,7 +43,8 @@ void BM_HistoryWrite(benchmark::State& state)
 BENCHMARK(BM_HistoryWrite)->Arg(32767)->Unit(benchmark::kMillisecond);
 
 // The whole reordering command for people who all sat in the previous draw: the shuffle, the search
-// and the count. "repeats" is how many pairs still meet again (0 is possible at these sizes).
+// over the season (that one draw) and the count. "repeats" is how many pairs still meet again (0 is
+// possible at these sizes), "shuffleOnly" what the seed's shuffle alone would have left.
 void BM_AvoidRepeats(benchmark::State& state)
 {
     benchApp();
@@ -50,6 +53,7 @@ void BM_AvoidRepeats(benchmark::State& state)
     StoredDraw previous;
     previous.groups = BuildGroups(names);
     previous.count = n;
+    const QList<StoredDraw> season{previous};
     QuietHost host;
     Roster roster;
     qint64 repeats = 0;
@@ -58,13 +62,12 @@ void BM_AvoidRepeats(benchmark::State& state)
         state.PauseTiming();
         roster.lstPlay().setNames(names);
         state.ResumeTiming();
-        repeats += ReorderAvoidingRepeats(host, roster, previous);
+        const DrawOrigin origin = ReorderOverSeason(host, roster, season);
         state.PauseTiming();
-        // What the seed's shuffle alone would have left, for comparison.
-        before += CountRepeats(previous.groups, [&] {
-            Shuffle(host, roster);
-            return roster.lstPlay().names();
-        }());
+        repeats += MeasureSeason({previous.groups}, origin.gave).againSinceLast;
+        roster.lstPlay().setNames(names);
+        Shuffle(host, roster);
+        before += MeasureSeason({previous.groups}, roster.lstPlay().names()).againSinceLast;
         state.ResumeTiming();
     }
     state.counters["repeats"] = double(repeats) / double(state.iterations());
@@ -73,19 +76,19 @@ void BM_AvoidRepeats(benchmark::State& state)
 }
 BENCHMARK(BM_AvoidRepeats)->Arg(200)->Arg(32767)->Unit(benchmark::kMillisecond);
 
-// Twelve people from three groups of four: every new group must hold two of one old group, so the
-// search never reaches 0 and spends its whole budget. "repeats" is the least possible, 3.
-void BM_AvoidRepeatsWholeBudget(benchmark::State& state)
+// n people from old groups of four, so that some pairs must meet again: every grouping is weighed
+// and the search stops at the least. "repeats" is that least (3 for twelve, 4 for eight).
+void BM_AvoidRepeatsUnavoidable(benchmark::State& state)
 {
-    const QStringList names = benchNames(12);
-    const GroupTable previous = BuildGroups(names);
+    const QStringList names = benchNames(int(state.range(0)));
+    const QList<GroupTable> season{BuildGroups(names)};
     qint64 repeats = 0;
     quint64 seed = 1;
     for (auto _ : state)
-        repeats += CountRepeats(previous, AvoidRepeats(previous, names, seed++));
+        repeats += ArrangeSeason(season, names, seed++).againSinceLast;
     state.counters["repeats"] = double(repeats) / double(state.iterations());
 }
-BENCHMARK(BM_AvoidRepeatsWholeBudget)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AvoidRepeatsUnavoidable)->Arg(8)->Arg(12)->Unit(benchmark::kMicrosecond);
 
 // A history of 1,000 draws of 32,767 participants, made once for the benchmarks that read it.
 struct FullHistory
@@ -103,6 +106,9 @@ struct FullHistory
             const qint64 id = history.record(BuildGroups(names), int(names.size()));
             if (i == 0)
                 oldest = id;
+            // The newest twenty went out, so that the index of who took part holds two seasons.
+            if (i >= DrawHistory::Keep - 20)
+                history.markWentOut(id, WentOut::Printed);
         }
     }
 };
@@ -151,8 +157,8 @@ void BM_BringBack(benchmark::State& state)
 }
 BENCHMARK(BM_BringBack)->Unit(benchmark::kMillisecond);
 
-// The reordering's look for the newest draw that today's people shared, when none of the 1,000 did:
-// every kept draw is read.
+// The reordering's look for the season's draws when none of the 1,000 held any of today's people:
+// the index of who took part where answers without reading the kept draws.
 void BM_NewestSharingNone(benchmark::State& state)
 {
     benchApp();
@@ -162,7 +168,7 @@ void BM_NewestSharingNone(benchmark::State& state)
         name.prepend(u'新');
     DrawHistory history(full.path);
     for (auto _ : state) {
-        if (history.newestSharing(today))
+        if (!history.season(today, SeasonWeights::Length).isEmpty())
             state.SkipWithError("a draw shared a name");
     }
 }

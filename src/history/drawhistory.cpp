@@ -3,6 +3,7 @@
 #include "drawhistory.h"
 
 #include "drawcodec.h"
+#include "groupbuilder.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,7 +15,9 @@
 #include <QStandardPaths>
 #include <QVariant>
 
+#include <algorithm>
 #include <atomic>
+#include <set>
 
 namespace {
 
@@ -27,6 +30,27 @@ const QByteArray SqliteHeader("SQLite format 3\0", 16);
 const QString ExitTable =
     QStringLiteral("CREATE TABLE IF NOT EXISTS exit_participants(place INTEGER PRIMARY KEY, taken INTEGER NOT NULL, "
                    "name TEXT NOT NULL)");
+
+// Who took part in which draw, so that the draws of today's people are found without reading any.
+const char* const PeopleTables[] = {
+    "CREATE TABLE IF NOT EXISTS people(id INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE)",
+    ("CREATE TABLE IF NOT EXISTS draw_people(person INTEGER NOT NULL, draw INTEGER NOT NULL, "
+     "PRIMARY KEY(person, draw)) WITHOUT ROWID"),
+    "CREATE INDEX IF NOT EXISTS draw_people_by_draw ON draw_people(draw)",
+};
+
+QVariant seedValue(const std::optional<quint64>& seed)
+{
+    // SQLite keeps 64-bit signed integers; the bits are what matter.
+    return seed ? QVariant(qint64(*seed)) : QVariant(QMetaType(QMetaType::LongLong));
+}
+
+std::optional<quint64> seedOf(const QVariant& value)
+{
+    if (value.isNull())
+        return std::nullopt;
+    return quint64(value.toLongLong());
+}
 
 QString connectionName()
 {
@@ -75,11 +99,22 @@ StoredDraw drawFrom(const QSqlQuery& q, const QString& path)
     draw.id = q.value(0).toLongLong();
     draw.taken = QDateTime::fromMSecsSinceEpoch(q.value(1).toLongLong());
     draw.count = q.value(2).toInt();
-    draw.printed = q.value(3).toBool();
+    draw.wentOut = WentOutWays(q.value(3).toInt());
     std::optional<GroupTable> groups = DecodeGroups(q.value(4).toByteArray());
     if (!groups)
         throw damaged(path);
     draw.groups = std::move(*groups);
+    const QByteArray from = q.value(5).toByteArray();
+    if (!from.isEmpty()) {
+        const bool whole = VisitPlaces(from, [&](QStringView name) {
+            draw.drawnFrom.append(name.toString());
+            return true;
+        });
+        if (!whole)
+            throw damaged(path);
+    }
+    draw.shuffleSeed = seedOf(q.value(6));
+    draw.reorderSeed = seedOf(q.value(7));
     // Nobody takes part under an empty name, so the count is the number of filled places.
     if (draw.count != int(draw.participants().size()))
         throw damaged(path);
@@ -153,6 +188,8 @@ void DrawHistory::close()
         return;
     m_open = false;
     m_stale = false;
+    m_legacy = false;
+    m_peopleRead = false;
     {
         QSqlDatabase db = QSqlDatabase::database(m_connection, false);
         db.close();
@@ -217,10 +254,13 @@ void DrawHistory::open()
     // A read-only file keeps its journal mode and can still be read.
     q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
     q.finish();
-    if (version < SchemaVersion)
+    if (version == 0)
         createSchema();
+    else if (version == 1 && QFileInfo(m_path).isWritable())
+        migrateFrom1();
     else
         addExitTable();
+    m_legacy = version == 1 && !QFileInfo(m_path).isWritable();
 }
 
 bool DrawHistory::hasExitTable()
@@ -241,6 +281,14 @@ void DrawHistory::addExitTable()
     q.exec(ExitTable);
 }
 
+template <std::size_t N> void DrawHistory::runStatements(QSqlQuery& q, const char* const (&statements)[N])
+{
+    for (const char* statement : statements) {
+        if (!q.exec(QString::fromLatin1(statement)))
+            fail(q.lastError());
+    }
+}
+
 void DrawHistory::createSchema()
 {
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
@@ -250,22 +298,118 @@ void DrawHistory::createSchema()
     QSqlQuery q(db);
     // The groups sit in a table of their own, so that listing the draws reads none of them.
     const char* const statements[] = {
+        // printed holds the WentOut bits; its name is from the first version, when 1 meant printed.
         ("CREATE TABLE IF NOT EXISTS draws(id INTEGER PRIMARY KEY, taken INTEGER NOT NULL, "
-         "participants INTEGER NOT NULL, printed INTEGER NOT NULL DEFAULT 0, first_group BLOB NOT NULL)"),
-        "CREATE TABLE IF NOT EXISTS draw_groups(draw INTEGER PRIMARY KEY, groups BLOB NOT NULL)",
-        "PRAGMA user_version = 1",
+         "participants INTEGER NOT NULL, printed INTEGER NOT NULL DEFAULT 0, first_group BLOB NOT NULL, "
+         "shuffle_seed INTEGER, reorder_seed INTEGER)"),
+        "CREATE TABLE IF NOT EXISTS draw_groups(draw INTEGER PRIMARY KEY, groups BLOB NOT NULL, drawn_from BLOB)",
+        "PRAGMA user_version = 2",
     };
-    for (const char* statement : statements) {
-        if (!q.exec(QString::fromLatin1(statement)))
-            fail(q.lastError());
-    }
+    runStatements(q, statements);
+    runStatements(q, PeopleTables);
     if (!q.exec(ExitTable))
         fail(q.lastError());
     if (!work.commit())
         fail(db.lastError());
 }
 
-qint64 DrawHistory::record(const GroupTable& groups, int count)
+void DrawHistory::migrateFrom1()
+{
+    // One transaction: a file is either of the first version or wholly of the second.
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    Transaction work(db);
+    if (!work.started())
+        fail(db.lastError());
+    QSqlQuery q(db);
+    const char* const statements[] = {
+        "ALTER TABLE draws ADD COLUMN shuffle_seed INTEGER",
+        "ALTER TABLE draws ADD COLUMN reorder_seed INTEGER",
+        "ALTER TABLE draw_groups ADD COLUMN drawn_from BLOB",
+    };
+    runStatements(q, statements);
+    runStatements(q, PeopleTables);
+    if (!q.exec(ExitTable))
+        fail(q.lastError());
+    std::vector<std::pair<qint64, QStringList>> kept;
+    {
+        QSqlQuery read(db);
+        read.setForwardOnly(true);
+        if (!read.exec(QStringLiteral(
+                "SELECT g.draw, g.groups FROM draw_groups g JOIN draws d ON d.id = g.draw WHERE d.printed <> 0")))
+            fail(read.lastError());
+        while (read.next()) {
+            QStringList names;
+            const bool whole = VisitPlaces(read.value(1).toByteArray(), [&](QStringView name) {
+                names.append(name.toString());
+                return true;
+            });
+            if (!whole)
+                throw damaged(m_path);
+            kept.emplace_back(read.value(0).toLongLong(), std::move(names));
+        }
+        if (read.lastError().isValid())
+            fail(read.lastError());
+    }
+    for (const auto& [draw, names] : kept)
+        indexPeople(draw, names);
+    if (!q.exec(QStringLiteral("PRAGMA user_version = 2")))
+        fail(q.lastError());
+    if (!work.commit())
+        fail(db.lastError());
+}
+
+void DrawHistory::indexPeople(qint64 draw, const QStringList& names)
+{
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    // The ids of everyone indexed are read once a connection, so that a draw of people met before
+    // costs one insert a person. Every failure leaves the connection stale, and closing it forgets
+    // the ids together with the rows rolled back.
+    if (!m_peopleRead) {
+        m_people.clear();
+        if (!q.exec(QStringLiteral("SELECT id, name FROM people")))
+            fail(q.lastError());
+        while (q.next())
+            m_people.insert(q.value(1).toString(), q.value(0).toLongLong());
+        if (q.lastError().isValid())
+            fail(q.lastError());
+        q.finish();
+        m_peopleRead = true;
+    }
+    QSqlQuery add(db);
+    QSqlQuery link(db);
+    add.prepare(QStringLiteral("INSERT INTO people(name) VALUES(?)"));
+    link.prepare(QStringLiteral("INSERT OR IGNORE INTO draw_people(person, draw) SELECT value, ? FROM json_each(?)"));
+    std::vector<qint64> persons;
+    persons.reserve(std::size_t(names.size()));
+    for (const QString& name : names) {
+        auto known = m_people.constFind(name);
+        if (known == m_people.cend()) {
+            add.bindValue(0, name);
+            if (!add.exec())
+                fail(add.lastError());
+            known = m_people.insert(name, add.lastInsertId().toLongLong());
+        }
+        persons.push_back(*known);
+    }
+    // In the index's order, so that the inserts walk its pages once from first to last; all in one
+    // statement, as a list of ids, since a statement per person costs more than the insert itself.
+    std::sort(persons.begin(), persons.end());
+    QByteArray list = "[";
+    for (const qint64 person : persons) {
+        if (list.size() > 1)
+            list += ',';
+        list += QByteArray::number(person);
+    }
+    list += ']';
+    link.bindValue(0, draw);
+    link.bindValue(1, QString::fromLatin1(list));
+    if (!link.exec())
+        fail(link.lastError());
+}
+
+qint64 DrawHistory::record(const GroupTable& groups, int count, const StoredDraw& origin)
 {
     open();
     const QByteArray blob = EncodeGroups(groups);
@@ -283,20 +427,26 @@ qint64 DrawHistory::record(const GroupTable& groups, int count)
     q.finish();
 
     const QByteArray first = EncodeGroups(groups.mid(0, 1));
-    q.prepare(QStringLiteral("INSERT INTO draws(taken, participants, printed, first_group) VALUES(?, ?, 0, ?)"));
+    q.prepare(QStringLiteral("INSERT INTO draws(taken, participants, printed, first_group, shuffle_seed, reorder_seed) "
+                             "VALUES(?, ?, 0, ?, ?, ?)"));
     q.addBindValue(m_clock().toMSecsSinceEpoch());
     q.addBindValue(count);
     q.addBindValue(first);
+    q.addBindValue(seedValue(origin.shuffleSeed));
+    q.addBindValue(seedValue(origin.reorderSeed));
     if (!q.exec())
         fail(q.lastError());
     const qint64 id = q.lastInsertId().toLongLong();
-    q.prepare(QStringLiteral("INSERT INTO draw_groups(draw, groups) VALUES(?, ?)"));
+    q.prepare(QStringLiteral("INSERT INTO draw_groups(draw, groups, drawn_from) VALUES(?, ?, ?)"));
     q.addBindValue(id);
     q.addBindValue(blob);
+    q.addBindValue(origin.drawnFrom.isEmpty() ? QVariant(QMetaType(QMetaType::QByteArray))
+                                              : QVariant(EncodeGroups(BuildGroups(origin.drawnFrom))));
     if (!q.exec())
         fail(q.lastError());
     const QString beyond = QStringLiteral("(SELECT id FROM draws ORDER BY id DESC LIMIT -1 OFFSET %1)").arg(Keep);
-    if (!q.exec(QStringLiteral("DELETE FROM draw_groups WHERE draw IN ") + beyond) ||
+    if (!q.exec(QStringLiteral("DELETE FROM draw_people WHERE draw IN ") + beyond) ||
+        !q.exec(QStringLiteral("DELETE FROM draw_groups WHERE draw IN ") + beyond) ||
         !q.exec(QStringLiteral("DELETE FROM draws WHERE id IN ") + beyond))
         fail(q.lastError());
     if (!work.commit())
@@ -304,14 +454,46 @@ qint64 DrawHistory::record(const GroupTable& groups, int count)
     return id;
 }
 
-void DrawHistory::markPrinted(qint64 id)
+void DrawHistory::markWentOut(qint64 id, WentOut how)
 {
     open();
-    QSqlQuery q(QSqlDatabase::database(m_connection, false));
-    q.prepare(QStringLiteral("UPDATE draws SET printed = 1 WHERE id = ?"));
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    Transaction work(db);
+    if (!work.started())
+        fail(db.lastError());
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    q.prepare(
+        QStringLiteral("SELECT d.printed, g.groups FROM draws d JOIN draw_groups g ON g.draw = d.id WHERE d.id = ?"));
     q.addBindValue(id);
     if (!q.exec())
         fail(q.lastError());
+    if (!q.next()) {
+        if (q.lastError().isValid())
+            fail(q.lastError());
+        return;
+    }
+    // The index holds only the draws that went out: those are the ones a season is made of, and a
+    // draw is indexed once, when it first goes out, not every time one is viewed.
+    if (q.value(0).toInt() == 0 && !m_legacy) {
+        QStringList names;
+        const bool whole = VisitPlaces(q.value(1).toByteArray(), [&](QStringView name) {
+            names.append(name.toString());
+            return true;
+        });
+        if (!whole)
+            throw damaged(m_path);
+        q.finish();
+        indexPeople(id, names);
+    }
+    q.finish();
+    q.prepare(QStringLiteral("UPDATE draws SET printed = printed | ? WHERE id = ?"));
+    q.addBindValue(int(how));
+    q.addBindValue(id);
+    if (!q.exec())
+        fail(q.lastError());
+    if (!work.commit())
+        fail(db.lastError());
 }
 
 QList<DrawSummary> DrawHistory::summaries()
@@ -327,7 +509,7 @@ QList<DrawSummary> DrawHistory::summaries()
         summary.id = q.value(0).toLongLong();
         summary.taken = QDateTime::fromMSecsSinceEpoch(q.value(1).toLongLong());
         summary.count = q.value(2).toInt();
-        summary.printed = q.value(3).toBool();
+        summary.wentOut = WentOutWays(q.value(3).toInt());
         const bool whole = VisitPlaces(q.value(4).toByteArray(), [&](QStringView name) {
             summary.firstGroup.append(name.toString());
             return true;
@@ -346,7 +528,10 @@ std::optional<StoredDraw> DrawHistory::loadWhere(const QString& condition, qint6
     open();
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT d.id, d.taken, d.participants, d.printed, g.groups FROM draws d "
+    const QString origin =
+        m_legacy ? QStringLiteral("NULL, NULL, NULL") : QStringLiteral("g.drawn_from, d.shuffle_seed, d.reorder_seed");
+    q.prepare(QStringLiteral("SELECT d.id, d.taken, d.participants, d.printed, g.groups, ") + origin +
+              QStringLiteral(" FROM draws d "
                              "JOIN draw_groups g ON g.draw = d.id ") +
               condition + QStringLiteral(" ORDER BY d.id DESC LIMIT 1"));
     if (!condition.isEmpty())
@@ -371,36 +556,120 @@ std::optional<StoredDraw> DrawHistory::newest()
     return loadWhere({}, 0);
 }
 
-std::optional<StoredDraw> DrawHistory::newestSharing(const QStringList& names)
+QList<qint64> DrawHistory::drawsSharing(const QStringList& names, int limit)
 {
     open();
-    QSet<QStringView> today;
-    today.reserve(names.size());
-    for (const QString& name : names)
-        today.insert(name);
-    std::optional<qint64> found;
-    {
-        QSqlQuery q(QSqlDatabase::database(m_connection, false));
-        q.setForwardOnly(true);
-        if (!q.exec(QStringLiteral("SELECT draw, groups FROM draw_groups ORDER BY draw DESC")))
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    if (m_legacy)
+        return scanSharing(names, limit);
+    // Today's people as index entries: looked up one by one when they are few beside everyone
+    // indexed, else read all at once.
+    std::vector<qint64> persons;
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("SELECT count(*) FROM people")) || !q.next())
+        fail(q.lastError());
+    const qint64 indexed = q.value(0).toLongLong();
+    q.finish();
+    if (qint64(names.size()) * 8 < indexed) {
+        q.prepare(QStringLiteral("SELECT id FROM people WHERE name = ?"));
+        for (const QString& name : names) {
+            q.bindValue(0, name);
+            if (!q.exec())
+                fail(q.lastError());
+            if (q.next())
+                persons.push_back(q.value(0).toLongLong());
+            q.finish();
+        }
+    } else {
+        QSet<QStringView> today;
+        today.reserve(names.size());
+        for (const QString& name : names)
+            today.insert(name);
+        if (!q.exec(QStringLiteral("SELECT id, name FROM people")))
             fail(q.lastError());
-        while (!found && q.next()) {
-            bool shares = false;
-            const bool whole = VisitPlaces(q.value(1).toByteArray(), [&](QStringView name) {
-                shares = today.contains(name);
-                return !shares;
-            });
-            if (!whole)
-                throw damaged(m_path);
-            if (shares)
-                found = q.value(0).toLongLong();
+        while (q.next()) {
+            if (today.contains(q.value(1).toString()))
+                persons.push_back(q.value(0).toLongLong());
         }
         if (q.lastError().isValid())
             fail(q.lastError());
     }
-    if (!found)
-        return std::nullopt;
-    return load(*found);
+
+    // Each person's newest draws, newer than the limit-th newest found so far.
+    std::set<qint64, std::greater<>> found;
+    q.prepare(QStringLiteral("SELECT draw FROM draw_people WHERE person = ? AND draw > ? ORDER BY draw DESC LIMIT ?"));
+    for (const qint64 person : persons) {
+        const qint64 floor = qsizetype(found.size()) >= limit ? *std::prev(found.end()) : 0;
+        q.bindValue(0, person);
+        q.bindValue(1, floor);
+        q.bindValue(2, limit);
+        if (!q.exec())
+            fail(q.lastError());
+        while (q.next()) {
+            found.insert(q.value(0).toLongLong());
+            if (qsizetype(found.size()) > limit)
+                found.erase(std::prev(found.end()));
+        }
+        if (q.lastError().isValid())
+            fail(q.lastError());
+        q.finish();
+    }
+    return QList<qint64>(found.begin(), found.end());
+}
+
+QList<qint64> DrawHistory::scanSharing(const QStringList& names, int limit)
+{
+    QSet<QStringView> today;
+    today.reserve(names.size());
+    for (const QString& name : names)
+        today.insert(name);
+    QList<qint64> found;
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral(
+            "SELECT g.draw, g.groups FROM draw_groups g JOIN draws d ON d.id = g.draw WHERE d.printed <> 0 "
+            "ORDER BY g.draw DESC")))
+        fail(q.lastError());
+    while (found.size() < limit && q.next()) {
+        bool shares = false;
+        const bool whole = VisitPlaces(q.value(1).toByteArray(), [&](QStringView name) {
+            shares = today.contains(name);
+            return !shares;
+        });
+        if (!whole)
+            throw damaged(m_path);
+        if (shares)
+            found.append(q.value(0).toLongLong());
+    }
+    if (q.lastError().isValid())
+        fail(q.lastError());
+    return found;
+}
+
+QList<StoredDraw> DrawHistory::season(const QStringList& names, int limit)
+{
+    QList<StoredDraw> draws;
+    if (limit <= 0)
+        return draws;
+    for (const qint64 id : drawsSharing(names, limit)) {
+        if (std::optional<StoredDraw> draw = load(id))
+            draws.append(std::move(*draw));
+    }
+    if (!draws.isEmpty())
+        return draws;
+    // None went out: the newest draw stands in, when one of today's people was in it.
+    std::optional<StoredDraw> last = newest();
+    if (!last)
+        return draws;
+    QSet<QStringView> today;
+    today.reserve(names.size());
+    for (const QString& name : names)
+        today.insert(name);
+    const QStringList taking = last->participants();
+    if (std::any_of(taking.begin(), taking.end(), [&](const QString& name) { return today.contains(name); }))
+        draws.append(std::move(*last));
+    return draws;
 }
 
 void DrawHistory::remove(qint64 id)
@@ -412,7 +681,8 @@ void DrawHistory::remove(qint64 id)
         fail(db.lastError());
     QSqlQuery q(db);
     for (const QString& statement :
-         {QStringLiteral("DELETE FROM draw_groups WHERE draw = ?"), QStringLiteral("DELETE FROM draws WHERE id = ?")}) {
+         {QStringLiteral("DELETE FROM draw_people WHERE draw = ?"),
+          QStringLiteral("DELETE FROM draw_groups WHERE draw = ?"), QStringLiteral("DELETE FROM draws WHERE id = ?")}) {
         q.prepare(statement);
         q.addBindValue(id);
         if (!q.exec())

@@ -4,11 +4,14 @@
 
 #include "grouptable.h"
 #include "host.h"
+#include "wentout.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 
@@ -35,7 +38,7 @@ struct DrawSummary
     qint64 id = 0;
     QDateTime taken;
     int count = 0;
-    bool printed = false;
+    WentOutWays wentOut;
     QStringList firstGroup; // the names in group 1, blank places left out
 };
 
@@ -45,8 +48,14 @@ struct StoredDraw
     qint64 id = 0;
     QDateTime taken;
     int count = 0;
-    bool printed = false;
+    WentOutWays wentOut;
     GroupTable groups;
+    // Where the draw came from, when it came straight from a shuffle: the participant list as it stood
+    // before, the shuffle's seed and the reordering's (none when there was none). With these the draw
+    // can be made again.
+    QStringList drawnFrom;
+    std::optional<quint64> shuffleSeed;
+    std::optional<quint64> reorderSeed;
 
     // The participants in the draw's order, blank places left out.
     QStringList participants() const;
@@ -66,7 +75,8 @@ class DrawHistory
 public:
     using Clock = std::function<QDateTime()>;
     static constexpr int Keep = 1000;
-    static constexpr int SchemaVersion = 1;
+    // 2: seeds and the list drawn from, kept with each draw; the index of who took part in which draw.
+    static constexpr int SchemaVersion = 2;
 
     // $XDG_DATA_HOME/tavlo/history.sqlite.
     static QString defaultPath();
@@ -81,14 +91,18 @@ public:
     void setClock(Clock clock) { m_clock = std::move(clock); }
 
     // Keeps the draw unless the newest kept one shows the same groups; returns the id it is kept under.
-    qint64 record(const GroupTable& groups, int count);
-    void markPrinted(qint64 id);
+    // origin's groups and count are ignored; its seeds and list are kept with the draw.
+    qint64 record(const GroupTable& groups, int count, const StoredDraw& origin = {});
+    // Adds a way the draw went out.
+    void markWentOut(qint64 id, WentOut how);
     // Every kept draw, newest first.
     QList<DrawSummary> summaries();
     std::optional<StoredDraw> load(qint64 id);
     std::optional<StoredDraw> newest();
-    // The newest draw in which at least one of the names took part.
-    std::optional<StoredDraw> newestSharing(const QStringList& names);
+    // The newest draws, at most limit, newest first, that went out and in which at least one of the
+    // names took part; when there is none, the newest draw if one of the names took part in it. Found
+    // through the index of who took part in which draw that went out, never by reading the kept draws.
+    QList<StoredDraw> season(const QStringList& names, int limit);
     void remove(qint64 id);
     // Keeps names as the list at exit in place of the one kept before; an empty list keeps none, so
     // that the newest draw is what comes back next.
@@ -103,14 +117,25 @@ private:
     void open();
     void close();
     void createSchema();
+    void migrateFrom1();
+    void indexPeople(qint64 draw, const QStringList& names);
+    // The newest draws that went out (at most limit) in which any of the names took part.
+    QList<qint64> drawsSharing(const QStringList& names, int limit);
+    // The same by reading every draw that went out, for a file without the index.
+    QList<qint64> scanSharing(const QStringList& names, int limit);
     bool hasExitTable();
     void addExitTable();
     [[noreturn]] void fail(const class QSqlError& error);
+    // Runs each statement in turn; the first that fails is raised.
+    template <std::size_t N> void runStatements(class QSqlQuery& q, const char* const (&statements)[N]);
     std::optional<StoredDraw> loadWhere(const QString& condition, qint64 id);
 
     QString m_path;
     Clock m_clock;
     QString m_connection;
     bool m_open = false;
-    bool m_stale = false; // a failure left the connection in doubt
+    bool m_stale = false;            // a failure left the connection in doubt
+    bool m_legacy = false;           // a read-only file of the first version: read as it is, searched by a scan
+    QHash<QString, qint64> m_people; // the index's ids of people, once read
+    bool m_peopleRead = false;
 };

@@ -61,15 +61,15 @@ bool HistoryAccess::report(const HistoryError& error)
     return true;
 }
 
-std::optional<qint64> HistoryAccess::record(const GroupTable& groups, int count)
+std::optional<qint64> HistoryAccess::record(const GroupTable& groups, int count, const StoredDraw& origin)
 {
-    return guarded([&] { return m_store.record(groups, count); });
+    return guarded([&] { return m_store.record(groups, count, origin); });
 }
 
-bool HistoryAccess::markPrinted(qint64 id)
+bool HistoryAccess::markWentOut(qint64 id, WentOut how)
 {
     return guarded([&] {
-               m_store.markPrinted(id);
+               m_store.markWentOut(id, how);
                return true;
            })
         .has_value();
@@ -90,9 +90,9 @@ std::optional<StoredDraw> HistoryAccess::newest()
     return guarded([&] { return m_store.newest(); }).value_or(std::nullopt);
 }
 
-std::optional<StoredDraw> HistoryAccess::newestSharing(const QStringList& names)
+QList<StoredDraw> HistoryAccess::season(const QStringList& names, int limit)
 {
-    return guarded([&] { return m_store.newestSharing(names); }).value_or(std::nullopt);
+    return guarded([&] { return m_store.season(names, limit); }).value_or(QList<StoredDraw>());
 }
 
 bool HistoryAccess::keepExitList(const QStringList& names)

@@ -21,12 +21,13 @@ public:
     // True when the latest operation could not be served.
     bool lastFailed() const { return m_lastFailed; }
 
-    std::optional<qint64> record(const GroupTable& groups, int count);
-    bool markPrinted(qint64 id);
+    std::optional<qint64> record(const GroupTable& groups, int count, const StoredDraw& origin = {});
+    bool markWentOut(qint64 id, WentOut how);
     std::optional<QList<DrawSummary>> summaries();
     std::optional<StoredDraw> load(qint64 id);
     std::optional<StoredDraw> newest();
-    std::optional<StoredDraw> newestSharing(const QStringList& names);
+    // Empty also when the history could not serve it.
+    QList<StoredDraw> season(const QStringList& names, int limit);
     bool remove(qint64 id);
     bool keepExitList(const QStringList& names);
     std::optional<ExitList> exitList();

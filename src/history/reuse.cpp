@@ -5,9 +5,7 @@
 #include "drawhistory.h"
 #include "host.h"
 #include "namecleaner.h"
-#include "repeats.h"
 #include "roster.h"
-#include "shuffle.h"
 
 #include <QSet>
 
@@ -80,24 +78,4 @@ bool BringBackNewer(Host& host, Roster& roster, const std::optional<ExitList>& a
     if (draw)
         return BringBackParticipants(host, roster, *draw);
     return false;
-}
-
-qint64 ReorderAvoidingRepeats(Host& host, Roster& roster, const std::optional<StoredDraw>& previous)
-{
-    qint64 repeats = 0;
-    {
-        const WaitCursor wait(host);
-        Shuffle(host, roster);
-        if (previous) {
-            const QStringList shuffled = roster.lstPlay().names();
-            // The search's own generator starts from the host's random source, just reseeded by the shuffle.
-            const auto high = quint64(host.NextRandom() * float(1 << 24));
-            const auto low = quint64(host.NextRandom() * float(1 << 24));
-            const QStringList order = AvoidRepeats(previous->groups, shuffled, high << 24 | low);
-            roster.lstPlay().setNames(order);
-            repeats = CountRepeats(previous->groups, order);
-        }
-    }
-    host.MessageBox(QStringLiteral("前回と同じ組の組合せ：%1 組").arg(repeats), MsgIcon::Information, MsgButtons::Ok);
-    return repeats;
 }

@@ -22,9 +22,5 @@ bool BringBackParticipants(Host& host, Roster& roster, const StoredDraw& draw);
 bool BringBackNewer(Host& host, Roster& roster, const std::optional<ExitList>& atExit,
                     const std::optional<StoredDraw>& draw);
 
-// Shuffles the participants, then reorders them so that as few pairs as possible share a group
-// again as in previous, and tells how many still do. Without a previous draw the shuffle stands.
-qint64 ReorderAvoidingRepeats(Host& host, Roster& roster, const std::optional<StoredDraw>& previous);
-
 // The time of a kept draw as the windows show it, e.g. "2026-12-20 14:03".
 QString DrawTimeText(const QDateTime& taken);

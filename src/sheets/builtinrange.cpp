@@ -39,6 +39,10 @@ BuiltinRange::BuiltinRange(Sheet& sheet, const CellRect& block) : m_sheet(sheet)
 
 QString BuiltinRange::Value() const
 {
+    // A cell merged into another shows nothing of its own, whatever it still holds.
+    const std::optional<CellRect> area = m_sheet.mergedArea(m_block.top, m_block.left);
+    if (area && (area->top != m_block.top || area->left != m_block.left))
+        return {};
     return m_sheet.text(m_block.top, m_block.left);
 }
 

@@ -35,9 +35,12 @@ void DialogPreview::Show(const Sheet& sheet, const QString& documentName)
     window.show();
     if (m_shown)
         m_shown(window);
-    window.exec();
+    m_printed = false;
+    // Printing closes the window as accepted; the close box and Escape reject it.
+    const bool accepted = window.exec() == QDialog::Accepted;
     if (waiting)
         QGuiApplication::restoreOverrideCursor();
     if (!window.printError().isEmpty())
         throw OutputError(window.printError());
+    m_printed = accepted;
 }

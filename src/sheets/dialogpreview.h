@@ -22,6 +22,8 @@ public:
 
     // The file that printing to a file proposes; empty for the print dialog's own choice.
     void setOutputFileName(const QString& fileName) { m_outputFileName = fileName; }
+    // True when the latest Show printed (or wrote its file); a preview closed without printing is false.
+    bool printed() const { return m_printed; }
     // Called with the window once it is shown, before it waits for the user.
     void setShownHandler(std::function<void(PreviewWindow&)> handler) { m_shown = std::move(handler); }
 
@@ -29,4 +31,5 @@ private:
     QWidget* m_parent;
     QString m_outputFileName;
     std::function<void(PreviewWindow&)> m_shown;
+    bool m_printed = false;
 };

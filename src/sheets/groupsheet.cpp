@@ -5,6 +5,10 @@
 #include "sheeterror.h"
 #include "sheetworksheet.h"
 
+#include <QRegularExpression>
+
+#include <algorithm>
+
 namespace {
 constexpr int firstGroupRow = 5;
 constexpr int lastTemplateRow = 15;
@@ -28,21 +32,47 @@ void growFrame(SheetWorksheet& sheet, int count)
         sheet.Range(QStringLiteral("A%1").arg(r + firstGroupRow - 1))->SetValue(QString::number(r));
 }
 
+// The names go into the template's frame of numbered group rows. A frame emptied of every number
+// would print bare names; one missing a number here and there is the user's own layout.
+void checkNotEmpty(SheetWorksheet& sheet, int count)
+{
+    const int rows = std::min(count, templateGroups);
+    for (int r = 1; r <= rows; ++r) {
+        const QString cell = QStringLiteral("A%1").arg(r + firstGroupRow - 1);
+        // A number alone or with words around it: "1", "1組", "第１組".
+        const QString text = sheet.Range(cell)->Value().normalized(QString::NormalizationForm_KC);
+        if (QRegularExpression(QStringLiteral("(^|\\D)%1(\\D|$)").arg(r)).match(text).hasMatch())
+            return;
+    }
+    if (rows > 0)
+        throw SheetError(QStringLiteral("組の表が空です（A%1〜A%2 に組番号がありません）。"
+                                        "%1〜%3 行目に組 1〜%4 の枠があるテンプレートを使ってください。")
+                             .arg(firstGroupRow)
+                             .arg(rows + firstGroupRow - 1)
+                             .arg(lastTemplateRow)
+                             .arg(templateGroups));
+}
+
 } // namespace
 
-void FillGroupSheet(SheetWorksheet& sheet, const GroupTable& groups)
+WrittenCells FillGroupSheet(SheetWorksheet& sheet, const GroupTable& groups)
 {
-    sheet.Range(QStringLiteral("B5:I11"))->ClearContents();
     const int count = int(groups.size());
+    checkNotEmpty(sheet, count);
+    sheet.Range(QStringLiteral("B5:I11"))->ClearContents();
     if (count > templateGroups)
         growFrame(sheet, count);
+    WrittenCells written;
     for (int r = 1; r <= count; ++r) {
         const QStringList& places = groups.at(r - 1).places;
         for (int s = 1; s <= places.size(); ++s) {
-            const QString address = QChar(u'A' + 2 * s) + QString::number(r + firstGroupRow - 1);
+            const int row = r + firstGroupRow - 1;
+            const QString address = QChar(u'A' + 2 * s) + QString::number(row);
             sheet.Range(address)->SetValue(places.at(s - 1));
+            written.add(row, 1 + 2 * s, places.at(s - 1));
         }
     }
     if (count + firstGroupRow <= lastTemplateRow)
         sheet.DeleteRows(QStringLiteral("%1:%2").arg(count + firstGroupRow).arg(lastTemplateRow));
+    return written;
 }

@@ -23,7 +23,7 @@ void formatCells(SheetWorksheet& sheet, const QString& address)
 
 // The same cells for the built-in engine, written into its sheet directly: each distinct format is
 // edited and interned once, and the cells take it by index.
-void fillBuiltin(Sheet& sheet, const GroupTable& groups, int firstRow, int blocks)
+void fillBuiltin(Sheet& sheet, const GroupTable& groups, int firstRow, int blocks, WrittenCells& written)
 {
     enum Part
     {
@@ -64,10 +64,15 @@ void fillBuiltin(Sheet& sheet, const GroupTable& groups, int firstRow, int block
             if (places.at(s - 1).isEmpty())
                 continue;
             const int top = firstRow + 2 * k;
-            sheet.setText(top, 1, QString::number(k + 1));
+            const QString number = QString::number(k + 1);
+            const QString assignment =
+                QString::number(g) + QStringLiteral("組 - ") + QChar(u'A' + s - 1) + QStringLiteral("番");
+            sheet.setText(top, 1, number);
             sheet.setText(top, 2, places.at(s - 1));
-            sheet.setText(top, 8,
-                          QString::number(g) + QStringLiteral("組 - ") + QChar(u'A' + s - 1) + QStringLiteral("番"));
+            sheet.setText(top, 8, assignment);
+            written.add(top, 1, number);
+            written.add(top, 2, places.at(s - 1));
+            written.add(top, 8, assignment);
             ++k;
         }
     }
@@ -91,14 +96,15 @@ void fillBuiltin(Sheet& sheet, const GroupTable& groups, int firstRow, int block
 
 } // namespace
 
-void FillLotterySheet(SheetWorksheet& sheet, const GroupTable& groups, int firstRow)
+WrittenCells FillLotterySheet(SheetWorksheet& sheet, const GroupTable& groups, int firstRow)
 {
+    WrittenCells written;
     if (auto* builtin = dynamic_cast<BuiltinWorksheet*>(&sheet)) {
         int blocks = 0;
         for (const GroupRow& group : groups)
             blocks += int(group.places.size());
-        fillBuiltin(builtin->sheet(), groups, firstRow, blocks);
-        return;
+        fillBuiltin(builtin->sheet(), groups, firstRow, blocks, written);
+        return written;
     }
     int k = 0;
     for (int g = 1; g <= groups.size(); ++g) {
@@ -107,16 +113,22 @@ void FillLotterySheet(SheetWorksheet& sheet, const GroupTable& groups, int first
             const QString& name = places.at(s - 1);
             if (name.isEmpty())
                 continue;
-            const QString row = QString::number(firstRow + 2 * k);
-            sheet.Range(u'A' + row)->SetValue(QString::number(k + 1));
+            const int top = firstRow + 2 * k;
+            const QString row = QString::number(top);
+            const QString number = QString::number(k + 1);
+            const QString assignment =
+                QString::number(g) + QStringLiteral("組 - ") + QChar(u'A' + s - 1) + QStringLiteral("番");
+            sheet.Range(u'A' + row)->SetValue(number);
             sheet.Range(u'B' + row)->SetValue(name);
-            sheet.Range(u'H' + row)
-                ->SetValue(QString::number(g) + QStringLiteral("組 - ") + QChar(u'A' + s - 1) + QStringLiteral("番"));
+            sheet.Range(u'H' + row)->SetValue(assignment);
+            written.add(top, 1, number);
+            written.add(top, 2, name);
+            written.add(top, 8, assignment);
             ++k;
         }
     }
     if (k == 0)
-        return;
+        return written;
     // Every cell of a block gets the same format, so each column's is set once for all the blocks;
     // only the merges and the mid-height line go block by block.
     const QString first = QString::number(firstRow);
@@ -132,6 +144,7 @@ void FillLotterySheet(SheetWorksheet& sheet, const GroupTable& groups, int first
         sheet.Range(u'B' + top + QStringLiteral(":H") + top)
             ->SetBorderLineStyle(XlBorder::Bottom, XlLineStyle::Continuous);
     }
+    return written;
 }
 
 void FormatBlock(SheetWorksheet& sheet, const QString& address)

@@ -13,5 +13,7 @@ bool PrintRun(Host& host, PrintKind kind, const GroupTable& groups, int n)
     const QString sheetName = SheetNameOfKind(kind);
     if (!sheetName.isEmpty())
         preview.setOutputFileName(ProposedPdfPath(PdfFolder(host), sheetName, QDate::currentDate()));
-    return PrintRun(host, kind, groups, n, [&preview] { return std::make_unique<BuiltinApplication>(preview); });
+    const bool ran =
+        PrintRun(host, kind, groups, n, [&preview] { return std::make_unique<BuiltinApplication>(preview); });
+    return ran && preview.printed();
 }

@@ -5,5 +5,6 @@
 #include "printrun.h"
 
 // The print run with the built-in engine and the real preview window, whose print dialog proposes the
-// PDF name that "PDFに保存" would.
+// PDF name that "PDFに保存" would. True only when the sheet was printed: a preview closed without
+// printing gives false.
 bool PrintRun(Host& host, PrintKind kind, const GroupTable& groups, int n);

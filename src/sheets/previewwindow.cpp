@@ -3,13 +3,13 @@
 #include "previewwindow.h"
 
 #include "pagerenderer.h"
+#include "pdfwriter.h"
 
 #include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
 #include <QCache>
 #include <QComboBox>
-#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
@@ -361,7 +361,16 @@ PreviewWindow::PreviewWindow(const PageRenderer& renderer, const QString& title,
     m_view->setFocus();
 }
 
-PreviewWindow::~PreviewWindow() = default;
+PreviewWindow::~PreviewWindow()
+{
+    // QDialog's destructor still hides the window, and the focus leaving the zoom box then finishes a
+    // zoom typed but not entered: nothing of the children may reach this window any more.
+    const QList<QObject*> children = findChildren<QObject*>();
+    for (QObject* child : children)
+        disconnect(child, nullptr, this, nullptr);
+    m_view->onPainted = nullptr;
+    m_view->onScrolled = nullptr;
+}
 
 int PreviewWindow::pageCount() const
 {
@@ -454,7 +463,6 @@ void PreviewWindow::printWith(QPrinter& printer)
 {
     m_printError.clear();
     const bool toFile = printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty();
-    const QString path = printer.outputFileName();
     int first = 0;
     int last = pageCount() - 1;
     if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
@@ -462,27 +470,28 @@ void PreviewWindow::printWith(QPrinter& printer)
         last = std::min(last, printer.toPage() - 1);
     }
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    QPainter painter;
-    if (painter.begin(&printer)) {
-        for (int i = first; i <= last; ++i) {
-            if (i > first)
-                printer.newPage();
-            m_renderer.paint(painter, i);
+    if (toFile) {
+        // The printer's own PDF output would truncate the file first and report success on a full
+        // disk: the file goes through the writer that saves PDFs, whole or not at all.
+        try {
+            PdfWriter::write(m_renderer, m_documentName, printer.outputFileName(), first, last);
+        } catch (const TavloError& e) {
+            m_printError = e.description();
         }
-        painter.end();
     } else {
-        m_printError = toFile ? QStringLiteral("%1 に書き込めません。保存先を確かめてください。").arg(path)
-                              : QStringLiteral("プリンター %1 を開けません。プリンターの設定を確かめてください。")
-                                    .arg(printer.printerName());
+        QPainter painter;
+        if (painter.begin(&printer)) {
+            for (int i = first; i <= last; ++i) {
+                if (i > first)
+                    printer.newPage();
+                m_renderer.paint(painter, i);
+            }
+            painter.end();
+        } else {
+            m_printError = QStringLiteral("プリンター %1 を開けません。プリンターの設定を確かめてください。")
+                               .arg(printer.printerName());
+        }
     }
     QGuiApplication::restoreOverrideCursor();
-    // The PDF engine reports success whether the file came out or not (a full disk leaves 0 bytes).
-    if (m_printError.isEmpty() && toFile) {
-        const QFileInfo written(path);
-        if (!written.isFile())
-            m_printError = QStringLiteral("%1 ができていません。保存先を確かめてください。").arg(path);
-        else if (written.size() == 0)
-            m_printError = QStringLiteral("%1 が空です。ディスクの空きを確かめてください。").arg(path);
-    }
     accept();
 }

@@ -47,8 +47,9 @@ public:
     // The file that printing to a file proposes; empty for the print dialog's own choice.
     void setOutputFileName(const QString& fileName) { m_outputFileName = fileName; }
     const QString& outputFileName() const { return m_outputFileName; }
-    // Paints the pages that the printer's range asks for, then closes the window. A printer that
-    // would not open, or a file that came out missing or empty, is kept in printError().
+    // Paints the pages that the printer's range asks for, then closes the window; a PDF file goes
+    // through PdfWriter, whole or not at all. A printer that would not open, or a file that could not
+    // be written, is kept in printError().
     void printWith(QPrinter& printer);
     // Why the last print failed; empty when it did not.
     const QString& printError() const { return m_printError; }

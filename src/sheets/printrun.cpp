@@ -9,6 +9,7 @@
 #include "pdfwriter.h"
 #include "previewsink.h"
 #include "sheeterror.h"
+#include "writtencells.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -79,28 +80,33 @@ bool runSheet(Host& host, PrintKind kind, const GroupTable& groups, int n,
             namesItsFile = dynamic_cast<const OutputError*>(&e) != nullptr;
         };
         try {
+            if (groups.isEmpty())
+                throw SheetError(QStringLiteral("組合せが空です。参加者を選んでからやり直してください。"));
             wait.emplace(host);
             application = createApplication();
             path = findTemplate(host);
             book = &application->Open(path);
             SheetWorksheet* sheet = nullptr;
+            WrittenCells written;
             switch (kind) {
             case PrintKind::GroupsAndLottery:
                 sheet = &book->Worksheets(SheetNameOfKind(kind));
-                FillGroupSheet(*sheet, groups);
-                FillLotterySheet(*sheet, groups, CombinedLotteryEndRow - LotteryRowsPerParticipant * n);
+                written = FillGroupSheet(*sheet, groups);
+                written.append(FillLotterySheet(*sheet, groups, CombinedLotteryEndRow - LotteryRowsPerParticipant * n));
                 break;
             case PrintKind::Groups:
                 sheet = &book->Worksheets(SheetNameOfKind(kind));
-                FillGroupSheet(*sheet, groups);
+                written = FillGroupSheet(*sheet, groups);
                 break;
             case PrintKind::Lottery:
                 sheet = &book->Worksheets(SheetNameOfKind(kind));
-                FillLotterySheet(*sheet, groups, 1);
+                written = FillLotterySheet(*sheet, groups, 1);
                 break;
             default:
                 throw SheetError(QStringLiteral("印刷の種類 %1 はありません。").arg(int(kind)));
             }
+            // Read back after the last fill, which may have merged or moved what an earlier one wrote.
+            written.check(*sheet, SheetNameOfKind(kind), path);
             sheet->Select();
             application->SetVisible(true);
             application->PrintPreview();
@@ -174,7 +180,8 @@ QString ProposedPdfPath(const QString& folder, const QString& sheetName, const Q
 {
     const QString stem = sheetName + u'_' + date.toString(QStringLiteral("yyyy-MM-dd"));
     QString path = joinPath(folder, stem + QStringLiteral(".pdf"));
-    for (int copy = 2; QFileInfo::exists(path); ++copy)
+    // A link counts as taken even when what it points to is gone.
+    for (int copy = 2; QFileInfo::exists(path) || QFileInfo(path).isSymLink(); ++copy)
         path = joinPath(folder, QStringLiteral("%1-%2.pdf").arg(stem).arg(copy));
     return path;
 }
@@ -221,8 +228,14 @@ bool SavePdf(Host& host, PrintKind kind, const GroupTable& groups, int n)
     const QString path = host.ChooseFileToSave(QStringLiteral("PDF ファイル (*.pdf)|*.pdf"), proposed);
     if (path.isEmpty())
         return false;
-    if (QFileInfo::exists(path)) {
-        const QString question = QStringLiteral("%1 はすでにあります。上書きしますか？").arg(path);
+    const QFileInfo chosen(path);
+    if (chosen.isSymLink() || chosen.exists()) {
+        // The writer replaces a link itself: the question says so, and that the file it points to stays.
+        const QString question =
+            chosen.isSymLink()
+                ? QStringLiteral("%1 → %2 はリンクです。リンクを PDF で置き換えますか？（%2 はそのまま残ります）")
+                      .arg(path, chosen.symLinkTarget())
+                : QStringLiteral("%1 はすでにあります。上書きしますか？").arg(path);
         if (host.MessageBox(question, MsgIcon::Question, MsgButtons::OkCancel, QStringLiteral("確認")) != MsgResult::Ok)
             return false;
     }

@@ -13,7 +13,8 @@ class SheetRange
 public:
     virtual ~SheetRange() = default;
 
-    // Value: the text of the block's top-left cell, empty when it holds none.
+    // Value: the text of the block's top-left cell, empty when it holds none or is merged into
+    // another cell (only a merged area's top-left cell shows a value).
     virtual QString Value() const = 0;
     // Value := text, for every cell of the block; the text is stored as it is, never evaluated.
     virtual void SetValue(const QString& text) = 0;

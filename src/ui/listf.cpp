@@ -245,31 +245,34 @@ void ListF::showMenu(const QPoint& globalPos)
 
 void ListF::copyAsText()
 {
-    ShowingErrors(m_host, [this] { CopyTableAsText(m_host, windowTitle(), headings(), m_groups); });
+    if (ShowingErrors(m_host, [this] { CopyTableAsText(m_host, windowTitle(), headings(), m_groups); }))
+        Q_EMIT wentOut(WentOut::Copied);
 }
 
 void ListF::printRun(PrintKind kind)
 {
-    putOnPaper(m_printRun, kind);
+    putOnPaper(m_printRun, kind, WentOut::Printed);
 }
 
 void ListF::savePdf(PrintKind kind)
 {
-    putOnPaper(m_savePdf, kind);
+    putOnPaper(m_savePdf, kind, WentOut::Pdf);
 }
 
-void ListF::putOnPaper(const PrintRunCallback& output, PrintKind kind)
+void ListF::putOnPaper(const PrintRunCallback& output, PrintKind kind, WentOut how)
 {
     if (!output)
         return;
-    ShowingErrors(m_host, [&] {
-        if (output(kind, m_groups, m_n) && m_printed)
-            m_printed();
-    });
+    bool out = false;
+    ShowingErrors(m_host, [&] { out = output(kind, m_groups, m_n); });
+    if (out)
+        Q_EMIT wentOut(how);
 }
 
 void ListF::showLarge()
 {
     RoomView view(m_groups, windowTitle(), this);
+    // The room sees it as soon as it is up.
+    Q_EMIT wentOut(WentOut::Shown);
     view.exec();
 }

@@ -4,6 +4,7 @@
 
 #include "grouptable.h"
 #include "printkind.h"
+#include "wentout.h"
 
 #include <QDialog>
 
@@ -36,8 +37,6 @@ public:
 
     // What the PDF items call, with the same kinds as the print items; without it they do nothing.
     void setSavePdf(PrintRunCallback savePdf) { m_savePdf = std::move(savePdf); }
-    // Runs after a print run that printed, or a PDF that was saved.
-    void setPrintedHandler(std::function<void()> handler) { m_printed = std::move(handler); }
     // What "過去の組合せ(&H)..." opens; without a handler the item is disabled.
     void setPastDrawsHandler(std::function<void()> handler);
 
@@ -47,6 +46,11 @@ public:
     const GroupTable& groups() const { return m_groups; }
     // The column headings of the table, in order.
     QStringList headings() const;
+
+Q_SIGNALS:
+    // The drawing reached the room: printed, saved as PDF, copied, or shown in the room view. A print
+    // preview closed without printing, or a failed copy, sends nothing.
+    void wentOut(WentOut how);
 
 protected:
     // Opens the menu on a right-button press or the menu key, and keeps its shortcuts alive while shown.
@@ -66,14 +70,13 @@ private:
     void copyAsText();
     void printRun(PrintKind kind);
     void savePdf(PrintKind kind);
-    // Runs the print run or the PDF writer on the table; a sheet that got out marks the draw printed.
-    void putOnPaper(const PrintRunCallback& output, PrintKind kind);
+    // Runs the print run or the PDF writer on the table; a sheet that got out is told as how.
+    void putOnPaper(const PrintRunCallback& output, PrintKind kind, WentOut how);
     void showLarge();
 
     Host& m_host;
     PrintRunCallback m_printRun;
     PrintRunCallback m_savePdf;
-    std::function<void()> m_printed;
     std::function<void()> m_pastDrawsHandler;
     GroupTable m_groups;
     int m_n = 0;

@@ -58,7 +58,7 @@ PastDrawsF::PastDrawsF(Host& host, HistoryAccess& history, OpenHandler open, Bri
     const int pad = 2 * metrics.horizontalAdvance(u'M');
     header->resizeSection(PastDrawsModel::Taken, metrics.horizontalAdvance(QStringLiteral("2026-12-20 14:03")) + pad);
     header->resizeSection(PastDrawsModel::Count, metrics.horizontalAdvance(QStringLiteral("人数")) + pad);
-    header->resizeSection(PastDrawsModel::Printed, metrics.horizontalAdvance(QStringLiteral("印刷")) + pad);
+    header->resizeSection(PastDrawsModel::Printed, metrics.horizontalAdvance(QStringLiteral("印刷・コピー")) + pad);
     m_label->setBuddy(m_lv);
 
     m_lblPath = new QLabel(this);

@@ -55,7 +55,7 @@ QVariant PastDrawsModel::data(const QModelIndex& index, int role) const
     case Count:
         return QString::number(draw.count);
     case Printed:
-        return draw.printed ? QStringLiteral("済") : QString();
+        return WentOutText(draw.wentOut);
     case FirstGroup:
         return draw.firstGroup.join(QStringLiteral("、"));
     default:
@@ -73,7 +73,7 @@ QVariant PastDrawsModel::headerData(int section, Qt::Orientation orientation, in
     case Count:
         return QStringLiteral("人数");
     case Printed:
-        return QStringLiteral("印刷");
+        return QStringLiteral("使用");
     case FirstGroup:
         return QStringLiteral("1組");
     default:

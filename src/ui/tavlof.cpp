@@ -14,6 +14,8 @@
 #include "programicon.h"
 #include "reuse.h"
 #include "roster.h"
+#include "seasonreorder.h"
+#include "seasonweights.h"
 #include "shuffle.h"
 #include "twips.h"
 #include "verf.h"
@@ -22,10 +24,12 @@
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScopedValueRollback>
@@ -158,6 +162,8 @@ void TavloF::buildControls()
     m_txtMen = new QLineEdit(this);
     nameControl(m_txtMen, QStringLiteral("txtMen"), m_label3->text());
     m_txtMen->setGeometry(tw.rect(1440, 2400, 2775, 300));
+    // Alt with a letter that no enabled access key takes must not type into the path.
+    m_txtMen->installEventFilter(this);
     m_cmdFile = button(QStringLiteral("cmdFile"), QStringLiteral("..."), QString(), twips(4320, 2400, 300, 300));
     m_cmdFile->setAccessibleDescription(QStringLiteral("登録ファイルを選ぶ"));
 
@@ -360,7 +366,7 @@ void TavloF::onShuffle()
         const WaitCursor wait(m_host);
         m_lstPlay->hide();
         const ShowAgain again(m_lstPlay);
-        Shuffle(m_host, m_roster);
+        m_origin = ShuffleParticipants(m_host, m_roster);
     });
 }
 
@@ -370,8 +376,10 @@ void TavloF::onView()
         return;
     ListF result(m_host, m_roster.lstPlay().names(), m_printRun, this);
     result.setSavePdf(m_savePdf);
-    if (const std::optional<qint64> id = m_history->record(result.groups(), result.participantCount()))
-        result.setPrintedHandler([this, kept = *id] { m_history->markPrinted(kept); });
+    // The seeds belong to the draw only while the list stands as they left it.
+    const StoredDraw origin = m_origin.gave == m_roster.lstPlay().names() ? m_origin.from : StoredDraw();
+    if (const std::optional<qint64> id = m_history->record(result.groups(), result.participantCount(), origin))
+        connect(&result, &ListF::wentOut, this, [this, kept = *id](WentOut how) { m_history->markWentOut(kept, how); });
     result.setPastDrawsHandler([this, &result] { onPastDraws(&result); });
     result.exec();
 }
@@ -423,6 +431,21 @@ void TavloF::buildPlayMenu()
 
 bool TavloF::eventFilter(QObject* watched, QEvent* event)
 {
+    // An access key is handled before the key reaches the field; what comes through with Alt held is
+    // a key of a disabled button or of none, and it does nothing.
+    if (watched == m_txtMen && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers held =
+            key->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier);
+        if (held == Qt::AltModifier && !key->text().isEmpty())
+            return true;
+    }
+    // A right click opens the menu over the list as it stands: it neither selects nor moves the current row.
+    if (watched == m_lstPlay->viewport() &&
+        (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease ||
+         event->type() == QEvent::MouseButtonDblClick) &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::RightButton)
+        return true;
     if ((watched == m_lstPlay || watched == m_lstPlay->viewport()) && event->type() == QEvent::ContextMenu) {
         const auto* request = static_cast<QContextMenuEvent*>(event);
         QPoint at = request->globalPos();
@@ -450,7 +473,7 @@ void TavloF::openStoredDraw(const StoredDraw& draw, QWidget* over)
         QStringLiteral("%1 (%2) %3").arg(windowTitle()).arg(draw.count).arg(DrawTimeText(draw.taken));
     ListF result(m_host, draw.groups, draw.count, caption, m_printRun, over);
     result.setSavePdf(m_savePdf);
-    result.setPrintedHandler([this, kept = draw.id] { m_history->markPrinted(kept); });
+    connect(&result, &ListF::wentOut, this, [this, kept = draw.id](WentOut how) { m_history->markWentOut(kept, how); });
     result.exec();
 }
 
@@ -479,10 +502,10 @@ void TavloF::onAvoidRepeats()
 {
     if (m_roster.lstPlay().count() <= 0)
         return;
-    std::optional<StoredDraw> previous;
+    QList<StoredDraw> season;
     {
         const WaitCursor wait(m_host);
-        previous = m_history->newestSharing(m_roster.lstPlay().names());
+        season = m_history->season(m_roster.lstPlay().names(), SeasonWeights::Length);
     }
-    runCommand([&] { ReorderAvoidingRepeats(m_host, m_roster, previous); });
+    runCommand([&] { m_origin = ReorderOverSeason(m_host, m_roster, season); });
 }

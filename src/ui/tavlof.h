@@ -4,6 +4,7 @@
 
 #include "listf.h"
 #include "membersetting.h"
+#include "seasonreorder.h"
 
 #include <QList>
 #include <QWidget>
@@ -44,7 +45,8 @@ protected:
     // Stores the member file's path and keeps the participant list in the history, however the window
     // is closed.
     void closeEvent(QCloseEvent* event) override;
-    // Opens the participant list's popup menu on a right click or the menu key.
+    // Opens the participant list's popup menu on a right click or the menu key, leaving its selection
+    // as it is; keeps Alt with a letter from typing into the member-file field.
     bool eventFilter(QObject* watched, QEvent* event) override;
     // Lays the controls out for the new size: the lists take the growth, the rest keeps to its edges.
     void resizeEvent(QResizeEvent* event) override;
@@ -110,6 +112,7 @@ private:
     QPushButton* m_cmdVer = nullptr;
     QPushButton* m_cmdExit = nullptr;
     std::unique_ptr<HistoryAccess> m_history;
+    DrawOrigin m_origin; // how the participant order came about, for keeping with the draw
     MemberFind* m_find = nullptr;
 
     // What share of the growth beyond the opening size a control's edge takes.

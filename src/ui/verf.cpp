@@ -10,6 +10,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
+#include <QWindow>
 
 VerF::VerF(QWidget* mainWindow)
     : QDialog(mainWindow, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
@@ -98,14 +99,36 @@ void VerF::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
 }
 
+bool VerF::event(QEvent* event)
+{
+    const bool handled = QDialog::event(event);
+    // The window manager draws the box's frame only after it is shown: centre again once with the
+    // frame it really has. A user's move keeps the frame, so it is never undone.
+    if ((event->type() == QEvent::Move || event->type() == QEvent::WindowActivate || event->type() == QEvent::Resize) &&
+        isVisible() && ownFrame() != m_placedWith)
+        centreOverMain();
+    return handled;
+}
+
+QMargins VerF::ownFrame() const
+{
+    const QWindow* window = windowHandle();
+    return window && window->isVisible() ? window->frameMargins() : QMargins();
+}
+
 void VerF::centreOverMain()
 {
     if (!m_main)
         return;
     const QRect mainFrame = m_main->frameGeometry();
-    QSize boxFrame = frameGeometry().size();
-    // Before its first showing the box has no frame yet; it will get the main window's.
-    if (boxFrame == size())
-        boxFrame += mainFrame.size() - m_main->size();
-    move(centredOver(mainFrame, boxFrame, Twips(this)));
+    // Before the box is framed, the main window's frame is the best guess of its own.
+    QMargins frame = ownFrame();
+    if (frame.isNull())
+        frame =
+            QMargins(m_main->geometry().left() - mainFrame.left(), m_main->geometry().top() - mainFrame.top(),
+                     mainFrame.right() - m_main->geometry().right(), mainFrame.bottom() - m_main->geometry().bottom());
+    m_placedWith = ownFrame();
+    const QPoint outer = centredOver(mainFrame, size().grownBy(frame), Twips(this));
+    // Placing the inside leaves no doubt about whether a position counts the frame.
+    setGeometry(QRect(outer + QPoint(frame.left(), frame.top()), size()));
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QMargins>
 #include <QPointer>
 
 class Twips;
@@ -25,9 +26,14 @@ public:
 protected:
     // Centres the box over the main window as it opens.
     void showEvent(QShowEvent* event) override;
+    // Centres it again when its frame turns out other than the one it was placed with.
+    bool event(QEvent* event) override;
 
 private:
     void centreOverMain();
+    // The frame the window manager drew around the box; none before it is shown.
+    QMargins ownFrame() const;
 
     QPointer<QWidget> m_main;
+    QMargins m_placedWith; // the box's own frame when it was last centred
 };

@@ -5,7 +5,6 @@
 #include "fakehost.h"
 #include "groupbuilder.h"
 #include "historyaccess.h"
-#include "repeats.h"
 #include "reuse.h"
 #include "roster.h"
 
@@ -80,6 +79,17 @@ QVariant pragmaOrCount(const QString& path, const QString& sql)
     return value;
 }
 
+// Turns a file of this version into one as the first release wrote it: no seeds, no list drawn from,
+// no index of people, no list at exit.
+void makeFirstVersion(const QString& path)
+{
+    for (const char* statement :
+         {"DROP TABLE exit_participants", "DROP TABLE draw_people", "DROP TABLE people",
+          "ALTER TABLE draws DROP COLUMN shuffle_seed", "ALTER TABLE draws DROP COLUMN reorder_seed",
+          "ALTER TABLE draw_groups DROP COLUMN drawn_from", "PRAGMA user_version = 1"})
+        pragmaOrCount(path, QString::fromLatin1(statement));
+}
+
 QByteArray bytesOf(const QString& path)
 {
     QFile file(path);
@@ -122,15 +132,6 @@ void makeWritable(const QString& path)
                                     QFile::WriteUser | QFile::ExeUser);
 }
 
-// A previous draw of n people cut in groups of four: P1..P4 the first group, and so on.
-GroupTable fours(const QStringList& names)
-{
-    GroupTable table;
-    for (int at = 0; at < int(names.size()); at += 4)
-        table.append({QString::number(at / 4 + 1), names.mid(at, 4)});
-    return table;
-}
-
 } // namespace
 
 class HistoryTest : public QObject
@@ -139,13 +140,16 @@ class HistoryTest : public QObject
 
 private Q_SLOTS:
     void initTestCase();
+    void season_onlyDrawsThatWentOut();
+    void season_firstVersionFile_indexedOnOpening();
+    void record_keepsSeedsAndList();
     void defaultPath_followsXdgDataHome();
     void record_keepsExactNamesAndPlaces();
     void record_sameOrderAgainAddsNothing();
     void record_keepsNewestThousand();
     void record_fileIsWalWithSchemaVersion();
-    void markPrinted_and_remove();
-    void newestSharing_findsNewestWithACommonName();
+    void markWentOut_and_remove();
+    void season_findsDrawsWithACommonName();
     void exitList_keptReplacedClearedByEmptyList();
     void exitList_oldFileGetsTable_data();
     void exitList_oldFileGetsTable();
@@ -158,17 +162,11 @@ private Q_SLOTS:
     void access_unavailableToldOnce();
     void decode_refusesDamagedBlobs_data();
     void decode_refusesDamagedBlobs();
-    void countRepeats_data();
-    void countRepeats();
-    void avoidRepeats_reachesTheLeast_data();
-    void avoidRepeats_reachesTheLeast();
-    void avoidRepeats_sameSeedSameOrder();
     void bringBack_replacesAfterAsking_data();
     void bringBack_replacesAfterAsking();
     void bringBack_intoFullListAndPastTheLimit();
     void bringBackNewer_picksAndNamesSource_data();
     void bringBackNewer_picksAndNamesSource();
-    void reorder_tellsRepeats();
 };
 
 void HistoryTest::initTestCase()
@@ -201,7 +199,8 @@ void HistoryTest::record_keepsExactNamesAndPlaces()
     QCOMPARE(draw->count, 5);
     QCOMPARE(draw->taken, QDateTime(QDate(2026, 12, 20), QTime(14, 3)));
     QCOMPARE(DrawTimeText(draw->taken), QStringLiteral("2026-12-20 14:03"));
-    QVERIFY(!draw->printed);
+    QVERIFY(!draw->wentOut);
+    QVERIFY(!draw->shuffleSeed && !draw->reorderSeed && draw->drawnFrom.isEmpty());
 
     const qint64 second = h.record(numbered(3));
     const QList<DrawSummary> list = h.store->summaries();
@@ -241,17 +240,20 @@ void HistoryTest::record_keepsNewestThousand()
 {
     TempHistory h;
     QList<qint64> ids;
-    for (int i = 0; i < DrawHistory::Keep + 5; ++i)
+    for (int i = 0; i < DrawHistory::Keep + 5; ++i) {
         ids << h.record({QStringLiteral("D%1").arg(i), QStringLiteral("共通")});
+        h.store->markWentOut(ids.last(), WentOut::Copied);
+    }
     const QList<DrawSummary> list = h.store->summaries();
     QCOMPARE(list.size(), DrawHistory::Keep);
     QCOMPARE(list.first().id, ids.last());
     QCOMPARE(list.last().id, ids.at(5));
     QVERIFY(!h.store->load(ids.at(4)));
     QVERIFY(h.store->load(ids.at(5)));
-    QVERIFY(!h.store->newestSharing({QStringLiteral("D4")}));
     h.reopen();
     QCOMPARE(pragmaOrCount(h.path, QStringLiteral("SELECT count(*) FROM draw_groups")).toInt(), DrawHistory::Keep);
+    // The index of who took part goes with the draws dropped.
+    QCOMPARE(pragmaOrCount(h.path, QStringLiteral("SELECT count(*) FROM draw_people")).toInt(), 2 * DrawHistory::Keep);
 }
 
 void HistoryTest::record_fileIsWalWithSchemaVersion()
@@ -262,30 +264,39 @@ void HistoryTest::record_fileIsWalWithSchemaVersion()
     QCOMPARE(pragmaOrCount(h.path, QStringLiteral("PRAGMA user_version")).toInt(), DrawHistory::SchemaVersion);
 }
 
-void HistoryTest::markPrinted_and_remove()
+void HistoryTest::markWentOut_and_remove()
 {
     TempHistory h;
     const qint64 a = h.record(numbered(4));
     const qint64 b = h.record(numbered(5));
-    h.store->markPrinted(a);
+    h.store->markWentOut(a, WentOut::Copied);
+    h.store->markWentOut(a, WentOut::Printed);
+    h.store->markWentOut(a, WentOut::Printed);
     h.reopen();
-    QVERIFY(h.store->load(a)->printed);
-    QVERIFY(!h.store->load(b)->printed);
+    QCOMPARE(h.store->load(a)->wentOut, WentOut::Copied | WentOut::Printed);
+    QCOMPARE(WentOutText(h.store->load(a)->wentOut), QStringLiteral("印刷・コピー"));
+    QVERIFY(!h.store->load(b)->wentOut);
     h.store->remove(b);
     QCOMPARE(h.store->newest()->id, a);
     QCOMPARE(h.store->summaries().size(), 1);
     QCOMPARE(pragmaOrCount(h.path, QStringLiteral("SELECT count(*) FROM draw_groups")).toInt(), 1);
 }
 
-void HistoryTest::newestSharing_findsNewestWithACommonName()
+void HistoryTest::season_findsDrawsWithACommonName()
 {
     TempHistory h;
     const qint64 a = h.record(numbered(4, QStringLiteral("A")));
     const qint64 b = h.record(numbered(4, QStringLiteral("B")));
-    QCOMPARE(h.store->newestSharing({QStringLiteral("新人"), QStringLiteral("A00002")})->id, a);
-    QCOMPARE(h.store->newestSharing({QStringLiteral("A00001"), QStringLiteral("B00004")})->id, b);
-    QVERIFY(!h.store->newestSharing({QStringLiteral("新人")}));
-    QVERIFY(!h.store->newestSharing({}));
+    h.store->markWentOut(a, WentOut::Printed);
+    h.store->markWentOut(b, WentOut::Pdf);
+    const auto newest = [&](const QStringList& names) {
+        const QList<StoredDraw> season = h.store->season(names, 10);
+        return season.isEmpty() ? qint64(0) : season.first().id;
+    };
+    QCOMPARE(newest({QStringLiteral("新人"), QStringLiteral("A00002")}), a);
+    QCOMPARE(newest({QStringLiteral("A00001"), QStringLiteral("B00004")}), b);
+    QCOMPARE(newest({QStringLiteral("新人")}), qint64(0));
+    QCOMPARE(newest({}), qint64(0));
 }
 
 void HistoryTest::exitList_keptReplacedClearedByEmptyList()
@@ -334,7 +345,7 @@ void HistoryTest::exitList_oldFileGetsTable()
     const qint64 draw = h.record(numbered(6));
     h.store.reset();
     // A file of the first release: schema version 1 without the list at exit.
-    pragmaOrCount(h.path, QStringLiteral("DROP TABLE exit_participants"));
+    makeFirstVersion(h.path);
     const QString tableCount =
         QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'exit_participants'");
     QCOMPARE(pragmaOrCount(h.path, tableCount).toInt(), 0);
@@ -368,7 +379,9 @@ void HistoryTest::exitList_oldFileGetsTable()
     QCOMPARE(newest, draw);
     QCOMPARE(tables, readOnly ? 0 : 1);
     QCOMPARE(keepFailure, readOnly ? QStringLiteral("unavailable") : QString());
-    QCOMPARE(pragmaOrCount(h.path, QStringLiteral("PRAGMA user_version")).toInt(), 1);
+    // A writable file is brought to this version on opening; a read-only one is read as it is.
+    QCOMPARE(pragmaOrCount(h.path, QStringLiteral("PRAGMA user_version")).toInt(),
+             readOnly ? 1 : DrawHistory::SchemaVersion);
     h.reopen();
     QCOMPARE(h.store->newest()->id, draw);
     if (!readOnly)
@@ -394,7 +407,7 @@ void HistoryTest::unreadableFile_isLeftUntouched()
         h.record(numbered(40));
         h.reopen();
         if (content == u"newer") {
-            pragmaOrCount(h.path, QStringLiteral("PRAGMA user_version = 2"));
+            pragmaOrCount(h.path, QStringLiteral("PRAGMA user_version = %1").arg(DrawHistory::SchemaVersion + 1));
         } else {
             // The header stays; the pages after the first are overwritten.
             QByteArray bytes = bytesOf(h.path);
@@ -536,81 +549,6 @@ void HistoryTest::decode_refusesDamagedBlobs()
     QFETCH(QByteArray, blob);
     QVERIFY(!DecodeGroups(blob));
     QVERIFY(!VisitPlaces(blob, [](QStringView) { return true; }));
-}
-
-void HistoryTest::countRepeats_data()
-{
-    QTest::addColumn<GroupTable>("previous");
-    QTest::addColumn<QStringList>("order");
-    QTest::addColumn<qint64>("repeats");
-    const QStringList p = numbered(16);
-    QTest::newRow("the same order") << fours(p) << p << qint64(4 * 6);
-    // Columns of the previous groups: nobody meets again.
-    QStringList columns;
-    for (int c = 0; c < 4; ++c) {
-        for (int r = 0; r < 4; ++r)
-            columns << p.at(r * 4 + c);
-    }
-    QTest::newRow("transposed") << fours(p) << columns << qint64(0);
-    QTest::newRow("one pair again") << fours(p) << QStringList{p[0], p[1], p[4], p[8], p[5], p[9], p[12], p[13]}
-                                    << qint64(2);
-    QTest::newRow("walk-ins count as new")
-        << fours(p.mid(0, 4)) << QStringList{QStringLiteral("新人1"), QStringLiteral("新人2"), p[0], p[5]} << qint64(0);
-    // Five make groups 4 and 1: the fifth sits alone and meets nobody.
-    QTest::newRow("blank places") << fours(p.mid(0, 8)) << QStringList{p[0], p[4], p[1], p[5], p[2]} << qint64(2);
-}
-
-void HistoryTest::countRepeats()
-{
-    QFETCH(GroupTable, previous);
-    QFETCH(QStringList, order);
-    QFETCH(qint64, repeats);
-    QCOMPARE(CountRepeats(previous, order), repeats);
-}
-
-void HistoryTest::avoidRepeats_reachesTheLeast_data()
-{
-    QTest::addColumn<GroupTable>("previous");
-    QTest::addColumn<QStringList>("order");
-    QTest::addColumn<qint64>("least");
-    const QStringList p = numbered(200);
-    QTest::newRow("16 again, 0 possible") << fours(p.mid(0, 16)) << p.mid(0, 16) << qint64(0);
-    // Three groups of four again: each new group of four holds two of one old group.
-    QTest::newRow("12 again, 3 at least") << fours(p.mid(0, 12)) << p.mid(0, 12) << qint64(3);
-    QTest::newRow("200 again") << fours(p) << p << qint64(0);
-    // Two groups of four: the old group splits two and two.
-    QTest::newRow("4 of one group and 4 new")
-        << fours(p.mid(0, 4)) << (p.mid(0, 4) + numbered(4, QStringLiteral("N"))) << qint64(2);
-    QTest::newRow("4 of one group and 12 new")
-        << fours(p.mid(0, 4)) << (p.mid(0, 4) + numbered(12, QStringLiteral("N"))) << qint64(0);
-    QTest::newRow("one group only") << fours(p.mid(0, 4)) << p.mid(0, 4) << qint64(6);
-}
-
-void HistoryTest::avoidRepeats_reachesTheLeast()
-{
-    QFETCH(GroupTable, previous);
-    QFETCH(QStringList, order);
-    QFETCH(qint64, least);
-    const qint64 before = CountRepeats(previous, order);
-    const QStringList result = AvoidRepeats(previous, order, 12345);
-    QCOMPARE(CountRepeats(previous, result), least);
-    QVERIFY(CountRepeats(previous, result) <= before);
-    QStringList sorted = result;
-    sorted.sort();
-    QStringList expected = order;
-    expected.sort();
-    QCOMPARE(sorted, expected);
-}
-
-void HistoryTest::avoidRepeats_sameSeedSameOrder()
-{
-    const QStringList p = numbered(40);
-    const GroupTable previous = fours(p);
-    const QStringList once = AvoidRepeats(previous, p, 7);
-    QCOMPARE(AvoidRepeats(previous, p, 7), once);
-    QVERIFY(once != p);
-    // No budget: the order stays as it came.
-    QCOMPARE(AvoidRepeats(previous, p, 7, {0, 0}), p);
 }
 
 void HistoryTest::bringBack_replacesAfterAsking_data()
@@ -755,35 +693,72 @@ void HistoryTest::bringBackNewer_picksAndNamesSource()
     QCOMPARE(roster.lstPlay().names(), after);
 }
 
-void HistoryTest::reorder_tellsRepeats()
+void HistoryTest::season_onlyDrawsThatWentOut()
 {
-    FakeHost host;
-    Roster roster;
-    const QStringList p = numbered(16);
-    roster.lstPlay().setNames(p);
-    StoredDraw previous;
-    previous.groups = fours(p);
-    previous.count = 16;
-    QCOMPARE(ReorderAvoidingRepeats(host, roster, previous), qint64(0));
-    QCOMPARE(CountRepeats(previous.groups, roster.lstPlay().names()), qint64(0));
-    QCOMPARE(host.randomizeCount, 1);
-    QCOMPARE(host.waitCursorOn, 0);
-    QCOMPARE(host.messages().size(), 1);
-    QCOMPARE(host.messages().first().text, QStringLiteral("前回と同じ組の組合せ：0 組"));
-    QCOMPARE(QSet<QString>(roster.lstPlay().names().begin(), roster.lstPlay().names().end()),
-             QSet<QString>(p.begin(), p.end()));
+    TempHistory h;
+    const qint64 a = h.record(numbered(8));
+    const qint64 b = h.record(numbered(6));
+    const qint64 others = h.record(numbered(4, QStringLiteral("Q")));
+    const qint64 c = h.record(numbered(5));
+    const auto ids = [&](const QStringList& names, int limit) {
+        QList<qint64> found;
+        for (const StoredDraw& draw : h.store->season(names, limit))
+            found.append(draw.id);
+        return found;
+    };
+    // Nothing went out yet: the newest draw stands in, when one of today's people was in it.
+    QCOMPARE(ids(numbered(3), 10), QList<qint64>{c});
+    QVERIFY(ids(numbered(3, QStringLiteral("Q")), 10).isEmpty());
+    h.store->markWentOut(a, WentOut::Printed);
+    h.store->markWentOut(b, WentOut::Shown);
+    h.store->markWentOut(others, WentOut::Copied);
+    QCOMPARE(ids(numbered(3), 10), (QList<qint64>{b, a}));
+    QCOMPARE(ids(numbered(3), 1), QList<qint64>{b});
+    // P00007 and P00008 sat only in a; Q people only in their own draw; nobody of today's, nothing.
+    QCOMPARE(ids({QStringLiteral("P00008")}, 10), QList<qint64>{a});
+    QCOMPARE(ids(numbered(2, QStringLiteral("Q")) + numbered(1), 10), (QList<qint64>{others, b, a}));
+    QVERIFY(ids(numbered(3, QStringLiteral("R")), 10).isEmpty());
+    // A removed draw leaves the index with it.
+    h.store->remove(b);
+    QCOMPARE(ids(numbered(3), 10), QList<qint64>{a});
+}
 
-    host.clearPrompts();
-    roster.lstPlay().setNames(p.mid(0, 12));
-    previous.groups = fours(p.mid(0, 12));
-    QCOMPARE(ReorderAvoidingRepeats(host, roster, previous), qint64(3));
-    QCOMPARE(host.messages().first().text, QStringLiteral("前回と同じ組の組合せ：3 組"));
+void HistoryTest::season_firstVersionFile_indexedOnOpening()
+{
+    TempHistory h;
+    const qint64 a = h.record(numbered(8));
+    const qint64 b = h.record(numbered(4, QStringLiteral("Q")));
+    h.store->markWentOut(a, WentOut::Printed);
+    h.store->markWentOut(b, WentOut::Printed);
+    h.store.reset();
+    makeFirstVersion(h.path);
+    QCOMPARE(pragmaOrCount(h.path, QStringLiteral("SELECT count(*) FROM draws")).toInt(), 2);
+    h.reopen();
+    const QList<StoredDraw> season = h.store->season({QStringLiteral("P00002")}, 10);
+    QCOMPARE(season.size(), 1);
+    QCOMPARE(season.first().id, a);
+    QVERIFY(!season.first().shuffleSeed);
+    QCOMPARE(pragmaOrCount(h.path, QStringLiteral("SELECT count(*) FROM draw_people")).toInt(), 12);
+    QCOMPARE(pragmaOrCount(h.path, QStringLiteral("PRAGMA user_version")).toInt(), DrawHistory::SchemaVersion);
+}
 
-    // Without a previous draw only the shuffle runs.
-    host.clearPrompts();
-    QCOMPARE(ReorderAvoidingRepeats(host, roster, std::nullopt), qint64(0));
-    QCOMPARE(host.randomizeCount, 3);
-    QCOMPARE(host.messages().first().text, QStringLiteral("前回と同じ組の組合せ：0 組"));
+void HistoryTest::record_keepsSeedsAndList()
+{
+    TempHistory h;
+    StoredDraw origin;
+    origin.drawnFrom = {QStringLiteral("乙"), QStringLiteral("甲"), QStringLiteral("丙")};
+    origin.shuffleSeed = 0xfedcba9876543210ULL; // the high bit set: kept as the same 64 bits
+    const qint64 id =
+        h.store->record(BuildGroups({QStringLiteral("甲"), QStringLiteral("丙"), QStringLiteral("乙")}), 3, origin);
+    origin.reorderSeed = 1;
+    const qint64 reordered =
+        h.store->record(BuildGroups({QStringLiteral("丙"), QStringLiteral("甲"), QStringLiteral("乙")}), 3, origin);
+    h.reopen();
+    const std::optional<StoredDraw> first = h.store->load(id);
+    QCOMPARE(first->drawnFrom, origin.drawnFrom);
+    QCOMPARE(first->shuffleSeed, std::optional<quint64>(0xfedcba9876543210ULL));
+    QVERIFY(!first->reorderSeed);
+    QCOMPARE(h.store->load(reordered)->reorderSeed, std::optional<quint64>(1));
 }
 
 QTEST_GUILESS_MAIN(HistoryTest)

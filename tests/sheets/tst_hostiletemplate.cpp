@@ -2,11 +2,15 @@
 // SPDX-License-Identifier: MIT
 #include "tst_hostiletemplate.h"
 
+#include "fakehost.h"
+#include "printrun.h"
 #include "sheeterror.h"
 #include "sheettestsupport.h"
 #include "workbookreader.h"
 
+#include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -49,6 +53,27 @@ QString nestedText(int depth)
     return QStringLiteral("<Worksheet ss:Name=\"S\"><Table><Row><Cell><Data ss:Type=\"String\">") +
            QStringLiteral("<B>").repeated(depth) + u'x' + QStringLiteral("</B>").repeated(depth) +
            QStringLiteral("</Data></Cell></Row></Table></Worksheet>");
+}
+
+// The shipped template with the first match of pattern in one sheet replaced, saved as dir/Tavlo.xls.
+QString editedSheet(const QTemporaryDir& dir, const QString& sheet, const QString& pattern, const QString& replacement)
+{
+    QString text = QString::fromUtf8(templateBytes());
+    const qsizetype start = text.indexOf(QStringLiteral("<Worksheet ss:Name=\"%1\">").arg(sheet));
+    const qsizetype end = text.indexOf(QStringLiteral("</Worksheet>"), start);
+    if (start < 0 || end < 0)
+        qFatal("sheet not in the template");
+    QString part = text.mid(start, end - start);
+    const QString before = part;
+    part.replace(QRegularExpression(pattern), replacement);
+    if (part == before)
+        qFatal("template edit not found");
+    text.replace(start, end - start, part);
+    const QString path = dir.filePath(QStringLiteral("Tavlo.xls"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0)
+        qFatal("cannot write the edited template");
+    return path;
 }
 
 } // namespace
@@ -270,4 +295,82 @@ void HostileTemplateTest::linkToTemplate_loads()
     const QString path = dir.filePath(u"Tavlo.xls"_qs);
     QVERIFY(QFile::link(templateFile(), path));
     QCOMPARE(WorkbookReader::readFile(path).count(), 3);
+}
+
+void HostileTemplateTest::printRun_namesSwallowedOrTableEmpty_refused_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("sheet");
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QString>("replacement");
+    QTest::addColumn<bool>("save");     // PDFに保存 instead of the preview
+    QTest::addColumn<QString>("named"); // what the error names; empty when the sheet prints
+    const QString row5 = uR"((<Row ss:Index="5"[^>]*>.*?))"_qs;
+    QTest::newRow("name cell merged into its left neighbour")
+        << 1 << u"組合せ"_qs << row5 + uR"(<Cell ss:Index="3" ss:StyleID="sName"/>)"_qs
+        << uR"(\1<Cell ss:Index="2" ss:MergeAcross="1" ss:StyleID="sName"/>)"_qs << false << u"C5"_qs;
+    QTest::newRow("same, saved as PDF") << 1 << u"組合せ"_qs << row5 + uR"(<Cell ss:Index="3" ss:StyleID="sName"/>)"_qs
+                                        << uR"(\1<Cell ss:Index="2" ss:MergeAcross="1" ss:StyleID="sName"/>)"_qs << true
+                                        << u"C5"_qs;
+    QTest::newRow("heading merged down over the first names")
+        << 1 << u"組合せ"_qs << uR"(<Cell ss:Index="5" ss:StyleID="sHead">)"_qs
+        << uR"(<Cell ss:Index="5" ss:MergeDown="1" ss:StyleID="sHead">)"_qs << false << u"E5"_qs;
+    QTest::newRow("組合新 name cell merged")
+        << 0 << u"組合新"_qs << row5 + uR"(<Cell ss:Index="7" ss:StyleID="sNameS"/>)"_qs
+        << uR"(\1<Cell ss:Index="6" ss:MergeAcross="1" ss:StyleID="sNameS"/>)"_qs << false << u"G5"_qs;
+    QTest::newRow("table emptied of its numbers") << 1 << u"組合せ"_qs << uR"(<Data ss:Type="Number">\d+</Data>)"_qs
+                                                  << QString() << false << u"組の表が空です"_qs;
+    QTest::newRow("emptied, saved as PDF")
+        << 1 << u"組合せ"_qs << uR"(<Data ss:Type="Number">\d+</Data>)"_qs << QString() << true << u"組の表が空です"_qs;
+    QTest::newRow("numbers with words around them")
+        << 1 << u"組合せ"_qs << uR"(<Data ss:Type="Number">(\d+)</Data>)"_qs
+        << uR"(<Data ss:Type="String">第\1組</Data>)"_qs << false << QString();
+    QTest::newRow("template merge that the lottery's own blocks replace")
+        << 2 << u"アミダ"_qs << u"</Table>"_qs
+        << uR"(<Row ss:Index="3"><Cell ss:MergeAcross="8" ss:MergeDown="1"/></Row></Table>)"_qs << false << QString();
+}
+
+void HostileTemplateTest::printRun_namesSwallowedOrTableEmpty_refused()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, sheet);
+    QFETCH(QString, pattern);
+    QFETCH(QString, replacement);
+    QFETCH(bool, save);
+    QFETCH(QString, named);
+    QTemporaryDir program;
+    QTemporaryDir data; // no copy of the user's own
+    QTemporaryDir out;
+    QVERIFY(program.isValid() && data.isValid() && out.isValid());
+    const QByteArray savedData = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", data.path().toUtf8());
+    const QString path = editedSheet(program, sheet, pattern, replacement);
+    FakeHost host;
+    host.programFolder = program.path();
+    const GroupTable groups = groupsOf(8);
+
+    ImagePreview preview;
+    bool done = false;
+    if (save) {
+        host.queueChoice(out.filePath(u"組合せ.pdf"_qs));
+        done = SavePdf(host, PrintKind(kind), groups, 8);
+    } else {
+        done = PrintRun(host, PrintKind(kind), groups, 8,
+                        [&preview] { return std::make_unique<BuiltinApplication>(preview); });
+    }
+    qputenv("XDG_DATA_HOME", savedData);
+
+    QCOMPARE(done, named.isEmpty());
+    const QString last = host.prompts().constLast().text;
+    if (named.isEmpty()) {
+        QCOMPARE(preview.shown(), 1);
+        QVERIFY(preview.sheet()->text(kind == 2 ? 3 : 5, kind == 2 ? 2 : 3).startsWith(u"参加者"));
+        return;
+    }
+    QCOMPARE(preview.shown(), 0);
+    QVERIFY(QDir(out.path()).isEmpty());
+    QCOMPARE(host.prompts().constLast().icon, MsgIcon::Stop);
+    QVERIFY2(last.startsWith(save ? u"PDFを保存できませんでした。\n"_qs : u"印刷できませんでした。\n"_qs),
+             qPrintable(last));
+    QVERIFY2(last.contains(named) && last.contains(path), qPrintable(last));
 }

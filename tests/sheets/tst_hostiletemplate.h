@@ -4,7 +4,8 @@
 
 #include <QObject>
 
-// Print titles read from a workbook, and templates made to hang, exhaust or crash the reader.
+// Print titles read from a workbook, templates made to hang, exhaust or crash the reader, and templates
+// that would swallow what the print run writes.
 class HostileTemplateTest final : public QObject
 {
     Q_OBJECT
@@ -24,4 +25,6 @@ private Q_SLOTS:
     void notARegularFile_raises();
     void oversizedFile_raisesBeforeReading();
     void linkToTemplate_loads();
+    void printRun_namesSwallowedOrTableEmpty_refused_data();
+    void printRun_namesSwallowedOrTableEmpty_refused();
 };

@@ -12,7 +12,9 @@
 #include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QPrintDialog>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -20,6 +22,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -237,10 +240,104 @@ void PagesTest::preview_printsToTheProposedFile()
     });
     preview.Show(book.sheet(u"アミダ"_qs), QStringLiteral("Tavlo.xls"));
     QVERIFY(printed); // printing closes the preview
+    QVERIFY(preview.printed());
     QVERIFY2(QFileInfo(pdf).size() > 1000, qPrintable(pdf));
     QFile file(pdf);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
     QVERIFY(bytes.startsWith("%PDF"));
     QCOMPARE(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page "), 3);
+}
+
+void PagesTest::preview_closedUnprinted_printedIsFalse_data()
+{
+    QTest::addColumn<bool>("dialogCancelled"); // the print dialog opened and was cancelled first
+    QTest::newRow("closed at once") << false;
+    QTest::newRow("print dialog cancelled") << true;
+}
+
+void PagesTest::preview_closedUnprinted_printedIsFalse()
+{
+    QFETCH(bool, dialogCancelled);
+    OpenTemplate book;
+    FillLotterySheet(book.worksheet(u"アミダ"_qs), groupsOf(8), 1);
+    DialogPreview preview;
+    preview.setShownHandler([&](PreviewWindow& window) {
+        QTimer::singleShot(0, &window, [&window, dialogCancelled] {
+            if (dialogCancelled) {
+                QTimer::singleShot(50, &window, [] {
+                    if (auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget()))
+                        dialog->reject();
+                });
+                window.findChild<QAction*>(QStringLiteral("print"))->trigger();
+            }
+            window.reject();
+        });
+    });
+    preview.Show(book.sheet(u"アミダ"_qs), QStringLiteral("Tavlo.xls"));
+    QVERIFY(!preview.printed());
+}
+
+void PagesTest::preview_closedWithFocusInZoom_data()
+{
+    QTest::addColumn<QString>("closing"); // how the window goes while a zoom is typed, not yet entered
+    QTest::newRow("close box") << u"close"_qs;
+    QTest::newRow("Escape") << u"escape"_qs;
+    QTest::newRow("destroyed while shown") << u"delete"_qs;
+    QTest::newRow("modal, close box") << u"modal"_qs;
+}
+
+void PagesTest::preview_closedWithFocusInZoom()
+{
+    QFETCH(QString, closing);
+    OpenTemplate book;
+    FillLotterySheet(book.worksheet(u"アミダ"_qs), groupsOf(30), 1);
+    const PageRenderer renderer(book.sheet(u"アミダ"_qs));
+    auto* window = new PreviewWindow(renderer, QStringLiteral("印刷プレビュー - アミダ"), QString());
+    window->resize(800, 900);
+    bool modalRan = false;
+    double zoomAtClose = 0;
+    const auto typeZoomThenClose = [&] {
+        auto* zoom = window->findChild<QComboBox*>(QStringLiteral("zoom"));
+        QVERIFY(zoom);
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        zoom->lineEdit()->setFocus();
+        QTRY_VERIFY(zoom->lineEdit()->hasFocus());
+        zoom->lineEdit()->selectAll();
+        QTest::keyClicks(zoom->lineEdit(), u"150"_qs);
+        if (closing == u"escape")
+            QTest::keyClick(zoom->lineEdit(), Qt::Key_Escape);
+        else if (closing == u"delete")
+            delete std::exchange(window, nullptr);
+        else
+            window->close();
+        if (window) {
+            QVERIFY(!window->isVisible());
+            zoomAtClose = window->zoom();
+        }
+    };
+    if (closing == u"modal") {
+        QTimer::singleShot(0, window, [&] {
+            modalRan = true;
+            typeZoomThenClose();
+            if (window->isVisible())
+                window->reject(); // a failed step above must not leave the test waiting
+        });
+        window->exec();
+        QVERIFY(modalRan);
+    } else {
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        typeZoomThenClose();
+    }
+    if (QTest::currentTestFailed()) {
+        delete window;
+        return;
+    }
+    // A live window takes the typed zoom when the box loses the focus; one being destroyed takes nothing.
+    if (window)
+        QCOMPARE(zoomAtClose, 1.5);
+    delete window;
+    QApplication::processEvents();
 }

@@ -18,4 +18,8 @@ private Q_SLOTS:
     void preview_paintsOnlyThePagesInView();
     void preview_navigatesZoomsAndShowsTwoPages();
     void preview_printsToTheProposedFile();
+    void preview_closedUnprinted_printedIsFalse_data();
+    void preview_closedUnprinted_printedIsFalse();
+    void preview_closedWithFocusInZoom_data();
+    void preview_closedWithFocusInZoom();
 };

@@ -363,25 +363,39 @@ void PdfTest::savePdf_failureLeavesNoFile()
 
 void PdfTest::preview_printToFile_data()
 {
-    QTest::addColumn<QString>("printTo"); // relative to the output folder; empty: the proposed file
-    QTest::addColumn<qint64>("room");     // bytes the disk takes; -1 for no limit
-    QTest::addColumn<bool>("succeeds");
-    QTest::addColumn<QString>("reason");
-    QTest::newRow("written") << QString() << qint64(-1) << true << QString();
-    QTest::newRow("folder gone") << u"removed/x.pdf"_qs << qint64(-1) << false << u"書き込めません"_qs;
-    QTest::newRow("disk full") << u"x.pdf"_qs << qint64(0) << false << u"空です"_qs;
+    QTest::addColumn<QString>("printTo");  // relative to the output folder; empty: the proposed file
+    QTest::addColumn<QString>("existing"); // "file": old bytes there, "link": a link to another file
+    QTest::addColumn<qint64>("room");      // bytes the disk takes; -1 for no limit
+    QTest::addColumn<QString>("reason");   // empty when printing succeeds
+    QTest::addColumn<QString>("mentions"); // relative to the output folder
+    QTest::newRow("written") << QString() << QString() << qint64(-1) << QString() << QString();
+    QTest::newRow("folder gone") << u"removed/x.pdf"_qs << QString() << qint64(-1) << u"ありません"_qs << u"removed"_qs;
+    QTest::newRow("disk full") << u"x.pdf"_qs << QString() << qint64(0) << u"書き込めません"_qs << u"x.pdf"_qs;
+    QTest::newRow("disk full, old file kept")
+        << u"x.pdf"_qs << u"file"_qs << qint64(1000) << u"書き込めません"_qs << u"x.pdf"_qs;
+    QTest::newRow("link replaced, its target kept")
+        << u"x.pdf"_qs << u"link"_qs << qint64(-1) << QString() << QString();
 }
 
 void PdfTest::preview_printToFile()
 {
     QFETCH(QString, printTo);
+    QFETCH(QString, existing);
     QFETCH(qint64, room);
-    QFETCH(bool, succeeds);
     QFETCH(QString, reason);
+    QFETCH(QString, mentions);
     Machine machine;
     machine.host.settings.insert(Settings, machine.out.path());
     const QString proposed = machine.out.filePath(machine.today(u"アミダ"_qs));
     const QString path = printTo.isEmpty() ? proposed : machine.out.filePath(printTo);
+    const QString precious = machine.out.filePath(u"precious.txt"_qs);
+    if (existing == u"file")
+        QVERIFY(writeFile(path, "last week"));
+    if (existing == u"link") {
+        QVERIFY(writeFile(precious, "keep me"));
+        QVERIFY(QFile::link(precious, path));
+    }
+    const QStringList before = machine.outFiles();
 
     QString seenProposal;
     QTimer printer;
@@ -406,15 +420,60 @@ void PdfTest::preview_printToFile()
     printer.stop();
 
     QCOMPARE(seenProposal, proposed);
-    QCOMPARE(printed, succeeds);
+    QCOMPARE(printed, reason.isEmpty());
     QCOMPARE(machine.host.messages().size(), 1);
     const FakeHost::Prompt& message = machine.host.messages().front();
-    if (succeeds) {
+    if (reason.isEmpty()) {
         QCOMPARE(message.text, u"印刷処理を終了しました。"_qs);
+        QVERIFY(!QFileInfo(path).isSymLink());
         QVERIFY(readAll(path).startsWith("%PDF-"));
-    } else {
-        QCOMPARE(message.icon, MsgIcon::Stop);
-        QVERIFY2(message.text.startsWith(u"印刷できませんでした。\n"_qs), qPrintable(message.text));
-        QVERIFY2(message.text.contains(path) && message.text.contains(reason), qPrintable(message.text));
+        if (existing == u"link")
+            QCOMPARE(readAll(precious), QByteArray("keep me"));
+        QCOMPARE(machine.outFiles().size(), std::max<qsizetype>(before.size(), 1)); // no temporary file left
+        return;
     }
+    QCOMPARE(message.icon, MsgIcon::Stop);
+    QVERIFY2(message.text.startsWith(u"印刷できませんでした。\n"_qs), qPrintable(message.text));
+    QVERIFY2(message.text.contains(machine.out.filePath(mentions)) && message.text.contains(reason),
+             qPrintable(message.text));
+    QCOMPARE(machine.outFiles(), before); // nothing half written, no temporary file left
+    if (existing == u"file")
+        QCOMPARE(readAll(path), QByteArray("last week"));
+}
+
+void PdfTest::savePdf_link_replacedItselfAfterNamingItsTarget_data()
+{
+    QTest::addColumn<MsgResult>("answer");
+    QTest::addColumn<bool>("dangling"); // the file the link points to is gone
+    QTest::newRow("replace") << MsgResult::Ok << false;
+    QTest::newRow("keep") << MsgResult::Cancel << false;
+    QTest::newRow("dangling link, replace") << MsgResult::Ok << true;
+}
+
+void PdfTest::savePdf_link_replacedItselfAfterNamingItsTarget()
+{
+    QFETCH(MsgResult, answer);
+    QFETCH(bool, dangling);
+    Machine machine;
+    const QString precious = machine.out.filePath(u"precious.txt"_qs);
+    const QString link = machine.out.filePath(u"link.pdf"_qs);
+    if (!dangling)
+        QVERIFY(writeFile(precious, "keep me"));
+    QVERIFY(QFile::link(precious, link));
+    machine.host.queueChoice(link);
+    machine.host.queueMessageAnswer(answer);
+
+    QCOMPARE(SavePdf(machine.host, PrintKind::Groups, groupsOf(9), 9), answer == MsgResult::Ok);
+
+    const FakeHost::Prompt& question = machine.host.prompts().at(1);
+    QCOMPARE(question.icon, MsgIcon::Question);
+    QVERIFY2(question.text.contains(link + u" → "_qs + precious), qPrintable(question.text));
+    QCOMPARE(QFileInfo(link).isSymLink(), answer != MsgResult::Ok);
+    if (answer == MsgResult::Ok)
+        QVERIFY(readAll(link).startsWith("%PDF-"));
+    if (dangling)
+        QVERIFY(!QFileInfo::exists(precious));
+    else
+        QCOMPARE(readAll(precious), QByteArray("keep me"));
+    QCOMPARE(machine.outFiles().size(), dangling ? 1 : 2); // no temporary file left
 }

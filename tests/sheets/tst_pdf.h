@@ -28,4 +28,6 @@ private Q_SLOTS:
     void savePdf_failureLeavesNoFile();
     void preview_printToFile_data();
     void preview_printToFile();
+    void savePdf_link_replacedItselfAfterNamingItsTarget_data();
+    void savePdf_link_replacedItselfAfterNamingItsTarget();
 };

@@ -251,6 +251,39 @@ void ListFTest::print_callsBackWithKind()
     QVERIFY(unwired.host.prompts().isEmpty());
 }
 
+void ListFTest::wentOut_toldForEachWayOut_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<bool>("sheetOut"); // what the print run or the PDF writer answers
+    QTest::addColumn<QList<int>>("told");
+    QTest::newRow("printed") << "mExcel(1)" << true << QList<int>{int(WentOut::Printed)};
+    QTest::newRow("preview closed unprinted") << "mExcel(1)" << false << QList<int>{};
+    QTest::newRow("PDF saved") << "mPdf(2)" << true << QList<int>{int(WentOut::Pdf)};
+    QTest::newRow("PDF cancelled") << "mPdf(2)" << false << QList<int>{};
+    QTest::newRow("copied") << "mMenu(6)" << true << QList<int>{int(WentOut::Copied)};
+    QTest::newRow("room view") << "mLarge" << true << QList<int>{int(WentOut::Shown)};
+}
+
+void ListFTest::wentOut_toldForEachWayOut()
+{
+    QFETCH(QString, item);
+    QFETCH(bool, sheetOut);
+    QFETCH(QList<int>, told);
+    const auto output = [sheetOut](PrintKind, const GroupTable&, int) { return sheetOut; };
+    Result result(numbered(6), output);
+    result.window->setSavePdf(output);
+    QList<int> ways;
+    QObject::connect(result.window.get(), &ListF::wentOut, [&ways](WentOut how) { ways.append(int(how)); });
+    if (item == u"mLarge") {
+        QVERIFY(result.show());
+        QVERIFY(withModal(
+            QStringLiteral("RoomView"), [&] { result.action(item)->trigger(); }, [](QDialog* view) { view->close(); }));
+    } else {
+        result.action(item)->trigger();
+    }
+    QCOMPARE(ways, told);
+}
+
 void ListFTest::largeView_opensFullScreenAndCloses_data()
 {
     QTest::addColumn<QString>("how");

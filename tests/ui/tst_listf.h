@@ -20,6 +20,8 @@ private Q_SLOTS:
     void copy_putsExactText();
     void print_callsBackWithKind_data();
     void print_callsBackWithKind();
+    void wentOut_toldForEachWayOut_data();
+    void wentOut_toldForEachWayOut();
     void largeView_opensFullScreenAndCloses_data();
     void largeView_opensFullScreenAndCloses();
     void rightPress_opensMenuOnRow();

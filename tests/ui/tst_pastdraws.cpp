@@ -7,8 +7,8 @@
 #include "listf.h"
 #include "pastdrawsf.h"
 #include "pastdrawsmodel.h"
-#include "repeats.h"
 #include "roster.h"
+#include "seasonsearch.h"
 #include "tavlof.h"
 #include "uitest.h"
 
@@ -230,8 +230,8 @@ void PastDrawsTest::avoidRepeats_byKeyboard_reachesZero()
     program.setParticipants(numbered(16) + QStringList{QStringLiteral("新人")});
     program.choose(Qt::Key_R);
     QCOMPARE(program.host.messages().size(), 1);
-    QCOMPARE(program.host.messages().first().text, QStringLiteral("前回と同じ組の組合せ：0 組"));
-    QCOMPARE(CountRepeats(previous, program.roster->lstPlay().names()), qint64(0));
+    QCOMPARE(program.host.messages().first().text, QStringLiteral("前回と同じ組の組合せ：0 組　今季 2 回目以上：0 組"));
+    QCOMPARE(MeasureSeason({previous}, program.roster->lstPlay().names()).againSinceLast, 0);
     QCOMPARE(program.roster->lstPlay().count(), 17);
     QCOMPARE(program.host.randomizeCount, 1);
     QCOMPARE(program.host.waitCursorOn, 0);
@@ -314,7 +314,7 @@ void PastDrawsTest::print_marksDrawWhenPrinted()
     program.setParticipants(numbered(6));
     QVERIFY(program.view([](QDialog* dialog) { dialog->findChild<QAction*>(QStringLiteral("mExcel(1)"))->trigger(); }));
     QCOMPARE(runs, 1);
-    QCOMPARE(program.store().newest()->printed, printed);
+    QCOMPARE(bool(program.store().newest()->wentOut), printed);
 
     // A draw reopened from the list is marked the same way.
     const qint64 id = program.store().newest()->id;
@@ -332,7 +332,7 @@ void PastDrawsTest::print_marksDrawWhenPrinted()
             mark = lv->model()->index(0, PastDrawsModel::Printed).data().toString();
         }));
     QCOMPARE(runs, 2);
-    QCOMPARE(mark, printed ? QStringLiteral("済") : QString());
+    QCOMPARE(mark, printed ? QStringLiteral("印刷") : QString());
 }
 
 void PastDrawsTest::window_deleteAsksAndBringBackCloses()

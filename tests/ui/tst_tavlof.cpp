@@ -14,11 +14,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 
 #include <functional>
 #include <memory>
@@ -336,6 +338,77 @@ void TavloFTest::accessKeys_focusHeadedControl()
     program.button(QStringLiteral("cmdExit"))->setFocus();
     QTest::keyClick(program.window.get(), Qt::Key(key), Qt::AltModifier);
     QTRY_COMPARE(QApplication::focusWidget()->objectName(), focused);
+}
+
+void TavloFTest::accessKeys_inPathField_neverType_data()
+{
+    QTest::addColumn<QString>("participants"); // typed in with Other..., each a letter
+    QTest::newRow("no participants: Add, Del, Clear, Shuffle, View off") << QString();
+    QTest::newRow("participants, none selected: Add, Del off") << u"ab"_qs;
+}
+
+void TavloFTest::accessKeys_inPathField_neverType()
+{
+    QFETCH(QString, participants);
+    Program program;
+    QVERIFY(program.start());
+    for (const QChar name : participants) {
+        program.host.queueInput(QString(name));
+        program.button(QStringLiteral("cmdOther"))->click();
+    }
+    program.roster->lstPlay().selectionModel()->clear();
+    QStringList disabled;
+    for (QPushButton* button : program.window->findChildren<QPushButton*>()) {
+        const QString text = button->text();
+        const qsizetype amp = text.indexOf(u'&');
+        if (!button->isEnabled() && amp >= 0 && amp + 1 < text.size())
+            disabled << text.mid(amp + 1, 1).toLower();
+    }
+    QVERIFY2(disabled.size() >= 2, qPrintable(disabled.join(u',')));
+    QLineEdit* path = program.txtMen();
+    path->setText(u"/data/men.txt"_qs);
+    path->setFocus();
+    QTRY_VERIFY(path->hasFocus());
+    // A key of a disabled button, and letters that no control takes.
+    for (const QString& letter : disabled + QStringList{u"q"_qs, u"z"_qs}) {
+        QTest::keyClick(path, letter.at(0).toLatin1(), Qt::AltModifier);
+        QCOMPARE(path->text(), u"/data/men.txt"_qs);
+        QVERIFY(path->hasFocus());
+    }
+    // Typing without Alt still types.
+    QTest::keyClick(path, 'x');
+    QCOMPARE(path->text(), u"/data/men.txtx"_qs);
+}
+
+void TavloFTest::rightClick_participants_keepsSelection()
+{
+    Program program;
+    QVERIFY(program.start());
+    for (const QString& name : {u"a"_qs, u"b"_qs, u"c"_qs}) {
+        program.host.queueInput(name);
+        program.button(QStringLiteral("cmdOther"))->click();
+    }
+    program.roster->lstPlay().selectionModel()->clear();
+    QCOMPARE(program.state(), QStringLiteral("cmdDo,cmdView,cmdClear|3"));
+    QListView* view = program.list(QStringLiteral("lstPlay"));
+    auto* menu = program.get<QMenu>(QStringLiteral("mPlay"));
+    QVERIFY(menu);
+    // Through the window, as the window system delivers it, so that the press brings the menu.
+    const QRect row = view->visualRect(view->model()->index(1, 0));
+    const QPoint at = view->viewport()->mapTo(program.window.get(), row.center());
+    QTest::mouseClick(program.window->windowHandle(), Qt::RightButton, {}, at);
+    QTRY_VERIFY(menu->isVisible());
+    menu->close();
+    QCOMPARE(program.roster->lstPlay().selectedIndex(), -1);
+    QCOMPARE(program.state(), QStringLiteral("cmdDo,cmdView,cmdClear|3"));
+
+    // A row already selected stays the only one.
+    program.clickRow(QStringLiteral("lstPlay"), 0);
+    QTest::mouseClick(program.window->windowHandle(), Qt::RightButton, {}, at);
+    QTRY_VERIFY(menu->isVisible());
+    menu->close();
+    QCOMPARE(program.roster->lstPlay().selectedIndex(), 0);
+    QCOMPARE(program.state(), QStringLiteral("cmdDo,cmdView,cmdClear,cmdDel|3"));
 }
 
 void TavloFTest::startUp_readsStoredFile_data()

@@ -21,6 +21,9 @@ private Q_SLOTS:
     void windowSize_storedAtCloseWhenChanged();
     void accessKeys_focusHeadedControl_data();
     void accessKeys_focusHeadedControl();
+    void accessKeys_inPathField_neverType_data();
+    void accessKeys_inPathField_neverType();
+    void rightClick_participants_keepsSelection();
     void startUp_readsStoredFile_data();
     void startUp_readsStoredFile();
     void outOfMemory_stopMessageAndListsKept();

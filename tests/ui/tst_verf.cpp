@@ -83,15 +83,18 @@ void VerFTest::content_fromVersionRecord()
 void VerFTest::opensCentredOverMain_data()
 {
     QTest::addColumn<QPoint>("mainAt");
-    QTest::newRow("top left") << QPoint(0, 0);
-    QTest::newRow("moved") << QPoint(140, 75);
-    QTest::newRow("odd offsets") << QPoint(37, 211);
+    QTest::addColumn<bool>("mainFramed"); // a main window without a frame gives the box no guess of its own
+    QTest::newRow("top left") << QPoint(0, 0) << true;
+    QTest::newRow("moved") << QPoint(140, 75) << true;
+    QTest::newRow("odd offsets") << QPoint(37, 211) << true;
+    QTest::newRow("main unframed, box framed") << QPoint(140, 75) << false;
 }
 
 void VerFTest::opensCentredOverMain()
 {
     QFETCH(QPoint, mainAt);
-    QWidget main;
+    QFETCH(bool, mainFramed);
+    QWidget main(nullptr, mainFramed ? Qt::Window : Qt::Window | Qt::FramelessWindowHint);
     main.setFixedSize(319, 227);
     main.move(mainAt);
     main.show();
@@ -99,10 +102,11 @@ void VerFTest::opensCentredOverMain()
     VerF box(&main);
     box.show();
     QVERIFY(QTest::qWaitForWindowExposed(&box));
+    // The outer rectangles, frames counted, are centred exactly as the twips rule says.
     const QRect outer = main.frameGeometry();
-    const QRect boxOuter = box.frameGeometry();
-    QVERIFY2(qAbs(boxOuter.center().x() - outer.center().x()) <= 1, qPrintable(QString::number(boxOuter.x())));
-    QVERIFY2(qAbs(boxOuter.center().y() - outer.center().y()) <= 1, qPrintable(QString::number(boxOuter.y())));
+    QTRY_COMPARE(box.frameGeometry().topLeft(), VerF::centredOver(outer, box.frameGeometry().size(), Twips(&box)));
+    QVERIFY2(qAbs(box.frameGeometry().center().x() - outer.center().x()) <= 1, qPrintable(QString::number(box.x())));
+    QVERIFY2(qAbs(box.frameGeometry().center().y() - outer.center().y()) <= 1, qPrintable(QString::number(box.y())));
     // The half differences are cut toward zero, never rounded up.
     QCOMPARE(VerF::centredOver(QRect(10, 20, 100, 50), QSize(31, 21), Twips(96, 96)), QPoint(44, 34));
     QCOMPARE(VerF::centredOver(QRect(10, 20, 100, 50), QSize(130, 70), Twips(96, 96)), QPoint(-5, 10));

@@ -1,0 +1,511 @@
+// Tavlo — draws the day's groupings of a competition.
+// SPDX-License-Identifier: MIT
+#include "seasonsearch.h"
+
+#include "groupbuilder.h"
+#include "seasonweights.h"
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <cmath>
+#include <compare>
+#include <vector>
+
+namespace {
+
+// Small, fast and the same on every machine, so that a seed gives one result everywhere.
+class SplitMix
+{
+public:
+    explicit SplitMix(quint64 seed) : m_state(seed) {}
+    quint64 next()
+    {
+        quint64 z = (m_state += 0x9e3779b97f4a7c15ULL);
+        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+        z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+        return z ^ (z >> 31);
+    }
+    // 0 <= value < bound.
+    int below(int bound) { return int((next() >> 32) * quint64(bound) >> 32); }
+    // 0 <= value < 1.
+    double unit() { return double(next() >> 11) * (1.0 / 9007199254740992.0); }
+
+private:
+    quint64 m_state;
+};
+
+// Repeats first; the rotation only decides between orders of equal repeats, and what is left of the
+// season's new partners only between orders equal in both.
+struct Cost
+{
+    qint64 repeats = 0;
+    qint64 rotation = 0;
+    qint64 future = 0;
+
+    auto operator<=>(const Cost&) const = default;
+    Cost operator+(const Cost& other) const
+    {
+        return {repeats + other.repeats, rotation + other.rotation, future + other.future};
+    }
+    Cost operator-(const Cost& other) const
+    {
+        return {repeats - other.repeats, rotation - other.rotation, future - other.future};
+    }
+};
+
+// The groups as the group builder cuts the order: group g holds the filled positions
+// start[g] .. start[g + 1], and three[g] says it has three set places.
+struct Layout
+{
+    std::vector<int> start;
+    std::vector<bool> three;
+
+    explicit Layout(const QStringList& order)
+    {
+        const int n = int(order.size());
+        int at = 0;
+        for (const GroupRow& row : BuildGroups(order)) {
+            start.push_back(at);
+            three.push_back(row.places.size() == 3);
+            at += std::min(int(row.places.size()), n - at);
+        }
+        start.push_back(n);
+    }
+    int groups() const { return int(three.size()); }
+    int size(int group) const { return start[group + 1] - start[group]; }
+};
+
+qint64 seatCost(const SeasonWeights& w, int person)
+{
+    return 2 * qint64(w.seatA(person)) + 1;
+}
+
+qint64 threeCost(const SeasonWeights& w, int person)
+{
+    return 2 * qint64(w.three(person)) + 1;
+}
+
+// A group's cost with its cheapest member at seat A, as the result seats it. With future, each pair
+// also counts the people both met already: seating together people whose pasts overlap little leaves
+// more groups of strangers for the draws to come.
+Cost groupCost(const SeasonWeights& w, const int* members, int count, bool three, bool future)
+{
+    Cost cost;
+    qint64 seat = count > 0 ? LLONG_MAX : 0;
+    for (int i = 0; i < count; ++i) {
+        seat = std::min(seat, seatCost(w, members[i]));
+        if (three)
+            cost.rotation += threeCost(w, members[i]);
+        for (int j = i + 1; j < count; ++j) {
+            cost.repeats += w.pairWeight(members[i], members[j]);
+            if (future)
+                cost.future += w.common(members[i], members[j]);
+        }
+    }
+    cost.rotation += seat;
+    return cost;
+}
+
+// The least rotation any order could reach: the cheapest people at the seats A and in the places of
+// the groups of three, as if each could sit in both.
+qint64 rotationFloor(const SeasonWeights& w, const Layout& layout)
+{
+    std::vector<qint64> seats;
+    std::vector<qint64> threes;
+    for (int p = 0; p < w.people(); ++p) {
+        seats.push_back(seatCost(w, p));
+        threes.push_back(threeCost(w, p));
+    }
+    std::size_t inThree = 0;
+    for (int g = 0; g < layout.groups(); ++g)
+        inThree += layout.three[g] ? std::size_t(layout.size(g)) : 0;
+    std::sort(seats.begin(), seats.end());
+    std::sort(threes.begin(), threes.end());
+    qint64 floor = 0;
+    for (std::size_t i = 0; i < std::size_t(layout.groups()) && i < seats.size(); ++i)
+        floor += seats[i];
+    for (std::size_t i = 0; i < inThree; ++i)
+        floor += threes[i];
+    return floor;
+}
+
+// The people per position, searched by swaps between groups. Each group's cost is kept, and the
+// groups that hold a repeat are listed so that a swap can start from one of them.
+class Seating
+{
+public:
+    Seating(const SeasonWeights& weights, const Layout& layout, bool future)
+        : m_w(weights), m_layout(layout), m_future(future)
+    {
+        const int n = weights.people();
+        m_pos.resize(n);
+        for (int i = 0; i < n; ++i)
+            m_pos[i] = i;
+        for (int g = 0; g < layout.groups(); ++g) {
+            for (int i = layout.start[g]; i < layout.start[g + 1]; ++i)
+                m_groupOf.push_back(g);
+        }
+        m_cost.assign(layout.groups(), {});
+        m_badAt.assign(layout.groups(), -1);
+        for (int g = 0; g < layout.groups(); ++g) {
+            setCost(g, costOf(g));
+            m_total = m_total + m_cost[g];
+        }
+    }
+
+    const Cost& total() const { return m_total; }
+    const std::vector<int>& positions() const { return m_pos; }
+
+    // One swap of a person (one who repeats a pair, while any does) with someone of another group.
+    // Kept when it is no worse (repeats, then rotation, then strangers left), or, worse in repeats,
+    // with a chance that falls with how much worse (temperature 0: never). worse tells the caller
+    // that the order it left was better; a and b are the positions swapped.
+    bool trySwap(SplitMix& random, double temperature, bool& worse, int& a, int& b)
+    {
+        const int n = int(m_pos.size());
+        if (!m_bad.empty() && random.below(8) != 0) {
+            const int group = m_bad[random.below(int(m_bad.size()))];
+            a = repeating(group, random);
+        } else {
+            a = random.below(n);
+        }
+        b = random.below(n);
+        const int ga = m_groupOf[a];
+        const int gb = m_groupOf[b];
+        if (ga == gb)
+            return false;
+        const Cost before = m_cost[ga] + m_cost[gb];
+        std::swap(m_pos[a], m_pos[b]);
+        const Cost nowA = costOf(ga);
+        const Cost nowB = costOf(gb);
+        const Cost delta = (nowA + nowB) - before;
+        bool keep = delta <= Cost{};
+        if (!keep && delta.repeats > 0 && temperature > 0)
+            keep = random.unit() < std::exp(-double(delta.repeats) / temperature);
+        // The strangers left for later are a guess, so a step that leaves a few less is taken now and
+        // then (a shared partner fewer: one in seven), lest the search stop at the first good order.
+        if (!keep && delta.repeats == 0 && delta.rotation == 0 && delta.future > 0)
+            keep = random.unit() < std::exp(-double(delta.future) / 0.5);
+        if (!keep) {
+            std::swap(m_pos[a], m_pos[b]);
+            return false;
+        }
+        worse = delta > Cost{};
+        m_total = m_total + delta;
+        setCost(ga, nowA);
+        setCost(gb, nowB);
+        return true;
+    }
+
+private:
+    Cost costOf(int group) const
+    {
+        const int first = m_layout.start[group];
+        return groupCost(m_w, m_pos.data() + first, m_layout.size(group), m_layout.three[group], m_future);
+    }
+
+    // A position of the group whose person has a weighed pair in it.
+    int repeating(int group, SplitMix& random) const
+    {
+        const int first = m_layout.start[group];
+        const int size = m_layout.size(group);
+        std::array<int, 4> found{};
+        int count = 0;
+        for (int i = 0; i < size; ++i) {
+            for (int j = 0; j < size; ++j) {
+                if (j != i && m_w.pairWeight(m_pos[first + i], m_pos[first + j]) > 0) {
+                    found[count++] = first + i;
+                    break;
+                }
+            }
+        }
+        return found[random.below(count)];
+    }
+
+    void setCost(int group, const Cost& cost)
+    {
+        m_cost[group] = cost;
+        const bool listed = m_badAt[group] >= 0;
+        if (cost.repeats > 0 && !listed) {
+            m_badAt[group] = int(m_bad.size());
+            m_bad.push_back(group);
+        } else if (cost.repeats == 0 && listed) {
+            const int slot = m_badAt[group];
+            m_bad[slot] = m_bad.back();
+            m_badAt[m_bad[slot]] = slot;
+            m_bad.pop_back();
+            m_badAt[group] = -1;
+        }
+    }
+
+    const SeasonWeights& m_w;
+    const Layout& m_layout;
+    bool m_future;
+    std::vector<int> m_pos;     // per position: the person seated there
+    std::vector<int> m_groupOf; // per position
+    std::vector<Cost> m_cost;   // per group
+    std::vector<int> m_bad;     // groups with repeats
+    std::vector<int> m_badAt;   // per group, its index in m_bad or -1
+    Cost m_total;
+};
+
+// Every grouping of a few people, each once: the lowest person left opens a group of each size still
+// wanted, its other members chosen in increasing order. A branch stops as soon as it costs as much as
+// the best grouping found, and the whole search when that one reaches the floor.
+class Exhaustive
+{
+public:
+    Exhaustive(const SeasonWeights& weights, const Layout& layout, Cost best, Cost floor)
+        : m_w(weights), m_best(best), m_floor(floor), m_free(std::size_t(weights.people()), true)
+    {
+        for (int g = 0; g < layout.groups(); ++g) {
+            auto kind = std::find_if(m_kinds.begin(), m_kinds.end(), [&](const Kind& k) {
+                return k.size == layout.size(g) && k.three == layout.three[g];
+            });
+            if (kind == m_kinds.end())
+                kind = m_kinds.insert(m_kinds.end(), Kind{layout.size(g), layout.three[g], {}, 0});
+            kind->groups.push_back(g);
+            ++kind->left;
+        }
+    }
+
+    // The groups found, as kind index and members; empty when none beats the starting cost.
+    struct Found
+    {
+        int kind;
+        std::array<int, 4> members;
+    };
+    const std::vector<Found>& run()
+    {
+        place({});
+        return m_found;
+    }
+    const Cost& best() const { return m_best; }
+    int kinds() const { return int(m_kinds.size()); }
+    // The layout's groups of the kind.
+    const std::vector<int>& groupsOf(int kind) const { return m_kinds[kind].groups; }
+
+private:
+    struct Kind
+    {
+        int size;
+        bool three;
+        std::vector<int> groups;
+        int left;
+    };
+
+    void place(const Cost& sofar)
+    {
+        if (m_done)
+            return;
+        const auto open = std::find(m_free.begin(), m_free.end(), true);
+        if (open == m_free.end()) {
+            if (sofar < m_best) {
+                m_best = sofar;
+                m_found = m_stack;
+                m_done = m_best <= m_floor;
+            }
+            return;
+        }
+        const int first = int(open - m_free.begin());
+        m_free[first] = false;
+        for (int k = 0; k < int(m_kinds.size()) && !m_done; ++k) {
+            if (m_kinds[k].left == 0)
+                continue;
+            --m_kinds[k].left;
+            Found group{k, {first, 0, 0, 0}};
+            fill(group, 1, first + 1, 0, sofar);
+            ++m_kinds[k].left;
+        }
+        m_free[first] = true;
+    }
+
+    void fill(Found& group, int count, int from, qint64 repeats, const Cost& sofar)
+    {
+        const Kind& kind = m_kinds[group.kind];
+        // The builder's groups hold at most four; the second test only tells the compiler so.
+        if (count == kind.size || count == int(group.members.size())) {
+            const Cost next =
+                sofar + Cost{repeats, groupCost(m_w, group.members.data(), count, kind.three, false).rotation};
+            if (!(next < m_best))
+                return;
+            m_stack.push_back(group);
+            place(next);
+            m_stack.pop_back();
+            return;
+        }
+        const int n = int(m_free.size());
+        for (int q = from; q < n && !m_done; ++q) {
+            if (!m_free[q])
+                continue;
+            qint64 added = repeats;
+            for (int i = 0; i < count; ++i)
+                added += m_w.pairWeight(q, group.members[i]);
+            if (sofar.repeats + added > m_best.repeats)
+                continue;
+            m_free[q] = false;
+            group.members[count] = q;
+            fill(group, count + 1, q + 1, added, sofar);
+            m_free[q] = true;
+        }
+    }
+
+    const SeasonWeights& m_w;
+    Cost m_best;
+    Cost m_floor;
+    std::vector<bool> m_free;
+    std::vector<Kind> m_kinds;
+    std::vector<Found> m_stack;
+    std::vector<Found> m_found;
+    bool m_done = false;
+};
+
+// Groupings of the layout, counted: n! over the orders inside each group and among groups alike.
+double groupings(const Layout& layout)
+{
+    double log = std::lgamma(double(layout.start.back()) + 1);
+    std::vector<std::pair<int, bool>> kinds;
+    for (int g = 0; g < layout.groups(); ++g) {
+        log -= std::lgamma(double(layout.size(g)) + 1);
+        kinds.emplace_back(layout.size(g), layout.three[g]);
+    }
+    std::sort(kinds.begin(), kinds.end());
+    for (std::size_t i = 0; i < kinds.size();) {
+        std::size_t j = i;
+        while (j < kinds.size() && kinds[j] == kinds[i])
+            ++j;
+        log -= std::lgamma(double(j - i) + 1);
+        i = j;
+    }
+    return std::exp(log);
+}
+
+// Up to 13 people (200,200 groupings) every grouping is weighed, which takes milliseconds at most.
+constexpr double ExhaustiveLimit = 250'000;
+
+// Up to this many people a season of Length draws may use up more than half of everyone's partners, so
+// that a draw without repeats can still leave the next ones short of strangers: there the search
+// goes on after the last repeat, for the order that keeps the most groups of strangers open. Measured
+// over ten draws of 32, this takes the pairs that meet twice from about 29 to about 25.
+constexpr qsizetype FutureLimit = 6 * SeasonWeights::Length + 1;
+
+// Seats in each group its member who sat A least often at A; the others keep their order.
+void seatAtA(const SeasonWeights& w, const Layout& layout, std::vector<int>& pos)
+{
+    for (int g = 0; g < layout.groups(); ++g) {
+        const auto first = pos.begin() + layout.start[g];
+        const auto last = pos.begin() + layout.start[g + 1];
+        const auto seat = std::min_element(first, last, [&](int x, int y) { return seatCost(w, x) < seatCost(w, y); });
+        std::rotate(first, seat, seat + 1);
+    }
+}
+
+// The result's names and figures for the people seated at pos.
+void count(SeasonArrangement& result, const SeasonWeights& w, const Layout& layout, const std::vector<int>& pos,
+           const QStringList& order)
+{
+    result.order.clear();
+    result.order.reserve(order.size());
+    for (const int person : pos)
+        result.order.append(order.at(person));
+    result.weight = result.rotation = 0;
+    result.againSinceLast = result.againInSeason = 0;
+    for (int g = 0; g < layout.groups(); ++g) {
+        const int first = layout.start[g];
+        const int last = layout.start[g + 1];
+        if (first < last)
+            result.rotation += seatCost(w, pos[first]);
+        for (int i = first; i < last; ++i) {
+            if (layout.three[g])
+                result.rotation += threeCost(w, pos[i]);
+            for (int j = i + 1; j < last; ++j) {
+                result.weight += w.pairWeight(pos[i], pos[j]);
+                result.againInSeason += w.meetings(pos[i], pos[j]) > 0 ? 1 : 0;
+                result.againSinceLast += w.metLastTime(pos[i], pos[j]) ? 1 : 0;
+            }
+        }
+    }
+}
+
+} // namespace
+
+SeasonArrangement MeasureSeason(const QList<GroupTable>& season, const QStringList& order)
+{
+    std::vector<int> pos(std::size_t(order.size()));
+    for (std::size_t i = 0; i < pos.size(); ++i)
+        pos[i] = int(i);
+    SeasonArrangement result;
+    count(result, SeasonWeights(season, order), Layout(order), pos, order);
+    return result;
+}
+
+SeasonArrangement ArrangeSeason(const QList<GroupTable>& season, const QStringList& order, quint64 seed,
+                                const SeasonBudget& budget)
+{
+    const SeasonWeights weights(season, order);
+    const Layout layout(order);
+    SplitMix random(seed);
+    const Cost floor{0, rotationFloor(weights, layout)};
+    const bool exhaustive = groupings(layout) <= ExhaustiveLimit;
+    Seating seating(weights, layout, !exhaustive && order.size() <= FutureLimit);
+    std::vector<int> best = seating.positions();
+    bool least = seating.total() <= floor || layout.groups() <= 1;
+
+    if (!least && exhaustive) {
+        Exhaustive search(weights, layout, seating.total(), floor);
+        const std::vector<Exhaustive::Found>& found = search.run();
+        least = true;
+        if (!found.empty()) {
+            // Groups of one kind are alike to the search: which comes first is left to chance.
+            std::vector<std::vector<int>> kindGroups;
+            for (int k = 0; k < search.kinds(); ++k) {
+                std::vector<int> groups = search.groupsOf(k);
+                for (int i = int(groups.size()) - 1; i > 0; --i)
+                    std::swap(groups[i], groups[random.below(i + 1)]);
+                kindGroups.push_back(std::move(groups));
+            }
+            std::vector<std::size_t> used(kindGroups.size(), 0);
+            for (const Exhaustive::Found& f : found) {
+                const int g = kindGroups[f.kind][used[f.kind]++];
+                for (int i = 0; i < layout.size(g); ++i)
+                    best[layout.start[g] + i] = f.members[i];
+            }
+        }
+    } else if (!least) {
+        // Mostly downhill, now and then a step up in repeats, so that a search caught where every
+        // swap adds one can walk out; the best order seen is kept.
+        const double temperature = double(SeasonWeights::Scale) / 4;
+        Cost bestCost = seating.total();
+        bool bestIsCurrent = true;
+        qint64 sinceBest = 0;
+        for (qint64 tried = 0; tried < budget.tries && sinceBest < budget.stall; ++tried, ++sinceBest) {
+            bool worse = false;
+            int a = 0;
+            int b = 0;
+            if (!seating.trySwap(random, temperature, worse, a, b))
+                continue;
+            if (worse && bestIsCurrent) {
+                best = seating.positions();
+                std::swap(best[a], best[b]);
+                bestIsCurrent = false;
+            }
+            if (seating.total() < bestCost) {
+                bestCost = seating.total();
+                bestIsCurrent = true;
+                sinceBest = 0;
+                if (bestCost <= floor)
+                    break;
+            }
+        }
+        if (bestIsCurrent)
+            best = seating.positions();
+        least = bestCost.repeats == 0;
+    }
+
+    seatAtA(weights, layout, best);
+    SeasonArrangement result;
+    result.least = least;
+    count(result, weights, layout, best, order);
+    return result;
+}

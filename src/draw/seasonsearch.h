@@ -1,0 +1,45 @@
+// Tavlo — draws the day's groupings of a competition.
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "grouptable.h"
+
+#include <QList>
+#include <QStringList>
+
+// How long the search by swaps may look: swaps tried in all, and tries without a better order after
+// which it stops.
+struct SeasonBudget
+{
+    qint64 tries = 1000000;
+    qint64 stall = 150000;
+};
+
+// An order of today's participants and what it brings back from the season.
+struct SeasonArrangement
+{
+    QStringList order;
+    // The weights (SeasonWeights::pairWeight) of the pairs that the order seats together.
+    qint64 weight = 0;
+    // How unevenly seat A and the groups of three fall: each person sitting A adds 2a + 1, a being
+    // how often they sat A in the season, and each person in a group of three 2t + 1 likewise, so
+    // that the sum is least when the counts stay even.
+    qint64 rotation = 0;
+    // Pairs seated together that shared a group in the newest draw, and that met in the season at all.
+    int againSinceLast = 0;
+    int againInSeason = 0;
+    // True when no order of these people weighs less.
+    bool least = false;
+};
+
+// The order of order's names that weighs least against season (the draws that count, newest first),
+// and among the orders of that weight the one that seats at A and in the groups of three those who
+// sat there least often. Up to 13 people every grouping is weighed; beyond, swaps from order itself
+// look until nothing weighs and the rotation is as even as it can be, or the budget is spent (up to
+// 61 people the search also goes on for the order that leaves the most strangers for later draws).
+// The same for the same season, order and seed.
+SeasonArrangement ArrangeSeason(const QList<GroupTable>& season, const QStringList& order, quint64 seed,
+                                const SeasonBudget& budget = {});
+
+// What order as it stands brings back from season.
+SeasonArrangement MeasureSeason(const QList<GroupTable>& season, const QStringList& order);

@@ -1,0 +1,79 @@
+// Tavlo — draws the day's groupings of a competition.
+// SPDX-License-Identifier: MIT
+#include "seasonreorder.h"
+
+#include "host.h"
+#include "roster.h"
+#include "seasonsearch.h"
+#include "seasonweights.h"
+#include "shuffle.h"
+
+namespace {
+
+QList<GroupTable> tablesOf(const QList<StoredDraw>& season)
+{
+    QList<GroupTable> tables;
+    tables.reserve(season.size());
+    for (const StoredDraw& draw : season)
+        tables.append(draw.groups);
+    return tables;
+}
+
+// The search's own seed comes from the host's random source, just reseeded by the shuffle, so the
+// shuffle's seed alone decides it; it is kept all the same.
+quint64 reorderSeed(Host& host)
+{
+    const auto high = quint64(host.NextRandom() * float(1 << 24));
+    const auto mid = quint64(host.NextRandom() * float(1 << 24));
+    const auto low = quint64(host.NextRandom() * float(1 << 16));
+    return high << 40 | mid << 16 | low;
+}
+
+} // namespace
+
+DrawOrigin ShuffleParticipants(Host& host, Roster& roster)
+{
+    DrawOrigin origin;
+    origin.from.drawnFrom = roster.lstPlay().names();
+    Shuffle(host, roster);
+    origin.from.shuffleSeed = host.RandomSeed();
+    origin.gave = roster.lstPlay().names();
+    return origin;
+}
+
+DrawOrigin ReorderOverSeason(Host& host, Roster& roster, const QList<StoredDraw>& season)
+{
+    DrawOrigin origin;
+    SeasonArrangement arranged;
+    {
+        const WaitCursor wait(host);
+        origin = ShuffleParticipants(host, roster);
+        if (!season.isEmpty()) {
+            const quint64 seed = reorderSeed(host);
+            arranged = ArrangeSeason(tablesOf(season), origin.gave, seed);
+            origin.from.reorderSeed = seed;
+            origin.gave = arranged.order;
+            roster.lstPlay().setNames(arranged.order);
+        }
+    }
+    host.MessageBox(QStringLiteral("前回と同じ組の組合せ：%1 組　今季 2 回目以上：%2 組")
+                        .arg(arranged.againSinceLast)
+                        .arg(arranged.againInSeason),
+                    MsgIcon::Information, MsgButtons::Ok);
+    return origin;
+}
+
+QStringList RecomputeDraw(Host& host, const StoredDraw& draw, const QList<StoredDraw>& season)
+{
+    if (!draw.shuffleSeed || draw.drawnFrom.isEmpty())
+        return {};
+    Roster roster;
+    roster.lstPlay().setNames(draw.drawnFrom);
+    host.RandomizeFrom(*draw.shuffleSeed);
+    for (int pass = 1; pass <= 6; ++pass)
+        ShufflePass(host, roster, pass % 2 == 0);
+    const QStringList shuffled = roster.lstPlay().names();
+    if (!draw.reorderSeed)
+        return shuffled;
+    return ArrangeSeason(tablesOf(season), shuffled, *draw.reorderSeed).order;
+}

@@ -1,0 +1,32 @@
+// Tavlo — draws the day's groupings of a competition.
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "drawhistory.h"
+
+#include <QList>
+#include <QStringList>
+
+class Host;
+class Roster;
+
+// How the participant order of the moment came about, so that the draw can be kept with its seeds.
+struct DrawOrigin
+{
+    // The list drawn from, the seeds, and the order they gave; the seeds only count while the
+    // participant list still stands in that order.
+    StoredDraw from;
+    QStringList gave;
+};
+
+// Shuffles the participants (the seed kept in the origin).
+DrawOrigin ShuffleParticipants(Host& host, Roster& roster);
+
+// Shuffles the participants, then reorders them so that the pairs of season (the kept draws that
+// count, newest first) meet again as little as can be, seat A and the groups of three going round;
+// tells how many pairs meet again since the newest of those draws and in the season at all.
+DrawOrigin ReorderOverSeason(Host& host, Roster& roster, const QList<StoredDraw>& season);
+
+// The order a kept draw came out in, made again from the list it was drawn from and its seeds;
+// season is what the reordering weighed then. Empty when the draw was not kept with its seeds.
+QStringList RecomputeDraw(Host& host, const StoredDraw& draw, const QList<StoredDraw>& season);

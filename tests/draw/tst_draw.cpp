@@ -1,0 +1,334 @@
+// Tavlo — draws the day's groupings of a competition.
+// SPDX-License-Identifier: MIT
+#include "groupbuilder.h"
+#include "seasonsearch.h"
+#include "seasonweights.h"
+
+#include <QTest>
+
+#include <algorithm>
+#include <climits>
+#include <random>
+
+namespace {
+
+QStringList people(int count)
+{
+    QStringList names;
+    for (int i = 0; i < count; ++i)
+        names.append(QString(QChar(u'a' + i)));
+    return names;
+}
+
+// A kept draw written as groups of letters, e.g. {"abcd", "efgh"}; "-" is a blank place.
+GroupTable draw(const QStringList& groups)
+{
+    GroupTable table;
+    for (const QString& group : groups) {
+        GroupRow row;
+        row.number = QString::number(table.size() + 1);
+        for (const QChar c : group)
+            row.places.append(c == u'-' ? QString() : QString(c));
+        table.append(row);
+    }
+    return table;
+}
+
+// The least weight of any order and, among orders of that weight, the least rotation: every order of
+// the people tried, by the definitions themselves.
+struct Best
+{
+    qint64 weight = LLONG_MAX;
+    qint64 rotation = LLONG_MAX;
+};
+Best everyOrder(const QList<GroupTable>& season, QStringList order)
+{
+    Best best;
+    std::sort(order.begin(), order.end());
+    do {
+        const SeasonArrangement m = MeasureSeason(season, order);
+        if (m.weight < best.weight || (m.weight == best.weight && m.rotation < best.rotation))
+            best = {m.weight, m.rotation};
+    } while (std::next_permutation(order.begin(), order.end()));
+    return best;
+}
+
+QList<GroupTable> randomSeason(int n, int draws, std::mt19937& random)
+{
+    QList<GroupTable> season;
+    QStringList names = people(n);
+    for (int d = 0; d < draws; ++d) {
+        std::shuffle(names.begin(), names.end(), random);
+        season.append(BuildGroups(names));
+    }
+    return season;
+}
+
+} // namespace
+
+class DrawTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void weighs_pairsByHowOftenAndHowRecently_data();
+    void weighs_pairsByHowOftenAndHowRecently();
+    void seasonWeights_lastTenDrawsOnly();
+    void arrange_findsTheKnownLeast_data();
+    void arrange_findsTheKnownLeast();
+    void arrange_matchesEveryOrder();
+    void arrange_nothingToAvoid_keepsTheOrder();
+    void arrange_largeList_reachesNoRepeat();
+    void rotation_seatsAtALeastOften();
+    void rotation_groupsOfThreeGoRound();
+    void rotation_neverTradesARepeat();
+    void arrange_sameSeed_sameOrder();
+    void arrange_keepsEveryName();
+};
+
+void DrawTest::weighs_pairsByHowOftenAndHowRecently_data()
+{
+    QTest::addColumn<QList<GroupTable>>("season");
+    QTest::addColumn<QString>("a");
+    QTest::addColumn<QString>("b");
+    QTest::addColumn<qint64>("weight");
+    QTest::addColumn<int>("meetings");
+    QTest::addColumn<bool>("last");
+
+    const QList<GroupTable> season{draw({"abcd", "efgh"}), draw({"abef", "cdgh"}), draw({"abeg", "cdfh"})};
+    QTest::newRow("three times, the newest too")
+        << season << "a"
+        << "b" << 9 * SeasonWeights::Scale + SeasonWeights::Newest << 3 << true;
+    QTest::newRow("newest only") << season << "c"
+                                 << "b" << SeasonWeights::Scale + SeasonWeights::Newest << 1 << true;
+    QTest::newRow("older twice") << season << "a"
+                                 << "e" << 4 * SeasonWeights::Scale << 2 << false;
+    QTest::newRow("older once") << season << "a"
+                                << "g" << SeasonWeights::Scale << 1 << false;
+    QTest::newRow("never") << season << "a"
+                           << "h" << qint64(0) << 0 << false;
+    QTest::newRow("blank places never pair") << QList<GroupTable>{draw({"ab--"})} << "a"
+                                             << "b" << SeasonWeights::Scale + SeasonWeights::Newest << 1 << true;
+}
+
+void DrawTest::weighs_pairsByHowOftenAndHowRecently()
+{
+    QFETCH(QList<GroupTable>, season);
+    QFETCH(QString, a);
+    QFETCH(QString, b);
+    QFETCH(qint64, weight);
+    QFETCH(int, meetings);
+    QFETCH(bool, last);
+    const QStringList today = people(8);
+    const SeasonWeights w(season, today);
+    const int x = int(today.indexOf(a));
+    const int y = int(today.indexOf(b));
+    QCOMPARE(w.pairWeight(x, y), weight);
+    QCOMPARE(w.pairWeight(y, x), weight);
+    QCOMPARE(w.meetings(x, y), meetings);
+    QCOMPARE(w.metLastTime(x, y), last);
+}
+
+void DrawTest::seasonWeights_lastTenDrawsOnly()
+{
+    QList<GroupTable> season;
+    for (int i = 0; i < SeasonWeights::Length; ++i)
+        season.append(draw({"ac", "bd"}));
+    season.append(draw({"ab", "cd"})); // the eleventh: too old to count
+    const SeasonWeights w(season, people(4));
+    QCOMPARE(w.draws(), SeasonWeights::Length);
+    QCOMPARE(w.pairWeight(0, 1), qint64(0));
+    QCOMPARE(w.meetings(0, 2), SeasonWeights::Length);
+    // Seat A and groups of three are counted over the same draws; a name not listed today never counts.
+    QCOMPARE(w.seatA(0), SeasonWeights::Length);
+    QCOMPARE(w.seatA(1), SeasonWeights::Length);
+    QCOMPARE(w.seatA(2), 0);
+    const SeasonWeights threes({draw({"abc", "dez"})}, people(4));
+    QCOMPARE(threes.three(0), 1);
+    QCOMPARE(threes.three(3), 1);
+    QCOMPARE(threes.seatA(3), 1);
+}
+
+void DrawTest::arrange_findsTheKnownLeast_data()
+{
+    QTest::addColumn<QList<GroupTable>>("season");
+    QTest::addColumn<int>("n");
+    QTest::addColumn<qint64>("weight");
+    QTest::addColumn<int>("sinceLast");
+    QTest::addColumn<int>("inSeason");
+
+    const qint64 last = SeasonWeights::Scale + SeasonWeights::Newest;
+    // Two old groups of four: each new group holds two of each, two pairs again per group.
+    QTest::newRow("8 from two groups") << QList<GroupTable>{draw({"abcd", "efgh"})} << 8 << 4 * last << 4 << 4;
+    // Three old groups of four into three new ones: some new group holds two of one old group.
+    QTest::newRow("12 from three groups")
+        << QList<GroupTable>{draw({"abcd", "efgh", "ijkl"})} << 12 << 3 * last << 3 << 3;
+    // Five people, four in the first group: whoever stays out, one pair meets again. Leaving out a or b
+    // repeats the older pair c-d instead of the newest a-b.
+    QTest::newRow("5: older before newest")
+        << QList<GroupTable>{draw({"ab--", "e---"}), draw({"cd--", "e---"})} << 5 << SeasonWeights::Scale << 0 << 1;
+    // Sixteen who sat together in fours: a new grouping without a repeat exists.
+    QTest::newRow("16 avoidable") << QList<GroupTable>{draw({"abcd", "efgh", "ijkl", "mnop"})} << 16 << qint64(0) << 0
+                                  << 0;
+}
+
+void DrawTest::arrange_findsTheKnownLeast()
+{
+    QFETCH(QList<GroupTable>, season);
+    QFETCH(int, n);
+    QFETCH(qint64, weight);
+    QFETCH(int, sinceLast);
+    QFETCH(int, inSeason);
+    for (quint64 seed = 1; seed <= 5; ++seed) {
+        const SeasonArrangement found = ArrangeSeason(season, people(n), seed);
+        QCOMPARE(found.weight, weight);
+        QCOMPARE(found.againSinceLast, sinceLast);
+        QCOMPARE(found.againInSeason, inSeason);
+        QVERIFY(found.least);
+        // The figures are those of the order given back.
+        const SeasonArrangement measured = MeasureSeason(season, found.order);
+        QCOMPARE(measured.weight, found.weight);
+        QCOMPARE(measured.rotation, found.rotation);
+    }
+}
+
+void DrawTest::arrange_matchesEveryOrder()
+{
+    std::mt19937 random(7);
+    for (const int n : {5, 6, 7, 8}) {
+        for (int round = 0; round < 3; ++round) {
+            const QList<GroupTable> season = randomSeason(n, 1 + round * 2, random);
+            QStringList order = people(n);
+            std::shuffle(order.begin(), order.end(), random);
+            const Best best = everyOrder(season, order);
+            const SeasonArrangement found = ArrangeSeason(season, order, quint64(round));
+            QCOMPARE(found.weight, best.weight);
+            QCOMPARE(found.rotation, best.rotation);
+            QVERIFY(found.least);
+        }
+    }
+}
+
+void DrawTest::arrange_nothingToAvoid_keepsTheOrder()
+{
+    // Nobody met and nobody sat anywhere yet: the shuffle's order stands as it is.
+    QStringList order = people(20);
+    std::reverse(order.begin(), order.end());
+    const SeasonArrangement found = ArrangeSeason({draw({"xyz"})}, order, 3);
+    QCOMPARE(found.order, order);
+    QVERIFY(found.least);
+    QCOMPARE(ArrangeSeason({}, people(7), 3).order, people(7));
+}
+
+void DrawTest::arrange_largeList_reachesNoRepeat()
+{
+    // Enough people that no pair must meet again: it stops at 0 with every name kept.
+    QStringList names;
+    for (int i = 0; i < 500; ++i)
+        names.append(QStringLiteral("p%1").arg(i));
+    QList<GroupTable> season;
+    std::mt19937 random(3);
+    for (int d = 0; d < 3; ++d) {
+        std::shuffle(names.begin(), names.end(), random);
+        season.append(BuildGroups(names));
+    }
+    const SeasonArrangement found = ArrangeSeason(season, names, 11);
+    QCOMPARE(found.weight, qint64(0));
+    QCOMPARE(found.againInSeason, 0);
+    QVERIFY(found.least);
+    QVERIFY(MeasureSeason(season, names).weight > 0);
+}
+
+void DrawTest::rotation_seatsAtALeastOften()
+{
+    // Four people, one group: c and d sat A before, a and b never; a or b takes A now.
+    const QList<GroupTable> season{draw({"c", "x"}), draw({"d", "y"}), draw({"c", "z"})};
+    for (quint64 seed = 1; seed <= 3; ++seed) {
+        const SeasonArrangement found = ArrangeSeason(season, {"c", "d", "b", "a"}, seed);
+        QCOMPARE(found.order.first(), QStringLiteral("b"));
+        QCOMPARE(found.weight, qint64(0));
+    }
+    // Larger lists too: the people who sat A least are the ones at A.
+    QStringList names;
+    for (int i = 0; i < 40; ++i)
+        names.append(QStringLiteral("p%1").arg(i));
+    QList<GroupTable> past;
+    for (int d = 0; d < 3; ++d) {
+        std::rotate(names.begin(), names.begin() + 10, names.end());
+        past.append(BuildGroups(names));
+    }
+    const SeasonArrangement found = ArrangeSeason(past, names, 5);
+    QCOMPARE(found.weight, qint64(0));
+    const SeasonWeights w(past, found.order);
+    for (qsizetype at = 0; at < found.order.size(); at += 4)
+        QCOMPARE(w.seatA(int(at)), 0);
+}
+
+void DrawTest::rotation_groupsOfThreeGoRound()
+{
+    // Thirteen people: one group of four, three of three. d to m each sat in a group of three (with
+    // people not here today, so nobody met), a, b and c never: the group of four is none of theirs.
+    const QList<GroupTable> season{draw({"dno", "epq", "frs", "gtu", "hvw"}),
+                                   draw({"ino", "jpq", "krs", "ltu", "mvw"})};
+    QStringList today = people(13);
+    std::reverse(today.begin(), today.end());
+    for (quint64 seed = 1; seed <= 3; ++seed) {
+        const SeasonArrangement found = ArrangeSeason(season, today, seed);
+        QCOMPARE(found.weight, qint64(0));
+        const QStringList four = found.order.mid(0, 4);
+        for (const QString& name : {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")})
+            QVERIFY2(!four.contains(name), qPrintable(four.join(u',')));
+    }
+}
+
+void DrawTest::rotation_neverTradesARepeat()
+{
+    // Every order of eight, weighed: the one found has the least weight first, the least rotation second.
+    const QList<GroupTable> season{draw({"abcd", "efgh"}), draw({"acef", "bdgh"}), draw({"bcgh", "adef"})};
+    const QStringList today = people(8);
+    const Best best = everyOrder(season, today);
+    for (quint64 seed = 0; seed < 8; ++seed) {
+        const SeasonArrangement found = ArrangeSeason(season, today, seed);
+        QCOMPARE(found.weight, best.weight);
+        QCOMPARE(found.rotation, best.rotation);
+    }
+    // Fourteen, searched by swaps: a to h never sat in a group of three, so the rotation would put six
+    // of them into the two groups of three; but three of {a,b,c,d} and {e,f,g,h} always hold a pair
+    // that met. An order without any repeat exists, and it is the one taken.
+    const QList<GroupTable> past{draw({"abcd", "efgh", "ijk", "lmn"})};
+    for (quint64 seed = 1; seed <= 4; ++seed) {
+        const SeasonArrangement found = ArrangeSeason(past, people(14), seed);
+        QCOMPARE(found.weight, qint64(0));
+        QVERIFY(found.least);
+    }
+}
+
+void DrawTest::arrange_sameSeed_sameOrder()
+{
+    std::mt19937 random(1);
+    const QList<GroupTable> season = randomSeason(24, 6, random);
+    QStringList order = people(24);
+    std::shuffle(order.begin(), order.end(), random);
+    const SeasonArrangement first = ArrangeSeason(season, order, 42);
+    QCOMPARE(ArrangeSeason(season, order, 42).order, first.order);
+    bool differs = false;
+    for (quint64 seed = 43; seed < 48 && !differs; ++seed)
+        differs = ArrangeSeason(season, order, seed).order != first.order;
+    QVERIFY(differs);
+}
+
+void DrawTest::arrange_keepsEveryName()
+{
+    std::mt19937 random(2);
+    for (const int n : {1, 2, 3, 5, 13, 14, 33}) {
+        const QList<GroupTable> season = randomSeason(n, 3, random);
+        QStringList order = people(n);
+        const SeasonArrangement found = ArrangeSeason(season, order, 1);
+        QStringList sorted = found.order;
+        sorted.sort();
+        QCOMPARE(sorted, order);
+    }
+}
+
+QTEST_GUILESS_MAIN(DrawTest)
+#include "tst_draw.moc"

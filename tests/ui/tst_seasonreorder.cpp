@@ -1,0 +1,133 @@
+// Tavlo — draws the day's groupings of a competition.
+// SPDX-License-Identifier: MIT
+#include "quiethost.h"
+
+#include "drawhistory.h"
+#include "groupbuilder.h"
+#include "roster.h"
+#include "seasonreorder.h"
+
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QStringList numbered(int n)
+{
+    QStringList names;
+    for (int i = 1; i <= n; ++i)
+        names << QStringLiteral("P%1").arg(i, 2, 10, QLatin1Char('0'));
+    return names;
+}
+
+QList<StoredDraw> pastOf(const QList<QStringList>& orders)
+{
+    QList<StoredDraw> season;
+    for (const QStringList& order : orders) {
+        StoredDraw draw;
+        draw.groups = BuildGroups(order);
+        draw.count = int(order.size());
+        season.append(draw);
+    }
+    return season;
+}
+
+} // namespace
+
+class SeasonReorderTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void recompute_keptDrawComesOutAgain_data();
+    void recompute_keptDrawComesOutAgain();
+    void recompute_withoutSeed_givesNothing();
+    void reorder_tellsAgainSinceLastAndInSeason();
+};
+
+void SeasonReorderTest::recompute_keptDrawComesOutAgain_data()
+{
+    QTest::addColumn<int>("n");
+    QTest::addColumn<bool>("reorder");
+    QTest::newRow("shuffle only, 9") << 9 << false;
+    QTest::newRow("reordered, 10 (every grouping weighed)") << 10 << true;
+    QTest::newRow("reordered, 40 (by swaps)") << 40 << true;
+}
+
+void SeasonReorderTest::recompute_keptDrawComesOutAgain()
+{
+    QFETCH(int, n);
+    QFETCH(bool, reorder);
+    QStringList before = numbered(n);
+    std::reverse(before.begin(), before.end());
+    QStringList older = numbered(n);
+    older.move(0, n - 1);
+    const QList<StoredDraw> season = pastOf({numbered(n), older});
+
+    QuietHost host;
+    Roster roster;
+    roster.lstPlay().setNames(before);
+    const DrawOrigin origin = reorder ? ReorderOverSeason(host, roster, season) : ShuffleParticipants(host, roster);
+    QCOMPARE(origin.gave, roster.lstPlay().names());
+    QCOMPARE(origin.from.drawnFrom, before);
+    QCOMPARE(bool(origin.from.reorderSeed), reorder);
+    if (reorder) {
+        QCOMPARE(host.messages.size(), 1);
+        QVERIFY(host.messages.first().startsWith(QStringLiteral("前回と同じ組の組合せ：")));
+    }
+
+    // Kept, read back, and made again by a host of its own from the list and the seeds alone.
+    QTemporaryDir dir;
+    DrawHistory history(dir.filePath(QStringLiteral("history.sqlite")));
+    std::optional<StoredDraw> kept;
+    try {
+        kept = history.load(history.record(BuildGroups(origin.gave), n, origin.from));
+    } catch (const TavloError& e) {
+        QFAIL(qPrintable(e.description()));
+    }
+    QVERIFY(kept);
+    QuietHost other;
+    QCOMPARE(RecomputeDraw(other, *kept, season), kept->participants());
+    QCOMPARE(kept->participants(), origin.gave);
+}
+
+void SeasonReorderTest::recompute_withoutSeed_givesNothing()
+{
+    QuietHost host;
+    StoredDraw draw;
+    draw.groups = BuildGroups(numbered(5));
+    draw.count = 5;
+    QVERIFY(RecomputeDraw(host, draw, {}).isEmpty());
+}
+
+void SeasonReorderTest::reorder_tellsAgainSinceLastAndInSeason()
+{
+    QuietHost host;
+    Roster roster;
+    const QStringList p = numbered(16);
+    roster.lstPlay().setNames(p);
+    // Sixteen from four old groups of four: a grouping without a repeat exists and is found.
+    const DrawOrigin origin = ReorderOverSeason(host, roster, pastOf({p}));
+    QCOMPARE(host.messages, QStringList{QStringLiteral("前回と同じ組の組合せ：0 組　今季 2 回目以上：0 組")});
+    QCOMPARE(QSet<QString>(origin.gave.begin(), origin.gave.end()), QSet<QString>(p.begin(), p.end()));
+
+    // Twelve from three old groups: three pairs must meet again, one of them from an older draw.
+    host.messages.clear();
+    roster.lstPlay().setNames(p.mid(0, 12));
+    QStringList older = p.mid(0, 12);
+    std::rotate(older.begin(), older.begin() + 2, older.end());
+    ReorderOverSeason(host, roster, pastOf({p.mid(0, 12), older}));
+    QCOMPARE(host.messages.size(), 1);
+    QVERIFY2(host.messages.first().startsWith(QStringLiteral("前回と同じ組の組合せ：3 組　今季 2 回目以上：")),
+             qPrintable(host.messages.first()));
+
+    // Without a season only the shuffle runs.
+    host.messages.clear();
+    const DrawOrigin plain = ReorderOverSeason(host, roster, {});
+    QVERIFY(!plain.from.reorderSeed);
+    QCOMPARE(host.messages, QStringList{QStringLiteral("前回と同じ組の組合せ：0 組　今季 2 回目以上：0 組")});
+}
+
+QTEST_MAIN(SeasonReorderTest)
+#include "tst_seasonreorder.moc"
