@@ -93,8 +93,19 @@ bool isNameBreak(QChar c)
     return c == u'、' || c == u',' || c == u'，' || c == u'・' || c == u'/';
 }
 
+// Words of a reply that may follow a family name and a space: `山本 参加します`.
+bool startsReplyWord(QStringView text)
+{
+    static constexpr std::array<std::u16string_view, 7> Words{u"参加", u"出席", u"遅刻", u"遅れ",
+                                                              u"途中", u"早退", u"見学"};
+    return std::any_of(Words.begin(), Words.end(), [&](std::u16string_view w) {
+        return text.startsWith(QStringView(w.data(), qsizetype(w.size())));
+    });
+}
+
 // What may follow a family name that stands for the whole name. After spaces, a kanji or a Latin
-// letter begins a given name: the line names someone the member list may not hold.
+// letter begins a given name, unless it begins a word of a reply: the line names someone the member
+// list may not hold.
 bool endsFamilyName(QStringView line, qsizetype end)
 {
     if (end >= line.size())
@@ -103,7 +114,7 @@ bool endsFamilyName(QStringView line, qsizetype end)
     if (QChar::isSpace(c)) {
         while (end < line.size() && line[end].isSpace())
             ++end;
-        return !runsOn(line, end);
+        return !runsOn(line, end) || startsReplyWord(line.sliced(end));
     }
     if (QChar::isPunct(c))
         return true;

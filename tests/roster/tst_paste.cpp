@@ -259,6 +259,9 @@ void PasteTest::rules_data()
                                        << QStringList{"清水　翔"};
     QTest::newRow("family name: a space and a bracket") << Club << QStringLiteral("井上 (13:00から)") << Outcome::Named
                                                         << Rule::FamilyName << QStringList{"井上　真由"};
+    QTest::newRow("family name: a space and a word of a reply")
+        << Club << QStringLiteral("山田 参加します！") << Outcome::Named << Rule::FamilyName
+        << QStringList{"山田　太郎"};
     QTest::newRow("family name: the end")
         << Club << QStringLiteral("遅刻 鈴木") << Outcome::Named << Rule::FamilyName << QStringList{"鈴木　美咲"};
     QTest::newRow("family name: 先生") << Club << QStringLiteral("木村先生") << Outcome::Named << Rule::FamilyName

@@ -163,7 +163,10 @@ bool plainFamilyNamed(const QString& line, const QString& name)
             qsizetype given = end;
             while (given < line.size() && line.at(given).isSpace())
                 ++given;
-            if (!plainRunsOn(line, given))
+            const QStringList replies{"参加", "出席", "遅刻", "遅れ", "途中", "早退", "見学"};
+            if (!plainRunsOn(line, given) || std::any_of(replies.begin(), replies.end(), [&](const QString& r) {
+                    return line.mid(given).startsWith(r);
+                }))
                 return true;
             continue;
         }
