@@ -2,7 +2,11 @@
 // SPDX-License-Identifier: MIT
 #include "drawcodec.h"
 
+#include "namecleaner.h"
+
 #include <QtEndian>
+
+#include <algorithm>
 
 #include <cstring>
 
@@ -72,7 +76,31 @@ private:
     const char* m_end;
 };
 
-// Walks the blob; row is told each row's place count and number, place each place.
+bool hasControl(QStringView text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return u < 0x20 || (u >= 0x7f && u <= 0x9f);
+    });
+}
+
+// text as a list would keep it: text itself when it already is (the usual case, told without a copy),
+// else the cleaned copy in scratch.
+QStringView cleaned(QStringView text, QString& scratch)
+{
+    if (text.isEmpty())
+        return text;
+    if (text.size() <= MaxNameLength && IsPlainlyComposed(text) && !hasControl(text) && !IsBlankName(text))
+        return text;
+    scratch = WalkInName(text);
+    // Cutting may leave only the spaces in front of what showed.
+    if (IsBlankName(scratch))
+        scratch.clear();
+    return scratch;
+}
+
+// Walks the blob; row is told each row's place count and number, place each place (both cleaned)
+// and whether cleaning emptied it.
 template <class Row, class Place> bool walk(const QByteArray& stored, Row row, Place place)
 {
     // Texts are viewed in place as 16-bit units; a blob that starts at an odd address is copied.
@@ -83,18 +111,20 @@ template <class Row, class Place> bool walk(const QByteArray& stored, Row row, P
     if (!in.u32(rows) || quint64(rows) * 16 > quint64(in.left()))
         return false;
     QString scratch;
+    QString clean;
     for (quint32 r = 0; r < rows; ++r) {
         quint32 places = 0;
         QStringView number;
         if (!in.u32(places) || places < MinPlaces || places > MaxPlaces || !in.text(number, scratch))
             return false;
-        if (!row(places, number))
+        if (!row(places, cleaned(number, clean)))
             return true;
         for (quint32 p = 0; p < places; ++p) {
             QStringView text;
             if (!in.text(text, scratch))
                 return false;
-            if (!place(text))
+            const QStringView name = cleaned(text, clean);
+            if (!place(name, name.isEmpty() && !text.isEmpty()))
                 return true;
         }
     }
@@ -123,9 +153,10 @@ QByteArray EncodeGroups(const GroupTable& groups)
     return out;
 }
 
-std::optional<GroupTable> DecodeGroups(const QByteArray& blob)
+std::optional<GroupTable> DecodeGroups(const QByteArray& blob, int* emptied)
 {
     GroupTable table;
+    int dropped = 0;
     const bool whole = walk(
         blob,
         [&](quint32 places, QStringView number) {
@@ -133,12 +164,15 @@ std::optional<GroupTable> DecodeGroups(const QByteArray& blob)
             table.last().places.reserve(places);
             return true;
         },
-        [&](QStringView text) {
+        [&](QStringView text, bool blanked) {
             table.last().places.append(text.toString());
+            dropped += blanked;
             return true;
         });
     if (!whole)
         return std::nullopt;
+    if (emptied)
+        *emptied = dropped;
     return table;
 }
 
@@ -147,9 +181,15 @@ bool VisitPlaces(const QByteArray& blob, const std::function<bool(QStringView)>&
     bool going = true;
     return walk(
         blob, [&](quint32, QStringView) { return going; },
-        [&](QStringView text) {
+        [&](QStringView text, bool) {
             if (!text.isEmpty())
                 going = visit(text);
             return going;
         });
+}
+
+QString KeptName(QStringView text)
+{
+    QString scratch;
+    return cleaned(text, scratch).toString();
 }

@@ -18,8 +18,15 @@
 // all little-endian. Every length is checked against the bytes left before anything is allocated,
 // so a damaged blob is refused instead of read past its end.
 QByteArray EncodeGroups(const GroupTable& groups);
-// The table, or nothing when the blob is damaged (also when a text holds a NUL).
-std::optional<GroupTable> DecodeGroups(const QByteArray& blob);
-// Calls visit with every non-empty place, in order, without building the table; stops early when
-// visit returns false. False when the blob is damaged.
+//
+// The file is outside input like any other (copied, edited), so every text comes out as a walk-in's
+// name would: cleaned, at most MaxNameLength units, and a text with nothing that shows is an empty place.
+//
+// The table, or nothing when the blob is damaged (also when a text holds a NUL). emptied, when given,
+// is told how many places held a text that cleaning left empty.
+std::optional<GroupTable> DecodeGroups(const QByteArray& blob, int* emptied = nullptr);
+// Calls visit with every non-empty place, cleaned, in order, without building the table; stops early
+// when visit returns false. False when the blob is damaged.
 bool VisitPlaces(const QByteArray& blob, const std::function<bool(QStringView)>& visit);
+// A name read back from the history, cleaned as the places are; empty when nothing of it shows.
+QString KeptName(QStringView text);

@@ -3,6 +3,7 @@
 #include "drawhistory.h"
 
 #include "drawcodec.h"
+#include "errorreason.h"
 #include "groupbuilder.h"
 
 #include <QDir>
@@ -17,6 +18,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cstdio>
 #include <set>
 
 namespace {
@@ -24,6 +27,9 @@ namespace {
 // SQLite's primary result codes that mean the file itself cannot be read as a history.
 constexpr int SqliteCorrupt = 11;
 constexpr int SqliteNotADatabase = 26;
+// Another connection holds a lock.
+constexpr int SqliteBusy = 5;
+constexpr int SqliteLocked = 6;
 const QByteArray SqliteHeader("SQLite format 3\0", 16);
 
 // One row a participant of the list at exit, in the list's order; every row carries the time it was kept.
@@ -63,14 +69,41 @@ QString shown(const QString& path)
     return QDir::toNativeSeparators(path);
 }
 
-HistoryError unavailable(const QString& path, const QString& detail = {})
+// reason says why and what to do, as errorReason gives it.
+HistoryError unavailable(const QString& path, const QString& reason)
 {
-    QString text =
-        QStringLiteral("組合せの履歴 %1 を読み書きできません。フォルダーの書き込み権限と空き容量を確かめてください。")
-            .arg(shown(path));
-    if (!detail.isEmpty())
-        text += QStringLiteral("（%1）").arg(detail);
-    return HistoryError(HistoryError::Kind::Unavailable, text);
+    return HistoryError(HistoryError::Kind::Unavailable,
+                        QStringLiteral("組合せの履歴を読み書きできません。\n%1\n%2").arg(shown(path), reason));
+}
+
+HistoryError busy(const QString& path)
+{
+    return HistoryError(HistoryError::Kind::Busy, QStringLiteral("履歴ファイルは別のプログラムが使用中です。\n%1\n"
+                                                                 "そのプログラムを閉じてから、やり直してください。")
+                                                      .arg(shown(path)));
+}
+
+// The reason for an SQLite result code, as for the errno it stands for; SQLite's own text is English
+// and about its internals.
+QString sqliteReason(int code)
+{
+    switch (code) {
+    case 3:  // SQLITE_PERM
+    case 23: // SQLITE_AUTH
+        return errorReason(EACCES);
+    case 7: // SQLITE_NOMEM
+        return errorReason(ENOMEM);
+    case 8: // SQLITE_READONLY
+        return errorReason(EROFS);
+    case 10: // SQLITE_IOERR
+        return errorReason(EIO);
+    case 13: // SQLITE_FULL
+        return errorReason(ENOSPC);
+    case 22: // SQLITE_NOLFS
+        return errorReason(EFBIG);
+    default:
+        return QStringLiteral("フォルダーの書き込み権限と空き容量を確かめてください。");
+    }
 }
 
 HistoryError damaged(const QString& path)
@@ -100,7 +133,8 @@ StoredDraw drawFrom(const QSqlQuery& q, const QString& path)
     draw.taken = QDateTime::fromMSecsSinceEpoch(q.value(1).toLongLong());
     draw.count = q.value(2).toInt();
     draw.wentOut = WentOutWays(q.value(3).toInt());
-    std::optional<GroupTable> groups = DecodeGroups(q.value(4).toByteArray());
+    int emptied = 0;
+    std::optional<GroupTable> groups = DecodeGroups(q.value(4).toByteArray(), &emptied);
     if (!groups)
         throw damaged(path);
     draw.groups = std::move(*groups);
@@ -115,9 +149,11 @@ StoredDraw drawFrom(const QSqlQuery& q, const QString& path)
     }
     draw.shuffleSeed = seedOf(q.value(6));
     draw.reorderSeed = seedOf(q.value(7));
-    // Nobody takes part under an empty name, so the count is the number of filled places.
-    if (draw.count != int(draw.participants().size()))
+    // Nobody takes part under an empty name, so the count is the number of filled places, as written.
+    const int taking = int(draw.participants().size());
+    if (draw.count != taking + emptied)
         throw damaged(path);
+    draw.count = taking;
     return draw;
 }
 
@@ -207,7 +243,9 @@ void DrawHistory::fail(const QSqlError& error)
         throw damaged(m_path);
     if (numeric && code == SqliteNotADatabase)
         throw notSqlite(m_path);
-    throw unavailable(m_path, error.databaseText());
+    if (numeric && (code == SqliteBusy || code == SqliteLocked))
+        throw busy(m_path);
+    throw unavailable(m_path, sqliteReason(numeric ? code : 0));
 }
 
 void DrawHistory::open()
@@ -219,22 +257,25 @@ void DrawHistory::open()
     const QFileInfo info(m_path);
     if (info.exists()) {
         if (!info.isFile())
-            throw unavailable(m_path);
+            throw unavailable(m_path, notRegularFileReason());
         QFile file(m_path);
+        errno = 0;
         if (!file.open(QIODevice::ReadOnly))
-            throw unavailable(m_path, file.errorString());
+            throw unavailable(m_path, errorReason(file.error(), errno));
         // Looked at before SQLite opens it, so that a foreign file is never touched.
         const QByteArray header = file.read(SqliteHeader.size());
         if (!header.isEmpty() && header != SqliteHeader)
             throw notSqlite(m_path);
-    } else if (!QDir().mkpath(info.absolutePath())) {
-        throw unavailable(m_path);
+    } else {
+        errno = 0;
+        if (!QDir().mkpath(info.absolutePath()))
+            throw unavailable(m_path, errorReason(errno));
     }
 
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
         db.setDatabaseName(m_path);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=2000"));
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(BusyTimeoutMs));
         m_open = true;
         if (!db.open())
             fail(db.lastError());
@@ -734,7 +775,9 @@ std::optional<ExitList> DrawHistory::exitList()
     while (q.next()) {
         if (list.names.isEmpty())
             list.taken = QDateTime::fromMSecsSinceEpoch(q.value(0).toLongLong());
-        list.names.append(q.value(1).toString());
+        QString name = KeptName(q.value(1).toString());
+        if (!name.isEmpty())
+            list.names.append(std::move(name));
     }
     if (q.lastError().isValid())
         fail(q.lastError());
@@ -749,8 +792,9 @@ QString DrawHistory::setAside()
     QString target = m_path + QStringLiteral(".bad");
     for (int n = 2; QFileInfo::exists(target); ++n)
         target = m_path + QStringLiteral(".bad%1").arg(n);
-    if (!QFile::rename(m_path, target))
-        throw unavailable(m_path);
+    // The system call itself, so that the reason is its own and no copy is tried in its place.
+    if (std::rename(QFile::encodeName(m_path).constData(), QFile::encodeName(target).constData()) != 0)
+        throw unavailable(m_path, errorReason(errno));
     // A journal left beside a new file would be played into it.
     for (const QString& suffix : {QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")}) {
         if (QFileInfo::exists(m_path + suffix))

@@ -16,14 +16,16 @@
 #include <optional>
 
 // A failure of the history file. Unreadable files (not SQLite, damaged, of a newer schema) are left
-// as they are; the user may set them aside. Unavailable ones could not be opened or written.
+// as they are; the user may set them aside. Unavailable ones could not be opened or written; busy ones
+// are locked by another program for longer than an action waits.
 class HistoryError : public TavloError
 {
 public:
     enum class Kind
     {
         Unavailable,
-        Unreadable
+        Unreadable,
+        Busy
     };
     HistoryError(Kind kind, const QString& description);
     Kind kind() const { return m_kind; }
@@ -77,6 +79,9 @@ public:
     static constexpr int Keep = 1000;
     // 2: seeds and the list drawn from, kept with each draw; the index of who took part in which draw.
     static constexpr int SchemaVersion = 2;
+    // How long a statement waits for another program's lock: short, since every action of the
+    // windows may touch the history.
+    static constexpr int BusyTimeoutMs = 200;
 
     // $XDG_DATA_HOME/tavlo/history.sqlite.
     static QString defaultPath();

@@ -14,6 +14,7 @@ HistoryAccess::HistoryAccess(Host& host, QString path, DrawHistory::Clock clock)
 template <class Operation> auto HistoryAccess::guarded(Operation operation) -> std::optional<decltype(operation())>
 {
     m_lastFailed = true;
+    m_toldNow = false;
     if (m_leftAlone)
         return std::nullopt;
     try {
@@ -28,23 +29,46 @@ template <class Operation> auto HistoryAccess::guarded(Operation operation) -> s
         auto result = operation();
         m_lastFailed = false;
         return result;
-    } catch (const HistoryError&) {
+    } catch (const HistoryError& e) {
+        m_lastReason = e.description();
         return std::nullopt;
     }
 }
 
+void HistoryAccess::explainFailure(const QString& what)
+{
+    if (!m_lastFailed || m_toldNow)
+        return;
+    ShowError(m_host, what + QLatin1Char('\n') + m_lastReason);
+    m_toldNow = true;
+}
+
 bool HistoryAccess::report(const HistoryError& error)
 {
+    m_lastReason = error.description();
+    if (error.kind() == HistoryError::Kind::Busy) {
+        // Not the advice of a broken file or a full disk: the lock goes when the other program lets go.
+        if (!m_toldBusy) {
+            ShowError(m_host, error.description() + QStringLiteral("\n組合せはこのまま続けられます。"));
+            m_toldBusy = true;
+            m_toldNow = true;
+        }
+        return false;
+    }
     const bool first = !m_told;
     m_told = true;
     if (error.kind() == HistoryError::Kind::Unavailable) {
-        if (first)
+        if (first) {
             ShowError(m_host, error.description() + QStringLiteral("\n組合せはこのまま続けられます。"));
+            m_toldNow = true;
+        }
         return false;
     }
     m_leftAlone = true;
+    m_lastReason = error.description() + QStringLiteral("\n今回は履歴を使いません（ファイルには手を付けていません）。");
     if (!first)
         return false;
+    m_toldNow = true;
     const QString question =
         error.description() +
         QStringLiteral("\n組合せはこのまま続けられます。このファイルを別の名前で退避して、新しい履歴を始めますか？"
@@ -54,6 +78,7 @@ bool HistoryAccess::report(const HistoryError& error)
     try {
         m_store.setAside();
     } catch (const HistoryError& e) {
+        m_lastReason = e.description();
         ShowError(m_host, e.description());
         return false;
     }

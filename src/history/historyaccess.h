@@ -9,8 +9,9 @@
 class Host;
 
 // The history as the windows use it. A failure never stops a draw: the first one in a run is told
-// once, and an unreadable file is set aside only when the user agrees, else left alone for the run.
-// Each operation gives nothing (or false) when the history could not serve it.
+// once (a lock by another program once more, in its own words), and an unreadable file is set aside
+// only when the user agrees, else left alone for the run. Each operation gives nothing (or false)
+// when the history could not serve it.
 class HistoryAccess
 {
 public:
@@ -20,6 +21,9 @@ public:
     DrawHistory& store() { return m_store; }
     // True when the latest operation could not be served.
     bool lastFailed() const { return m_lastFailed; }
+    // For what the user asked for and the history could not serve: tells what (e.g. "前回の参加者を
+    // 戻せません。") and why, unless the latest operation has just told the failure itself.
+    void explainFailure(const QString& what);
 
     std::optional<qint64> record(const GroupTable& groups, int count, const StoredDraw& origin = {});
     bool markWentOut(qint64 id, WentOut how);
@@ -40,6 +44,9 @@ private:
     Host& m_host;
     DrawHistory m_store;
     bool m_told = false;
+    bool m_toldBusy = false;
     bool m_leftAlone = false;
     bool m_lastFailed = false;
+    bool m_toldNow = false; // the latest operation showed a message
+    QString m_lastReason;   // why the latest operation failed, as the user reads it
 };

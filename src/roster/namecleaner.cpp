@@ -250,6 +250,9 @@ QString WalkInName(QStringView typed)
         if (name.at(cut - 1).isHighSurrogate() && name.at(cut).isLowSurrogate())
             --cut;
         name.truncate(cut);
+        // What was cut may have been all that showed.
+        if (IsBlankName(name))
+            return {};
     }
     return name;
 }

@@ -112,6 +112,7 @@ PastDrawsF::~PastDrawsF() = default;
 void PastDrawsF::reload(qint64 keepId)
 {
     m_model->setDraws(m_history.summaries().value_or(QList<DrawSummary>()));
+    m_history.explainFailure(QStringLiteral("過去の組合せを一覧にできません。"));
     const int row = std::max(0, m_model->rowOf(keepId));
     if (row < m_model->rowCount())
         m_lv->setCurrentIndex(m_model->index(row, 0));
@@ -160,6 +161,9 @@ void PastDrawsF::openCurrent()
     if (const std::optional<StoredDraw> draw = m_history.load(id)) {
         if (m_open)
             m_open(*draw, this);
+    } else if (m_history.lastFailed()) {
+        m_history.explainFailure(QStringLiteral("この組合せを表示できません。"));
+        return;
     }
     // Printing marks the draw; another window may have removed it.
     reload(id);
@@ -182,6 +186,8 @@ void PastDrawsF::deleteCurrent()
         m_model->removeDraw(row);
         if (m_model->rowCount() > 0)
             m_lv->setCurrentIndex(m_model->index(std::min(row, m_model->rowCount() - 1), 0));
+    } else {
+        m_history.explainFailure(QStringLiteral("この組合せを履歴から削除できません。"));
     }
     applyCurrent();
     m_lv->setFocus();
@@ -193,6 +199,7 @@ void PastDrawsF::bringBackCurrent()
     if (id == 0 || !m_bringBack)
         return;
     const std::optional<StoredDraw> draw = m_history.load(id);
+    m_history.explainFailure(QStringLiteral("この組合せの参加者を戻せません。"));
     if (draw && m_bringBack(*draw))
         accept();
 }

@@ -495,6 +495,8 @@ void TavloF::onBringBack()
         m_host.MessageBox(QStringLiteral("戻せる組合せがありません。履歴 %1 には、まだ組合せが記録されていません。")
                               .arg(QDir::toNativeSeparators(m_history->store().path())),
                           MsgIcon::Information, MsgButtons::Ok);
+    } else {
+        m_history->explainFailure(QStringLiteral("前回の参加者を戻せません。"));
     }
 }
 

@@ -5,12 +5,14 @@
 #include "fakehost.h"
 #include "groupbuilder.h"
 #include "historyaccess.h"
+#include "namecleaner.h"
 #include "reuse.h"
 #include "roster.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -132,6 +134,55 @@ void makeWritable(const QString& path)
                                     QFile::WriteUser | QFile::ExeUser);
 }
 
+// Runs a statement with bound values on the file through a connection of the test's own.
+bool execBound(const QString& path, const QString& sql, const QVariantList& values)
+{
+    bool done = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("editor"));
+        db.setDatabaseName(path);
+        if (db.open()) {
+            QSqlQuery q(db);
+            q.prepare(sql);
+            for (const QVariant& value : values)
+                q.addBindValue(value);
+            done = q.exec();
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("editor"));
+    return done;
+}
+
+// Another program that holds the file locked, in rollback-journal mode, for as long as it lives.
+class Locker
+{
+public:
+    explicit Locker(const QString& path)
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), Name);
+        db.setDatabaseName(path);
+        QSqlQuery q(db);
+        m_locked = db.open() && q.exec(QStringLiteral("PRAGMA journal_mode=DELETE")) && q.next() &&
+                   q.value(0).toString() == u"delete" && q.exec(QStringLiteral("BEGIN EXCLUSIVE"));
+    }
+    ~Locker()
+    {
+        {
+            QSqlDatabase db = QSqlDatabase::database(Name, false);
+            db.rollback();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(Name);
+    }
+    Locker(const Locker&) = delete;
+    Locker& operator=(const Locker&) = delete;
+    bool locked() const { return m_locked; }
+
+private:
+    static inline const QString Name = QStringLiteral("locker");
+    bool m_locked = false;
+};
+
 } // namespace
 
 class HistoryTest : public QObject
@@ -160,6 +211,8 @@ private Q_SLOTS:
     void access_tellsOnceAndSetsAsideOnlyWhenAgreed_data();
     void access_tellsOnceAndSetsAsideOnlyWhenAgreed();
     void access_unavailableToldOnce();
+    void load_cleansNamesOfAnEditedFile();
+    void lockedFile_toldOnceInItsOwnWords();
     void decode_refusesDamagedBlobs_data();
     void decode_refusesDamagedBlobs();
     void bringBack_replacesAfterAsking_data();
@@ -186,10 +239,13 @@ void HistoryTest::defaultPath_followsXdgDataHome()
 void HistoryTest::record_keepsExactNamesAndPlaces()
 {
     TempHistory h;
-    // Decomposed and composed forms, a character beyond the BMP, spaces at the ends: kept as given.
-    const QStringList names = {QStringLiteral("浅海　千鶴"), QStringLiteral("か\u3099"), QStringLiteral("が"),
+    // A character beyond the BMP and spaces at the ends come back as given; a decomposed form comes
+    // back composed, as any name from outside.
+    const QStringList given = {QStringLiteral("浅海　千鶴"), QStringLiteral("か\u3099"), QStringLiteral("が"),
                                QStringLiteral("𠮷田"), QStringLiteral(" 乙 ")};
-    const qint64 id = h.record(names);
+    const QStringList names = {QStringLiteral("浅海　千鶴"), QStringLiteral("が"), QStringLiteral("が"),
+                               QStringLiteral("𠮷田"), QStringLiteral(" 乙 ")};
+    const qint64 id = h.record(given);
     h.reopen();
     const std::optional<StoredDraw> draw = h.store->load(id);
     QVERIFY(draw);
@@ -304,14 +360,14 @@ void HistoryTest::exitList_keptReplacedClearedByEmptyList()
     TempHistory h;
     QVERIFY(!h.store->exitList());
     const qint64 draw = h.record(numbered(5));
-    // Kept exactly as given, like the names of a draw.
+    // Back in the same order and cleaned, like the names of a draw.
     const QStringList picks = {QStringLiteral("浅海　千鶴"), QStringLiteral("か\u3099"), QStringLiteral("𠮷田"),
                                QStringLiteral(" 乙 ")};
     h.store->keepExitList(picks);
     h.reopen();
     std::optional<ExitList> kept = h.store->exitList();
     QVERIFY(kept);
-    QCOMPARE(kept->names, picks);
+    QCOMPARE(kept->names, (QStringList{picks.at(0), QStringLiteral("が"), picks.at(2), picks.at(3)}));
     QCOMPARE(kept->taken, QDateTime(QDate(2026, 12, 20), QTime(14, 4)));
 
     h.store->keepExitList(numbered(3));
@@ -467,7 +523,13 @@ void HistoryTest::readOnly_raisesUnavailable()
     try {
         h.record(numbered(8));
     } catch (const HistoryError& e) {
-        raised = e.kind() == HistoryError::Kind::Unavailable && e.description().contains(h.path);
+        // The reason is the program's own: no English text of the database or of Qt.
+        QString rest = e.description();
+        rest.remove(h.path);
+        raised = e.kind() == HistoryError::Kind::Unavailable && e.description().contains(h.path) &&
+                 !rest.contains(QRegularExpression(QStringLiteral("[A-Za-z]{3}")));
+        if (!raised)
+            qWarning().noquote() << e.description();
     }
     h.store.reset();
     for (const QString& path : locked)
@@ -526,6 +588,98 @@ void HistoryTest::access_unavailableToldOnce()
     QCOMPARE(host.messages().first().icon, MsgIcon::Stop);
     QCOMPARE(host.messages().first().title, QStringLiteral("エラー"));
     QVERIFY(host.messages().first().text.contains(dir.filePath(QStringLiteral("tavlo/history.sqlite"))));
+}
+
+void HistoryTest::load_cleansNamesOfAnEditedFile()
+{
+    TempHistory h;
+    const qint64 id = h.record(numbered(5));
+    h.store->keepExitList(numbered(2));
+    h.reopen();
+    // What an edited or copied file may hold: a tab and a line break would split the copied table's
+    // rows, a long name would slow every window; one with nothing that shows is no participant.
+    const QString tab = QStringLiteral("浅海\t千鶴");
+    const QString lines = QStringLiteral("乙\r\n丙");
+    const QString overridden = QStringLiteral("\u202e逆順");
+    const QString longName = QString(5000, QChar(u'長'));
+    const QString blank = QStringLiteral("\t\u3000\u200b");
+    const QStringList raw = {tab, lines, overridden, longName, blank, QStringLiteral("か\u3099")};
+    const GroupTable edited = {{QStringLiteral("1\t"), {tab, lines, overridden, longName}},
+                               {QStringLiteral("2"), {blank, QStringLiteral("か\u3099"), {}}}};
+    QVERIFY(execBound(h.path, QStringLiteral("UPDATE draw_groups SET groups = ?, drawn_from = ? WHERE draw = ?"),
+                      {EncodeGroups(edited), EncodeGroups({{QStringLiteral("1"), raw.mid(0, 4)}}), id}));
+    QVERIFY(execBound(h.path, QStringLiteral("UPDATE draws SET participants = 6, first_group = ? WHERE id = ?"),
+                      {EncodeGroups({{QStringLiteral("1"), edited.at(0).places}}), id}));
+    QVERIFY(execBound(h.path, QStringLiteral("DELETE FROM exit_participants"), {}));
+    for (qsizetype place = 0; place < raw.size(); ++place)
+        QVERIFY(execBound(h.path, QStringLiteral("INSERT INTO exit_participants(place, taken, name) VALUES(?, 0, ?)"),
+                          {place, raw.at(place)}));
+
+    const QStringList clean = {QStringLiteral("浅海 千鶴"), QStringLiteral("乙 丙"), overridden,
+                               QString(MaxNameLength, QChar(u'長'))};
+    const std::optional<StoredDraw> draw = h.store->load(id);
+    QVERIFY(draw);
+    const GroupTable expected = {{QStringLiteral("1 "), clean}, {QStringLiteral("2"), {{}, QStringLiteral("が"), {}}}};
+    QCOMPARE(draw->groups, expected);
+    // The count follows the places that are left.
+    QCOMPARE(draw->count, 5);
+    QCOMPARE(draw->drawnFrom, clean);
+    QCOMPARE(h.store->newest()->groups, expected);
+    QCOMPARE(h.store->summaries().first().firstGroup, clean);
+    QCOMPARE(h.store->exitList()->names, clean + QStringList{QStringLiteral("が")});
+
+    // A count that disagrees even with the places that cleaning emptied is still damage.
+    QVERIFY(execBound(h.path, QStringLiteral("UPDATE draws SET participants = 5 WHERE id = ?"), {id}));
+    QVERIFY_THROWS_EXCEPTION(HistoryError, h.store->load(id));
+}
+
+void HistoryTest::lockedFile_toldOnceInItsOwnWords()
+{
+    TempHistory h;
+    h.record(numbered(6));
+    h.store.reset();
+    FakeHost host;
+    HistoryAccess history(host, h.path, FakeClock());
+    {
+        Locker other(h.path);
+        QVERIFY(other.locked());
+        try {
+            h.make()->summaries();
+            QFAIL("read through another program's lock");
+        } catch (const HistoryError& e) {
+            QCOMPARE(e.kind(), HistoryError::Kind::Busy);
+        }
+
+        QVERIFY(!history.newest());
+        QVERIFY(!history.record(BuildGroups(numbered(4)), 4));
+        QVERIFY(!history.summaries());
+        QVERIFY(!history.keepExitList(numbered(2)));
+        QCOMPARE(host.messages().size(), 1);
+        const QString told = host.messages().first().text;
+        QVERIFY2(told.startsWith(QStringLiteral("履歴ファイルは別のプログラムが使用中です。\n") + h.path),
+                 qPrintable(told));
+        QVERIFY2(told.contains(QStringLiteral("閉じて")) && !told.contains(QStringLiteral("空き容量")) &&
+                     !told.contains(QStringLiteral("権限")),
+                 qPrintable(told));
+
+        // What the user asked for is answered each time, with the reason; not twice for one action.
+        for (int ask = 0; ask < 2; ++ask) {
+            QVERIFY(!history.newest());
+            history.explainFailure(QStringLiteral("前回の参加者を戻せません。"));
+            history.explainFailure(QStringLiteral("前回の参加者を戻せません。"));
+            QCOMPARE(host.messages().size(), 2 + ask);
+            QCOMPARE(host.messages().last().icon, MsgIcon::Stop);
+            QVERIFY(
+                host.messages().last().text.startsWith(QStringLiteral("前回の参加者を戻せません。\n履歴ファイルは")));
+            QVERIFY(host.messages().last().text.contains(h.path));
+        }
+    }
+    // Once the other program lets go, the history serves again, as it was.
+    const std::optional<QList<DrawSummary>> list = history.summaries();
+    QVERIFY(list);
+    QCOMPARE(list->size(), 1);
+    history.explainFailure(QStringLiteral("前回の参加者を戻せません。"));
+    QCOMPARE(host.messages().size(), 3);
 }
 
 void HistoryTest::decode_refusesDamagedBlobs_data()

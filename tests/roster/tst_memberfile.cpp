@@ -394,6 +394,7 @@ void MemberFileLayoutTest::walkInName_data()
     QTest::newRow("spaces around are kept") << QStringLiteral(" 山田　") << QStringLiteral(" 山田　");
     QTest::newRow("only spaces and controls") << QStringLiteral(" \t　\n") << QString();
     QTest::newRow("cut at 256") << QString(300, u'x') << QString(256, u'x');
+    QTest::newRow("nothing left that shows after the cut") << QString(QString(300, u' ') + u'x') << QString();
     QTest::newRow("the cut keeps a surrogate pair whole")
         << QString(255, u'x') + QStringLiteral("𠮷𠮷") << QString(255, u'x');
 }

@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
+#include <QProcess>
 #include <QPushButton>
 #include <QTableView>
 #include <QTableWidget>
@@ -169,7 +170,9 @@ void PastDrawsTest::view_recordsEachNewOrderOnce()
     QCOMPARE(program.store().summaries().size(), 1);
     const std::optional<StoredDraw> kept = program.store().newest();
     QVERIFY(kept);
-    QCOMPARE(kept->participants(), names);
+    // Back composed, as every name read from outside.
+    QCOMPARE(kept->participants(),
+             (QStringList{names.at(0), names.at(1), QStringLiteral("が"), names.at(3), names.at(4)}));
     QCOMPARE(kept->count, 5);
     program.setParticipants(numbered(5));
     QVERIFY(program.view());
@@ -217,6 +220,42 @@ void PastDrawsTest::bringBack_emptyHistory_saysSo()
     QCOMPARE(program.host.messages().first().icon, MsgIcon::Information);
     QVERIFY(program.host.messages().first().text.contains(program.historyPath()));
     QVERIFY(program.roster->lstPlay().names().isEmpty());
+
+    // A draw kept, then the file locked by another program in rollback-journal mode.
+    program.setParticipants(numbered(5));
+    QVERIFY(program.view());
+    program.window.reset();
+    QProcess other;
+    other.start(QStringLiteral("sqlite3"), {program.historyPath()});
+    if (!other.waitForStarted())
+        QSKIP("no sqlite3 program to hold a lock");
+    other.write("PRAGMA journal_mode=DELETE;\nBEGIN EXCLUSIVE;\nSELECT 'held';\n");
+    QByteArray said;
+    while (!said.contains("held") && other.waitForReadyRead(5000))
+        said += other.readAllStandardOutput();
+    QVERIFY2(said.contains("delete\nheld"), said.constData());
+    QVERIFY(program.start());
+    const qsizetype before = program.host.messages().size();
+    const QString lock = QStringLiteral("履歴ファイルは別のプログラムが使用中です。\n") + program.historyPath();
+    program.choose(Qt::Key_B);
+    QCOMPARE(program.host.messages().size(), before + 1);
+    QVERIFY2(program.host.messages().last().text.startsWith(lock), qPrintable(program.host.messages().last().text));
+    program.choose(Qt::Key_B);
+    QCOMPARE(program.host.messages().size(), before + 2);
+    QCOMPARE(program.host.messages().last().icon, MsgIcon::Stop);
+    QVERIFY(program.host.messages().last().text.startsWith(QStringLiteral("前回の参加者を戻せません。\n") + lock));
+    QVERIFY(withModal(
+        QStringLiteral("PastDrawsF"), [&] { program.choose(Qt::Key_H); }, [](QDialog*) {}));
+    QCOMPARE(program.host.messages().size(), before + 3);
+    QVERIFY(
+        program.host.messages().last().text.startsWith(QStringLiteral("過去の組合せを一覧にできません。\n") + lock));
+    QVERIFY(program.roster->lstPlay().names().isEmpty());
+    other.write("ROLLBACK;\n.quit\n");
+    other.closeWriteChannel();
+    QVERIFY(other.waitForFinished(5000));
+    // Let go: the draw comes back.
+    program.choose(Qt::Key_B);
+    QCOMPARE(program.roster->lstPlay().names(), numbered(5));
 }
 
 void PastDrawsTest::avoidRepeats_byKeyboard_reachesZero()
@@ -442,10 +481,24 @@ void PastDrawsTest::unreadableHistory_neverStopsDraw()
     program.host.queueMessageAnswer(MsgResult::Cancel);
     QVERIFY(program.view());
     QVERIFY(program.view());
-    program.choose(Qt::Key_B);
     QCOMPARE(program.host.messages().size(), 1);
     QCOMPARE(program.host.messages().first().icon, MsgIcon::Question);
     QVERIFY(program.host.messages().first().text.contains(program.historyPath()));
+    // The file left alone for the run: bring-back and the past draws say why they cannot serve, each
+    // time they are asked.
+    for (int ask = 0; ask < 2; ++ask) {
+        program.choose(Qt::Key_B);
+        QCOMPARE(program.host.messages().size(), 2 + 2 * ask);
+        QCOMPARE(program.host.messages().last().icon, MsgIcon::Stop);
+        QVERIFY(program.host.messages().last().text.startsWith(QStringLiteral("前回の参加者を戻せません。")));
+        QVERIFY(program.host.messages().last().text.contains(program.historyPath()));
+        QVERIFY(program.host.messages().last().text.contains(QStringLiteral("今回は履歴を使いません")));
+        QVERIFY(withModal(
+            QStringLiteral("PastDrawsF"), [&] { program.choose(Qt::Key_H); }, [](QDialog*) {}));
+        QCOMPARE(program.host.messages().size(), 3 + 2 * ask);
+        QVERIFY(program.host.messages().last().text.startsWith(QStringLiteral("過去の組合せを一覧にできません。")));
+        QVERIFY(program.host.messages().last().text.contains(program.historyPath()));
+    }
     QCOMPARE(program.roster->lstPlay().count(), 5);
     QFile file(program.historyPath());
     QVERIFY(file.open(QIODevice::ReadOnly));
