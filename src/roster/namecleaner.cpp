@@ -19,9 +19,12 @@ bool isTrimmedSpace(QChar c)
     return c == u' ' || c == u'\u3000';
 }
 
+// Zero-width characters, and the bidirectional embeddings, overrides and isolates, which turn the
+// text around them (a name that shows as another) and have no place in a name.
 bool isZeroWidth(char16_t c)
 {
-    return (c >= 0x200b && c <= 0x200d) || c == 0x2060 || c == 0xfeff;
+    return (c >= 0x200b && c <= 0x200d) || c == 0x2060 || c == 0xfeff || (c >= 0x202a && c <= 0x202e) ||
+           (c >= 0x2066 && c <= 0x2069);
 }
 
 bool isMark(char32_t c)

@@ -16,7 +16,8 @@ constexpr qsizetype MaxMarkRun = 30;
 // text composed (a kana and its voicing mark, a letter and its accent become one character) without
 // replacing any character that is already written whole: compatibility ideographs such as 塚 U+FA10
 // and 神 U+FA19, Å U+212B and the other characters that composition alone would change stay as
-// written, because people keep these variants in their names. Zero-width characters are removed.
+// written, because people keep these variants in their names. Zero-width characters and the
+// bidirectional embeddings, overrides and isolates are removed.
 QString ComposeName(QStringView text);
 
 // True when composing would leave text as it is, told at a glance for the characters of most lists:

@@ -615,7 +615,7 @@ void HistoryTest::load_cleansNamesOfAnEditedFile()
         QVERIFY(execBound(h.path, QStringLiteral("INSERT INTO exit_participants(place, taken, name) VALUES(?, 0, ?)"),
                           {place, raw.at(place)}));
 
-    const QStringList clean = {QStringLiteral("浅海 千鶴"), QStringLiteral("乙 丙"), overridden,
+    const QStringList clean = {QStringLiteral("浅海 千鶴"), QStringLiteral("乙 丙"), QStringLiteral("逆順"),
                                QString(MaxNameLength, QChar(u'長'))};
     const std::optional<StoredDraw> draw = h.store->load(id);
     QVERIFY(draw);

@@ -183,6 +183,8 @@ void MemberFileLayoutTest::layout_data()
     QTest::newRow("characters: zero-width characters are removed")
         << QStringLiteral("山田\u200b太郎\n\ufeff佐藤\u2060\n\u200c\u200d\n").toUtf8()
         << QStringList{"山田太郎", "佐藤"};
+    QTest::newRow("characters: direction overrides are removed")
+        << QStringLiteral("\u202e山田\u202c\n\u2067佐藤\u2069\n").toUtf8() << QStringList{"山田", "佐藤"};
     QTest::newRow("characters: a name of marks alone is blank")
         << QStringLiteral("\u0301\u0308\na\n").toUtf8() << QStringList{"a"};
     QTest::newRow("characters: 30 marks on a letter are a name, 31 are not")
