@@ -76,26 +76,16 @@ private:
     const char* m_end;
 };
 
-bool hasControl(QStringView text)
-{
-    return std::any_of(text.begin(), text.end(), [](QChar c) {
-        const char16_t u = c.unicode();
-        return u < 0x20 || (u >= 0x7f && u <= 0x9f);
-    });
-}
-
 // text as a list would keep it: text itself when it already is (the usual case, told without a copy),
 // else the cleaned copy in scratch.
 QStringView cleaned(QStringView text, QString& scratch)
 {
     if (text.isEmpty())
         return text;
-    if (text.size() <= MaxNameLength && IsPlainlyComposed(text) && !hasControl(text) && !IsBlankName(text))
+    // Of the control characters, only a tab passes for plainly composed.
+    if (text.size() <= MaxNameLength && IsPlainlyComposed(text) && !text.contains(u'\t') && !IsBlankName(text))
         return text;
     scratch = WalkInName(text);
-    // Cutting may leave only the spaces in front of what showed.
-    if (IsBlankName(scratch))
-        scratch.clear();
     return scratch;
 }
 

@@ -484,17 +484,6 @@ void PasteMatcher::pick(int member)
     }
 }
 
-bool PasteMatcher::MatchField(QStringView field)
-{
-    if (field.isEmpty())
-        return false;
-    const int member = m_automaton->pick(field);
-    if (member == Automaton::None)
-        return false;
-    pick(member);
-    return true;
-}
-
 int PasteMatcher::fieldMember(QStringView line, QStringView sep) const
 {
     const auto match = [&](QStringView field) { return field.isEmpty() ? Automaton::None : m_automaton->pick(field); };
@@ -746,40 +735,6 @@ PastedLine PasteMatcher::ProcessLine(QStringView line, QStringView sep)
     return result;
 }
 
-namespace {
-
-// Hashing and comparing names with their spaces set aside, without building the person keys: two
-// members may be one person.
-std::size_t personHash(QStringView name)
-{
-    std::size_t hash = 14695981039346656037u;
-    for (const QChar c : name) {
-        if (!isSpaceOrTab(c))
-            hash = (hash ^ c.unicode()) * 1099511628211u;
-    }
-    return hash;
-}
-
-bool samePerson(QStringView a, QStringView b)
-{
-    qsizetype i = 0;
-    qsizetype j = 0;
-    for (;;) {
-        while (i < a.size() && isSpaceOrTab(a[i]))
-            ++i;
-        while (j < b.size() && isSpaceOrTab(b[j]))
-            ++j;
-        if (i == a.size() || j == b.size())
-            return i == a.size() && j == b.size();
-        if (a[i] != b[j])
-            return false;
-        ++i;
-        ++j;
-    }
-}
-
-} // namespace
-
 void PasteMatcher::finish()
 {
     QStringList fresh;
@@ -796,12 +751,12 @@ void PasteMatcher::finish()
         const QString& name = m_members.at(index);
         if (m_participants.contains(name))
             continue;
-        const quint64 hash = quint64(personHash(name)) * 0x9e3779b97f4a7c15u;
+        const quint64 hash = quint64(PersonHash(name)) * 0x9e3779b97f4a7c15u;
         const quint64 tag = hash & 0xffffffff00000000u;
         std::size_t at = std::size_t(hash >> (64 - bits));
         for (; people[at] != 0; at = (at + 1) & (size - 1)) {
             if ((people[at] & 0xffffffff00000000u) == tag &&
-                samePerson(fresh.at(qsizetype(people[at] & 0xffffffffu) - 1), name))
+                SamePerson(fresh.at(qsizetype(people[at] & 0xffffffffu) - 1), name))
                 break;
         }
         if (people[at] == 0) {

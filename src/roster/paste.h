@@ -63,8 +63,6 @@ public:
     // Reads one line as pasted (composed here; a long run of combining marks names nobody) and
     // picks the members it names.
     PastedLine ProcessLine(QStringView line, QStringView sep);
-    // Picks the member that field names; true when it names one.
-    bool MatchField(QStringView field);
     // Adds the picked members who are not yet participants; raises ListFullError (keeping those
     // that fitted) when the participant list is full.
     void finish();

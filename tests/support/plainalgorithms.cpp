@@ -122,7 +122,11 @@ QStringList plainPaste(const QStringList& members, QStringList& participants, co
     return unnamed;
 }
 
-bool plainNamedApart(const QString& line, const QString& name)
+namespace {
+
+// True when name, spaces aside, stands in line somewhere where whether it runs on into a kanji or a
+// Latin letter is runsOn.
+bool plainNameStands(const QString& line, const QString& name, bool runsOn)
 {
     QString stripped;
     QList<qsizetype> at;
@@ -136,10 +140,17 @@ bool plainNamedApart(const QString& line, const QString& name)
     if (key.isEmpty())
         return false;
     for (qsizetype i = stripped.indexOf(key); i >= 0; i = stripped.indexOf(key, i + 1)) {
-        if (!plainRunsOn(line, at.at(i + key.size() - 1) + 1))
+        if (plainRunsOn(line, at.at(i + key.size() - 1) + 1) == runsOn)
             return true;
     }
     return false;
+}
+
+} // namespace
+
+bool plainNamedApart(const QString& line, const QString& name)
+{
+    return plainNameStands(line, name, false);
 }
 
 bool plainFamilyNamed(const QString& line, const QString& name)
@@ -179,22 +190,7 @@ bool plainFamilyNamed(const QString& line, const QString& name)
 
 bool plainNameRunsOn(const QString& line, const QString& name)
 {
-    QString stripped;
-    QList<qsizetype> at;
-    for (qsizetype i = 0; i < line.size(); ++i) {
-        if (!isSpaceOrTab(line.at(i))) {
-            stripped += line.at(i);
-            at.append(i);
-        }
-    }
-    const QString key = PersonKey(name);
-    if (key.isEmpty())
-        return false;
-    for (qsizetype i = stripped.indexOf(key); i >= 0; i = stripped.indexOf(key, i + 1)) {
-        if (plainRunsOn(line, at.at(i + key.size() - 1) + 1))
-            return true;
-    }
-    return false;
+    return plainNameStands(line, name, true);
 }
 
 bool plainSeveralNamed(const QString& line, const QStringList& names)
