@@ -24,7 +24,7 @@ fi
 echo "== build and test"
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$build" -j "$jobs"
-ctest --test-dir "$build" --output-on-failure -j "$jobs"
+ctest --test-dir "$build" --output-on-failure --timeout 600 -j "$jobs"
 
 echo "== short fuzz runs"
 TAVLO_FUZZ_BUILD_DIR="$build-fuzz" "$top/scripts/fuzz.sh" "${TAVLO_FUZZ_SECONDS:-5}"
@@ -34,4 +34,4 @@ cmake -S "$top" -B "$build-sanitize" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo 
     -DTAVLO_BUILD_BENCH=OFF
 cmake --build "$build-sanitize" -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    ctest --test-dir "$build-sanitize" --output-on-failure -j "$jobs"
+    ctest --test-dir "$build-sanitize" --output-on-failure --timeout 600 -j "$jobs"

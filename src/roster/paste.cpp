@@ -161,31 +161,17 @@ public:
             m_generation = 1;
         }
         m_candidates.clear();
-        const char16_t* chars = m_chars.data();
         qsizetype reach = 0; // the furthest end of a name that started earlier
         for (qsizetype start = 0; start < text.size(); ++start) {
-            int node = 0;
-            qsizetype i = start;
             int longest = None;
             qsizetype end = 0;
-            while (i < text.size()) {
-                const int next = find(node, text[i].unicode());
-                if (next < 0)
-                    break;
-                const Slot label = slot(next + 1);
-                if (label.second > text.size() - i ||
-                    !std::equal(chars + label.first + 1, chars + label.first + label.second, text.utf16() + i + 1))
-                    break;
-                i += label.second;
-                node = next;
-                const int member = slot(node).first;
-                if (member != None) {
-                    if (longest != None)
-                        mark(longest) = m_generation;
-                    longest = member;
-                    end = i;
-                }
-            }
+            // Every name at this start but the longest is a prefix of it, so lies inside it.
+            startingAt(text, start, [&](int member, qsizetype at) {
+                if (longest != None)
+                    mark(longest) = m_generation;
+                longest = member;
+                end = at;
+            });
             if (longest == None)
                 continue;
             if (end <= reach) {
@@ -207,22 +193,10 @@ public:
     // Calls each(index, end) for every name that starts at start in text, shortest first.
     template <class Each> void startingAt(QStringView text, qsizetype start, const Each& each) const
     {
-        int node = 0;
-        qsizetype i = start;
-        while (i < text.size()) {
-            const int next = find(node, text[i].unicode());
-            if (next < 0)
-                return;
-            const Slot label = slot(next + 1);
-            if (label.second > text.size() - i ||
-                !std::equal(m_chars.data() + label.first + 1, m_chars.data() + label.first + label.second,
-                            text.utf16() + i + 1))
-                return;
-            i += label.second;
-            node = next;
-            if (slot(node).first != None)
-                each(slot(node).first, i);
-        }
+        follow(text, start, [&](int node, qsizetype end) {
+            if (memberAt(node) != None)
+                each(memberAt(node), end);
+        });
     }
 
 private:
@@ -264,6 +238,14 @@ private:
     // The tree and the marks are addressed by the int indexes that the tree itself stores.
     Slot& slot(int index) { return m_slots.data()[index]; }
     const Slot& slot(int index) const { return m_slots.data()[index]; }
+    // What the slots of a node hold, by name.
+    struct Label
+    {
+        int start;
+        int length;
+    };
+    int memberAt(int node) const { return slot(node).first; }
+    Label labelOf(int node) const { return {slot(node + 1).first, slot(node + 1).second}; }
     unsigned& mark(int member) { return m_mark.data()[member]; }
 
     static int tableSize(int edges)
@@ -303,23 +285,33 @@ private:
     // The lowest member index whose name is text, or None.
     int lookup(QStringView text) const
     {
-        if (text.isEmpty())
-            return None;
+        int member = None;
+        follow(text, 0, [&](int node, qsizetype end) {
+            if (end == text.size())
+                member = memberAt(node);
+        });
+        return member;
+    }
+
+    // Walks down from the root along text from start, edge by edge while whole labels match, and
+    // calls reached(node, end) at each node, end being where its path ends in text.
+    template <class Reached> void follow(QStringView text, qsizetype start, const Reached& reached) const
+    {
         int node = 0;
-        qsizetype i = 0;
+        qsizetype i = start;
         while (i < text.size()) {
             const int next = find(node, text[i].unicode());
             if (next < 0)
-                return None;
-            const Slot label = slot(next + 1);
-            if (label.second > text.size() - i ||
-                !std::equal(m_chars.data() + label.first + 1, m_chars.data() + label.first + label.second,
+                return;
+            const Label label = labelOf(next);
+            if (label.length > text.size() - i ||
+                !std::equal(m_chars.data() + label.start + 1, m_chars.data() + label.start + label.length,
                             text.utf16() + i + 1))
-                return None;
-            i += label.second;
+                return;
+            i += label.length;
             node = next;
+            reached(node, i);
         }
-        return slot(node).first;
     }
 
     // Inserting the names in code-unit order means that only the path of the previous name can be

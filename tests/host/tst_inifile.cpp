@@ -198,6 +198,8 @@ void IniFileTest::withValue_changesOnlyOurLine_data()
         << QByteArray("[Tavlo]\r\nX=1\r\nFile=/new\r\n\r\n[Other]\r\nFile=/o\r\n");
     QTest::newRow("key missing, section last without newline")
         << QByteArray("[A]\nx=1\n[Tavlo]\nX=1") << u"/new"_s << QByteArray("[A]\nx=1\n[Tavlo]\nX=1\nFile=/new");
+    QTest::newRow("key missing, lone CR: the added line ends as the others")
+        << QByteArray("[Tavlo]\rX=1\r") << u"/new"_s << QByteArray("[Tavlo]\rX=1\rFile=/new\r");
     QTest::newRow("empty section") << QByteArray("[Tavlo]\n[B]\n") << u"/n"_s << QByteArray("[Tavlo]\nFile=/n\n[B]\n");
     QTest::newRow("section missing") << QByteArray("; c\n[Other]\nPath=C:\\data\\x.txt\n") << u"/new"_s
                                      << QByteArray("; c\n[Other]\nPath=C:\\data\\x.txt\n\n[Tavlo]\nFile=/new\n");

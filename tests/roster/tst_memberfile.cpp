@@ -133,6 +133,10 @@ void MemberFileLayoutTest::layout_data()
         << QStringList{"山田　太郎", "佐藤　花子"};
     QTest::newRow("header: family and given headed 姓 and 名 first")
         << cp932(QStringLiteral("姓,名,段位\r\n山田,太郎,初段\r\n")) << QStringList{"山田　太郎"};
+    QTest::newRow("header: 姓 without 名 is no header")
+        << cp932(QStringLiteral("姓,段位\r\n山田,初段\r\n")) << QStringList{"姓", "山田"};
+    QTest::newRow("header: 名 without 姓 is no header")
+        << cp932(QStringLiteral("番号,名\r\n1,太郎\r\n")) << QStringList{"番号", "1"};
 
     // Title lines above the header.
     QTest::newRow("title: a title and a blank line above the header")
@@ -378,6 +382,8 @@ void MemberFileLayoutTest::cleanName_data()
     QTest::newRow("other spaces and symbols stay")
         << QStringLiteral("山田\u3000\u00a0太郎\u00a9") << QStringLiteral("山田\u3000\u00a0太郎\u00a9");
     QTest::newRow("NFC") << QStringLiteral("e\u0301\u30cf\u309a") << QStringLiteral("\u00e9\u30d1");
+    QTest::newRow("NFC beside a control character")
+        << QStringLiteral("e\u0301\t\u30cf\u309a") << QStringLiteral("\u00e9 \u30d1");
     QTest::newRow("beyond the BMP") << QStringLiteral("𠮷野\u0000家") << QStringLiteral("𠮷野 家");
 }
 
