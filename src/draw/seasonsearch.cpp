@@ -7,9 +7,13 @@
 
 #include <algorithm>
 #include <array>
+#include <QHash>
+
 #include <climits>
 #include <cmath>
 #include <compare>
+#include <numeric>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -35,10 +39,11 @@ private:
     quint64 m_state;
 };
 
-// Repeats first; the rotation only decides between orders of equal repeats, and what is left of the
-// season's new partners only between orders equal in both.
+// Unmet conditions first, then repeats; the rotation only decides between orders of equal repeats, and
+// what is left of the season's new partners only between orders equal in both.
 struct Cost
 {
+    qint64 unmet = 0;
     qint64 repeats = 0;
     qint64 rotation = 0;
     qint64 future = 0;
@@ -46,11 +51,61 @@ struct Cost
     auto operator<=>(const Cost&) const = default;
     Cost operator+(const Cost& other) const
     {
-        return {repeats + other.repeats, rotation + other.rotation, future + other.future};
+        return {unmet + other.unmet, repeats + other.repeats, rotation + other.rotation, future + other.future};
     }
     Cost operator-(const Cost& other) const
     {
-        return {repeats - other.repeats, rotation - other.rotation, future - other.future};
+        return {unmet - other.unmet, repeats - other.repeats, rotation - other.rotation, future - other.future};
+    }
+};
+
+// Today's conditions that can be met, per person (an index in the order): whom they must not sit with,
+// whom they must sit with, and the group they are fixed to (-1: none).
+struct Needs
+{
+    std::vector<std::vector<int>> apart;
+    std::vector<std::vector<int>> together;
+    std::vector<int> fixed;
+    // People bound through chains of 同じ組, which often move only all at once: per person the chain
+    // (-1: none), per chain its people and the group one of them is fixed to (-1: none).
+    std::vector<int> chainOf;
+    std::vector<std::vector<int>> chains;
+    std::vector<int> chainGroup;
+
+    bool concerns(int person) const
+    {
+        return fixed[person] >= 0 || !apart[person].empty() || !together[person].empty();
+    }
+    // What the group's members leave unmet: 2 for a pair kept apart sitting here or a person fixed
+    // elsewhere, 1 for each partner to sit with who is not here (the partner's group counts the other
+    // 1), so that the sum is twice the unmet pairs.
+    qint64 unmet(const int* members, int count, int group) const
+    {
+        qint64 unmet = 0;
+        for (int i = 0; i < count; ++i) {
+            const int x = members[i];
+            if (fixed[x] >= 0 && fixed[x] != group)
+                unmet += 2;
+            for (const int q : together[x])
+                unmet += std::find(members, members + count, q) == members + count ? 1 : 0;
+            for (const int q : apart[x])
+                unmet += q > x && std::find(members, members + count, q) != members + count ? 2 : 0;
+        }
+        return unmet;
+    }
+    bool unmetHere(int person, const int* members, int count, int group) const
+    {
+        if (fixed[person] >= 0 && fixed[person] != group)
+            return true;
+        for (const int q : together[person]) {
+            if (std::find(members, members + count, q) == members + count)
+                return true;
+        }
+        for (const int q : apart[person]) {
+            if (std::find(members, members + count, q) != members + count)
+                return true;
+        }
+        return false;
     }
 };
 
@@ -89,9 +144,12 @@ qint64 threeCost(const SeasonWeights& w, int person)
 // A group's cost with its cheapest member at seat A, as the result seats it. With future, each pair
 // also counts the people both met already: seating together people whose pasts overlap little leaves
 // more groups of strangers for the draws to come.
-Cost groupCost(const SeasonWeights& w, const int* members, int count, bool three, bool future)
+Cost groupCost(const SeasonWeights& w, const int* members, int count, bool three, bool future,
+               const Needs* needs = nullptr, int group = -1)
 {
     Cost cost;
+    if (needs)
+        cost.unmet = needs->unmet(members, count, group);
     qint64 seat = count > 0 ? LLONG_MAX : 0;
     for (int i = 0; i < count; ++i) {
         seat = std::min(seat, seatCost(w, members[i]));
@@ -135,13 +193,15 @@ qint64 rotationFloor(const SeasonWeights& w, const Layout& layout)
 class Seating
 {
 public:
-    Seating(const SeasonWeights& weights, const Layout& layout, bool future)
-        : m_w(weights), m_layout(layout), m_future(future)
+    Seating(const SeasonWeights& weights, const Layout& layout, bool future, const Needs* needs = nullptr)
+        : m_w(weights), m_layout(layout), m_future(future), m_needs(needs)
     {
         const int n = weights.people();
         m_pos.resize(n);
         for (int i = 0; i < n; ++i)
             m_pos[i] = i;
+        if (needs)
+            m_where = m_pos;
         for (int g = 0; g < layout.groups(); ++g) {
             for (int i = layout.start[g]; i < layout.start[g + 1]; ++i)
                 m_groupOf.push_back(g);
@@ -170,25 +230,37 @@ public:
         } else {
             a = random.below(n);
         }
-        b = random.below(n);
+        if (m_needs && m_needs->chainOf[m_pos[a]] >= 0 && random.below(2) == 0) {
+            worse = false;
+            return tryChain(m_needs->chainOf[m_pos[a]], random, -1);
+        }
+        b = m_needs ? partnerFor(a, random) : -1;
+        // A chain sitting where a belongs makes room by moving elsewhere as one.
+        if (b >= 0 && m_needs->chainOf[m_pos[b]] >= 0 && m_needs->chainOf[m_pos[b]] != m_needs->chainOf[m_pos[a]]) {
+            worse = false;
+            return tryChain(m_needs->chainOf[m_pos[b]], random, random.below(m_layout.groups()));
+        }
+        if (b < 0)
+            b = random.below(n);
         const int ga = m_groupOf[a];
         const int gb = m_groupOf[b];
         if (ga == gb)
             return false;
         const Cost before = m_cost[ga] + m_cost[gb];
-        std::swap(m_pos[a], m_pos[b]);
+        swapPeople(a, b);
         const Cost nowA = costOf(ga);
         const Cost nowB = costOf(gb);
         const Cost delta = (nowA + nowB) - before;
         bool keep = delta <= Cost{};
-        if (!keep && delta.repeats > 0 && temperature > 0)
+        // A condition is never traded for anything.
+        if (!keep && delta.unmet == 0 && delta.repeats > 0 && temperature > 0)
             keep = random.unit() < std::exp(-double(delta.repeats) / temperature);
         // The strangers left for later are a guess, so a step that leaves a few less is taken now and
         // then (a shared partner fewer: one in seven), lest the search stop at the first good order.
-        if (!keep && delta.repeats == 0 && delta.rotation == 0 && delta.future > 0)
+        if (!keep && delta.unmet == 0 && delta.repeats == 0 && delta.rotation == 0 && delta.future > 0)
             keep = random.unit() < std::exp(-double(delta.future) / 0.5);
         if (!keep) {
-            std::swap(m_pos[a], m_pos[b]);
+            swapPeople(a, b);
             return false;
         }
         worse = delta > Cost{};
@@ -202,10 +274,94 @@ private:
     Cost costOf(int group) const
     {
         const int first = m_layout.start[group];
-        return groupCost(m_w, m_pos.data() + first, m_layout.size(group), m_layout.three[group], m_future);
+        return groupCost(m_w, m_pos.data() + first, m_layout.size(group), m_layout.three[group], m_future, m_needs,
+                         group);
     }
 
-    // A position of the group whose person has a weighed pair in it.
+    // The whole chain into the group one of them is fixed to, or else into target or (-1) one of their
+    // groups, those there making room; kept only when no worse.
+    bool tryChain(int chain, SplitMix& random, int target)
+    {
+        const std::vector<int>& people = m_needs->chains[chain];
+        if (m_needs->chainGroup[chain] >= 0)
+            target = m_needs->chainGroup[chain];
+        if (target < 0)
+            target = m_groupOf[m_where[people[random.below(int(people.size()))]]];
+        const int first = m_layout.start[target];
+        const int size = m_layout.size(target);
+        if (size < int(people.size()))
+            return false;
+        std::array<int, 4> room{};
+        int rooms = 0;
+        for (int i = first; i < first + size; ++i) {
+            if (std::find(people.begin(), people.end(), m_pos[i]) == people.end())
+                room[rooms++] = i;
+        }
+        std::array<int, 4> away{};
+        int aways = 0;
+        for (const int q : people) {
+            if (m_groupOf[m_where[q]] != target)
+                away[aways++] = m_where[q];
+        }
+        if (aways == 0)
+            return false;
+        for (int i = rooms - 1; i > 0; --i)
+            std::swap(room[i], room[random.below(i + 1)]);
+        std::array<int, 5> groups{target};
+        int count = 1;
+        for (int i = 0; i < aways; ++i) {
+            const int g = m_groupOf[away[i]];
+            if (std::find(groups.begin(), groups.begin() + count, g) == groups.begin() + count)
+                groups[count++] = g;
+        }
+        Cost before;
+        for (int i = 0; i < count; ++i)
+            before = before + m_cost[groups[i]];
+        for (int i = 0; i < aways; ++i)
+            swapPeople(away[i], room[i]);
+        std::array<Cost, 5> now{};
+        Cost after;
+        for (int i = 0; i < count; ++i) {
+            now[i] = costOf(groups[i]);
+            after = after + now[i];
+        }
+        if (!(after <= before)) {
+            for (int i = aways - 1; i >= 0; --i)
+                swapPeople(away[i], room[i]);
+            return false;
+        }
+        m_total = m_total + (after - before);
+        for (int i = 0; i < count; ++i)
+            setCost(groups[i], now[i]);
+        return true;
+    }
+
+    void swapPeople(int a, int b)
+    {
+        std::swap(m_pos[a], m_pos[b]);
+        if (m_needs) {
+            m_where[m_pos[a]] = a;
+            m_where[m_pos[b]] = b;
+        }
+    }
+
+    // For a person whose condition is unmet, half the time a position where it would be: in the group
+    // fixed, or in the group of a partner to sit with; -1 leaves the choice to chance.
+    int partnerFor(int a, SplitMix& random) const
+    {
+        const int person = m_pos[a];
+        if (!m_needs->concerns(person) || random.below(2) == 0)
+            return -1;
+        int group = m_needs->fixed[person];
+        const std::vector<int>& with = m_needs->together[person];
+        if (group < 0 && !with.empty())
+            group = m_groupOf[m_where[with[random.below(int(with.size()))]]];
+        if (group < 0 || m_layout.size(group) == 0)
+            return -1;
+        return m_layout.start[group] + random.below(m_layout.size(group));
+    }
+
+    // A position of the group whose person has a weighed pair or an unmet condition in it.
     int repeating(int group, SplitMix& random) const
     {
         const int first = m_layout.start[group];
@@ -213,6 +369,10 @@ private:
         std::array<int, 4> found{};
         int count = 0;
         for (int i = 0; i < size; ++i) {
+            if (m_needs && m_needs->unmetHere(m_pos[first + i], m_pos.data() + first, size, group)) {
+                found[count++] = first + i;
+                continue;
+            }
             for (int j = 0; j < size; ++j) {
                 if (j != i && m_w.pairWeight(m_pos[first + i], m_pos[first + j]) > 0) {
                     found[count++] = first + i;
@@ -227,10 +387,11 @@ private:
     {
         m_cost[group] = cost;
         const bool listed = m_badAt[group] >= 0;
-        if (cost.repeats > 0 && !listed) {
+        const bool bad = cost.repeats > 0 || cost.unmet > 0;
+        if (bad && !listed) {
             m_badAt[group] = int(m_bad.size());
             m_bad.push_back(group);
-        } else if (cost.repeats == 0 && listed) {
+        } else if (!bad && listed) {
             const int slot = m_badAt[group];
             m_bad[slot] = m_bad.back();
             m_badAt[m_bad[slot]] = slot;
@@ -242,7 +403,9 @@ private:
     const SeasonWeights& m_w;
     const Layout& m_layout;
     bool m_future;
+    const Needs* m_needs;
     std::vector<int> m_pos;     // per position: the person seated there
+    std::vector<int> m_where;   // per person: the position, kept only with conditions
     std::vector<int> m_groupOf; // per position
     std::vector<Cost> m_cost;   // per group
     std::vector<int> m_bad;     // groups with repeats
@@ -256,12 +419,13 @@ private:
 class Exhaustive
 {
 public:
-    Exhaustive(const SeasonWeights& weights, const Layout& layout, Cost best, Cost floor)
-        : m_w(weights), m_best(best), m_floor(floor), m_free(std::size_t(weights.people()), true)
+    // With needs every group is a kind of its own, since a fixed number tells groups apart.
+    Exhaustive(const SeasonWeights& weights, const Layout& layout, Cost best, Cost floor, const Needs* needs = nullptr)
+        : m_w(weights), m_needs(needs), m_best(best), m_floor(floor), m_free(std::size_t(weights.people()), true)
     {
         for (int g = 0; g < layout.groups(); ++g) {
             auto kind = std::find_if(m_kinds.begin(), m_kinds.end(), [&](const Kind& k) {
-                return k.size == layout.size(g) && k.three == layout.three[g];
+                return !needs && k.size == layout.size(g) && k.three == layout.three[g];
             });
             if (kind == m_kinds.end())
                 kind = m_kinds.insert(m_kinds.end(), Kind{layout.size(g), layout.three[g], {}, 0});
@@ -326,8 +490,9 @@ private:
         const Kind& kind = m_kinds[group.kind];
         // The builder's groups hold at most four; the second test only tells the compiler so.
         if (count == kind.size || count == int(group.members.size())) {
-            const Cost next =
-                sofar + Cost{repeats, groupCost(m_w, group.members.data(), count, kind.three, false).rotation};
+            const Cost own =
+                groupCost(m_w, group.members.data(), count, kind.three, false, m_needs, kind.groups.front());
+            const Cost next = sofar + Cost{own.unmet, repeats, own.rotation};
             if (!(next < m_best))
                 return;
             m_stack.push_back(group);
@@ -342,7 +507,7 @@ private:
             qint64 added = repeats;
             for (int i = 0; i < count; ++i)
                 added += m_w.pairWeight(q, group.members[i]);
-            if (sofar.repeats + added > m_best.repeats)
+            if (sofar.unmet > m_best.unmet || (sofar.unmet == m_best.unmet && sofar.repeats + added > m_best.repeats))
                 continue;
             m_free[q] = false;
             group.members[count] = q;
@@ -352,6 +517,7 @@ private:
     }
 
     const SeasonWeights& m_w;
+    const Needs* m_needs;
     Cost m_best;
     Cost m_floor;
     std::vector<bool> m_free;
@@ -383,6 +549,9 @@ double groupings(const Layout& layout)
 
 // Up to 13 people (200,200 groupings) every grouping is weighed, which takes milliseconds at most.
 constexpr double ExhaustiveLimit = 250'000;
+
+// With conditions every group is its own: up to 13 people (1,201,200 groupings), pruned by weight.
+constexpr double LabeledLimit = 1'300'000;
 
 // Up to this many people a season of Length draws may use up more than half of everyone's partners, so
 // that a draw without repeats can still leave the next ones short of strangers: there the search
@@ -428,32 +597,122 @@ void count(SeasonArrangement& result, const SeasonWeights& w, const Layout& layo
     }
 }
 
-} // namespace
-
-SeasonArrangement MeasureSeason(const QList<GroupTable>& season, const QStringList& order)
+// Groupings when every group is told apart: n! over the orders inside each group only.
+double labeledGroupings(const Layout& layout)
 {
-    std::vector<int> pos(std::size_t(order.size()));
-    for (std::size_t i = 0; i < pos.size(); ++i)
-        pos[i] = int(i);
-    SeasonArrangement result;
-    count(result, SeasonWeights(season, order), Layout(order), pos, order);
-    return result;
+    double log = std::lgamma(double(layout.start.back()) + 1);
+    for (int g = 0; g < layout.groups(); ++g)
+        log -= std::lgamma(double(layout.size(g)) + 1);
+    return std::exp(log);
 }
 
-SeasonArrangement ArrangeSeason(const QList<GroupTable>& season, const QStringList& order, quint64 seed,
-                                const SeasonBudget& budget)
+// Today's conditions that the layout leaves room for; empty when there are none.
+std::optional<Needs> needsFor(const DrawConditions& today, const QStringList& order, const Layout& layout)
+{
+    QHash<QString, int> index;
+    for (int i = 0; i < int(order.size()); ++i)
+        index.insert(order.at(i), i);
+    const int n = int(order.size());
+    int largest = 0;
+    for (int g = 0; g < layout.groups(); ++g)
+        largest = std::max(largest, layout.size(g));
+    // People bound together through chains of 同じ組: a chain larger than any group cannot sit in one.
+    std::vector<int> parent(static_cast<std::size_t>(n));
+    std::iota(parent.begin(), parent.end(), 0);
+    const auto root = [&](int x) {
+        while (parent[x] != x)
+            x = parent[x] = parent[parent[x]];
+        return x;
+    };
+    for (const DrawCondition& c : today) {
+        if (c.kind != DrawCondition::Kind::Together)
+            continue;
+        for (const QString& p : c.people)
+            parent[root(index.value(p))] = root(index.value(c.people.first()));
+    }
+    std::vector<int> chain(static_cast<std::size_t>(n), 0);
+    for (int p = 0; p < n; ++p)
+        ++chain[root(p)];
+
+    Needs needs;
+    needs.apart.resize(n);
+    needs.together.resize(n);
+    needs.fixed.assign(n, -1);
+    bool any = false;
+    const auto add = [](std::vector<int>& list, int q) {
+        if (std::find(list.begin(), list.end(), q) == list.end())
+            list.push_back(q);
+    };
+    for (const DrawCondition& c : today) {
+        std::vector<int> people;
+        for (const QString& p : c.people)
+            people.push_back(index.value(p));
+        switch (c.kind) {
+        case DrawCondition::Kind::Apart:
+            for (const int x : people) {
+                for (const int y : people) {
+                    if (x != y)
+                        add(needs.apart[x], y);
+                }
+            }
+            any = any || people.size() > 1;
+            break;
+        case DrawCondition::Kind::Together:
+            if (chain[root(people.front())] > largest)
+                break;
+            for (const int x : people) {
+                for (const int y : people) {
+                    if (x != y)
+                        add(needs.together[x], y);
+                }
+            }
+            any = any || people.size() > 1;
+            break;
+        case DrawCondition::Kind::Fixed:
+            if (c.group >= 1 && c.group <= layout.groups() && needs.fixed[people.front()] < 0) {
+                needs.fixed[people.front()] = c.group - 1;
+                any = true;
+            }
+            break;
+        }
+    }
+    if (!any)
+        return std::nullopt;
+    needs.chainOf.assign(n, -1);
+    std::vector<int> chainAt(static_cast<std::size_t>(n), -1);
+    for (int p = 0; p < n; ++p) {
+        if (needs.together[p].empty())
+            continue;
+        int& id = chainAt[root(p)];
+        if (id < 0) {
+            id = int(needs.chains.size());
+            needs.chains.emplace_back();
+            needs.chainGroup.push_back(-1);
+        }
+        needs.chainOf[p] = id;
+        needs.chains[id].push_back(p);
+        if (needs.fixed[p] >= 0 && needs.chainGroup[id] < 0)
+            needs.chainGroup[id] = needs.fixed[p];
+    }
+    return needs;
+}
+
+SeasonArrangement arrange(const QList<GroupTable>& season, const QStringList& order, quint64 seed,
+                          const DrawConditions& today, const SeasonBudget& budget)
 {
     const SeasonWeights weights(season, order);
     const Layout layout(order);
+    const std::optional<Needs> kept = needsFor(today, order, layout);
+    const Needs* needs = kept ? &*kept : nullptr;
     SplitMix random(seed);
-    const Cost floor{0, rotationFloor(weights, layout)};
-    const bool exhaustive = groupings(layout) <= ExhaustiveLimit;
-    Seating seating(weights, layout, !exhaustive && order.size() <= FutureLimit);
+    const Cost floor{0, 0, rotationFloor(weights, layout)};
+    const bool exhaustive = needs ? labeledGroupings(layout) <= LabeledLimit : groupings(layout) <= ExhaustiveLimit;
+    Seating seating(weights, layout, !exhaustive && order.size() <= FutureLimit, needs);
     std::vector<int> best = seating.positions();
     bool least = seating.total() <= floor || layout.groups() <= 1;
 
     if (!least && exhaustive) {
-        Exhaustive search(weights, layout, seating.total(), floor);
+        Exhaustive search(weights, layout, seating.total(), floor, needs);
         const std::vector<Exhaustive::Found>& found = search.run();
         least = true;
         if (!found.empty()) {
@@ -500,12 +759,38 @@ SeasonArrangement ArrangeSeason(const QList<GroupTable>& season, const QStringLi
         }
         if (bestIsCurrent)
             best = seating.positions();
-        least = bestCost.repeats == 0;
+        least = bestCost.unmet == 0 && bestCost.repeats == 0;
     }
 
     seatAtA(weights, layout, best);
     SeasonArrangement result;
     result.least = least;
     count(result, weights, layout, best, order);
+    if (!today.isEmpty())
+        result.unmet = UnmetConditions(BuildGroups(result.order), today);
     return result;
+}
+
+} // namespace
+
+SeasonArrangement MeasureSeason(const QList<GroupTable>& season, const QStringList& order)
+{
+    std::vector<int> pos(std::size_t(order.size()));
+    for (std::size_t i = 0; i < pos.size(); ++i)
+        pos[i] = int(i);
+    SeasonArrangement result;
+    count(result, SeasonWeights(season, order), Layout(order), pos, order);
+    return result;
+}
+
+SeasonArrangement ArrangeSeason(const QList<GroupTable>& season, const QStringList& order, quint64 seed,
+                                const SeasonBudget& budget)
+{
+    return arrange(season, order, seed, {}, budget);
+}
+
+SeasonArrangement ArrangeSeason(const QList<GroupTable>& season, const QStringList& order, quint64 seed,
+                                const DrawConditions& conditions, const SeasonBudget& budget)
+{
+    return arrange(season, order, seed, ConditionsFor(conditions, order), budget);
 }

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "drawconditions.h"
 #include "grouptable.h"
 
 #include <QList>
@@ -30,6 +31,8 @@ struct SeasonArrangement
     int againInSeason = 0;
     // True when no order of these people weighs less.
     bool least = false;
+    // Today's conditions that the order does not meet (none but those that cannot be met).
+    DrawConditions unmet;
 };
 
 // The order of order's names that weighs least against season (the draws that count, newest first),
@@ -40,6 +43,12 @@ struct SeasonArrangement
 // The same for the same season, order and seed.
 SeasonArrangement ArrangeSeason(const QList<GroupTable>& season, const QStringList& order, quint64 seed,
                                 const SeasonBudget& budget = {});
+
+// The same, first meeting every one of today's conditions (ConditionsFor) that can be met as the
+// builder cuts the order: a fixed number beyond the groups, or more people to sit together than the
+// largest group holds, cannot, and is given back in unmet while the others still hold.
+SeasonArrangement ArrangeSeason(const QList<GroupTable>& season, const QStringList& order, quint64 seed,
+                                const DrawConditions& conditions, const SeasonBudget& budget = {});
 
 // What order as it stands brings back from season.
 SeasonArrangement MeasureSeason(const QList<GroupTable>& season, const QStringList& order);

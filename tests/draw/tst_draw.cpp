@@ -1,6 +1,7 @@
 // Tavlo — draws the day's groupings of a competition.
 // SPDX-License-Identifier: MIT
 #include "groupbuilder.h"
+#include "lettertable.h"
 #include "seasonsearch.h"
 #include "seasonweights.h"
 
@@ -18,20 +19,6 @@ QStringList people(int count)
     for (int i = 0; i < count; ++i)
         names.append(QString(QChar(u'a' + i)));
     return names;
-}
-
-// A kept draw written as groups of letters, e.g. {"abcd", "efgh"}; "-" is a blank place.
-GroupTable draw(const QStringList& groups)
-{
-    GroupTable table;
-    for (const QString& group : groups) {
-        GroupRow row;
-        row.number = QString::number(table.size() + 1);
-        for (const QChar c : group)
-            row.places.append(c == u'-' ? QString() : QString(c));
-        table.append(row);
-    }
-    return table;
 }
 
 // The least weight of any order and, among orders of that weight, the least rotation: every order of
