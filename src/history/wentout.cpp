@@ -15,5 +15,7 @@ QString WentOutText(WentOutWays ways)
         shown.append(QStringLiteral("コピー"));
     if (ways.testFlag(WentOut::Shown))
         shown.append(QStringLiteral("表示"));
+    if (ways.testFlag(WentOut::Spreadsheet))
+        shown.append(QStringLiteral("表計算"));
     return shown.join(u'・');
 }

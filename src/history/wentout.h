@@ -12,7 +12,8 @@ enum class WentOut : int
     Printed = 1,
     Pdf = 2,
     Copied = 4,
-    Shown = 8
+    Shown = 8,
+    Spreadsheet = 16 // saved as a workbook file
 };
 Q_DECLARE_FLAGS(WentOutWays, WentOut)
 Q_DECLARE_OPERATORS_FOR_FLAGS(WentOutWays)

@@ -3,6 +3,7 @@
 #include "pagerenderer.h"
 
 #include "fontsubstitutes.h"
+#include "pdftextlayer.h"
 #include "sheeterror.h"
 
 #include <QDate>
@@ -11,6 +12,7 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QTextLayout>
+#include <QTextOption>
 #include <QTime>
 
 #include <algorithm>
@@ -168,6 +170,36 @@ void drawEdge(QPainter& painter, const CellBorder& border, const QPointF& from, 
     }
     line(-shift);
     line(shift);
+}
+
+// Text wrapped at word boundaries inside box, one line after the other at the font's own line height
+// with every baseline where the font's ascent puts it: a line that needs a fallback face (𠮷 of 𠮷田)
+// stands where the same line without it would.
+void drawWrapped(QPainter& painter, const QFont& font, const QRectF& box, Qt::Alignment align, const QString& text,
+                 PdfTextLayer* textLayer)
+{
+    QTextLayout layout(QString(text).replace(u'\n', QChar::LineSeparator), font, painter.device());
+    QTextOption option(align & Qt::AlignHorizontal_Mask);
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    const QFontMetricsF metrics(font, painter.device());
+    const double pitch = metrics.ascent() + metrics.descent();
+    layout.beginLayout();
+    int lines = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(box.width());
+        line.setPosition(QPointF(0, lines * pitch + metrics.ascent() - line.ascent()));
+        ++lines;
+    }
+    layout.endLayout();
+    double top = box.bottom() - lines * pitch;
+    if (align & Qt::AlignTop)
+        top = box.top();
+    else if (align & Qt::AlignVCenter)
+        top = box.center().y() - lines * pitch / 2;
+    layout.draw(&painter, QPointF(box.left(), top));
+    if (textLayer)
+        textLayer->note(layout);
 }
 
 // One section (left, centre or right) of a page header or footer with its codes replaced.
@@ -495,9 +527,10 @@ QRectF PageRenderer::cellRect(int index, int row, int column) const
     return QRectF(at.x() + x, at.y() + y, m_sheet.columnWidth(column) * m_scale, m_sheet.rowHeight(row) * m_scale);
 }
 
-void PageRenderer::paint(QPainter& painter, int index) const
+void PageRenderer::paint(QPainter& painter, int index, PdfTextLayer* textLayer) const
 {
     const Page& p = page(index);
+    m_textLayer = textLayer;
     painter.save();
     painter.scale(painter.device()->logicalDpiX() / pointsPerInch, painter.device()->logicalDpiY() / pointsPerInch);
     paintHeaderFooter(painter, index);
@@ -521,6 +554,7 @@ void PageRenderer::paint(QPainter& painter, int index) const
         paintClipped(Band{p.firstRow, p.lastRow, p.firstColumn, p.lastColumn}, rowY(p.lastRow + 1) - rowY(p.firstRow));
     }
     painter.restore();
+    m_textLayer = nullptr;
 }
 
 QList<PageRenderer::CellView> PageRenderer::viewOf(const Band& band) const
@@ -640,10 +674,9 @@ void PageRenderer::paintText(QPainter& painter, const Band& band, const QList<Ce
             inner.setLeft(inner.left() + indent);
         else if (align & Qt::AlignRight)
             inner.setRight(inner.right() - indent);
-        painter.setFont(entry.font);
         painter.save();
         painter.setClipRect(area, Qt::IntersectClip);
-        painter.drawText(inner, int(align) | Qt::TextWordWrap, text);
+        drawWrapped(painter, entry.font, inner, align, text, m_textLayer);
         painter.restore();
         return;
     }
@@ -653,7 +686,9 @@ void PageRenderer::paintText(QPainter& painter, const Band& band, const QList<Ce
     // sized for.
     std::optional<QTextLayout> layout;
     QTextLine line;
+    const QFont* laidOutIn = &entry.font;
     auto layOut = [&](const QFont& font) {
+        laidOutIn = &font;
         layout.emplace(text, font, painter.device());
         // Keeps the glyphs shaped for the layout, so that drawing does not shape the text again.
         layout->setCacheEnabled(true);
@@ -712,20 +747,26 @@ void PageRenderer::paintText(QPainter& painter, const Band& band, const QList<Ce
         x = inner.center().x() - width / 2;
     else if (align & Qt::AlignRight)
         x = inner.right() - width;
-    const double height = line.ascent() + line.descent();
+    // Placed by the cell's own face: a fallback face's taller ascent and descent would otherwise move
+    // the whole line off the baseline that the same name without it has.
+    const QFontMetricsF metrics(*laidOutIn, painter.device());
+    const double height = metrics.ascent() + metrics.descent();
     double y = inner.bottom() - height;
     if (align & Qt::AlignTop)
         y = inner.top();
     else if (align & Qt::AlignVCenter)
         y = inner.center().y() - height / 2;
+    const QPointF at(x, y + metrics.ascent() - line.ascent());
 
+    if (m_textLayer)
+        m_textLayer->note(*layout);
     if (x >= box.left() && x + width <= box.right() && y >= box.top() && y + height <= box.bottom()) {
-        layout->draw(&painter, QPointF(x, y));
+        layout->draw(&painter, at);
         return;
     }
     painter.save();
     painter.setClipRect(box, Qt::IntersectClip);
-    layout->draw(&painter, QPointF(x, y));
+    layout->draw(&painter, at);
     painter.restore();
 }
 
@@ -817,7 +858,8 @@ void PageRenderer::paintHeaderFooter(QPainter& painter, int index) const
             else
                 box =
                     QRectF(left, m_paper.height() - setup.footerMargin * pointsPerInch - s.size * 3, width, s.size * 3);
-            painter.drawText(box, int(across[i] | (atTop ? Qt::AlignTop : Qt::AlignBottom)), s.text);
+            drawWrapped(painter, painter.font(), box, across[i] | (atTop ? Qt::AlignTop : Qt::AlignBottom), s.text,
+                        m_textLayer);
         }
     };
     paintSections(setup.header, true);

@@ -17,6 +17,7 @@
 #include <QSizeF>
 #include <QString>
 
+class PdfTextLayer;
 class QPainter;
 
 // Lays a worksheet's used area out on pages as its page setup asks (paper, orientation, margins,
@@ -54,8 +55,9 @@ public:
     // Where a cell of the page stands on the paper, in points from its top-left corner; a title row
     // that the page repeats stands in the title band.
     QRectF cellRect(int index, int row, int column) const;
-    // Paints a page; the painter's device has its origin at the paper's top-left corner.
-    void paint(QPainter& painter, int index) const;
+    // Paints a page; the painter's device has its origin at the paper's top-left corner. Every text
+    // drawn is noted in textLayer when one is given.
+    void paint(QPainter& painter, int index, PdfTextLayer* textLayer = nullptr) const;
     // A page painted on white paper at the given resolution.
     QImage pageImage(int index, double dpi) const;
 
@@ -117,4 +119,5 @@ private:
     int m_titleLastRow = 0;
     mutable QHash<std::pair<const CellStyle*, int>, FontEntry> m_fonts;
     mutable double m_fontDpi = 0;
+    mutable PdfTextLayer* m_textLayer = nullptr; // while a page is painted
 };

@@ -2,110 +2,72 @@
 // SPDX-License-Identifier: MIT
 #include "pdfwriter.h"
 
-#include "errorreason.h"
 #include "pagerenderer.h"
+#include "pdftextlayer.h"
+#include "replacingfile.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QTemporaryFile>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-namespace {
-
-[[noreturn]] void fail(const QString& path, const QString& reason)
+PdfWriter::PdfWriter(QString path, WorkProgressFactory progress)
+    : m_path(std::move(path)), m_progress(std::move(progress))
 {
-    throw OutputError(QStringLiteral("%1 に書き込めません。%2").arg(path, reason));
 }
-
-// A new file gets what the user's file mask allows; a file that is replaced keeps its own permissions.
-mode_t permissionsFor(const QByteArray& path)
-{
-    struct stat existing
-    {
-    };
-    if (::lstat(path.constData(), &existing) == 0 && S_ISREG(existing.st_mode))
-        return existing.st_mode & 07777;
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
-}
-
-} // namespace
-
-PdfWriter::PdfWriter(QString path) : m_path(std::move(path)) {}
 
 void PdfWriter::Show(const Sheet& sheet, const QString& documentName)
 {
-    write(sheet, documentName, m_path);
+    const std::unique_ptr<WorkProgress> progress = m_progress ? m_progress() : nullptr;
+    write(sheet, documentName, m_path, progress.get());
 }
 
-void PdfWriter::write(const Sheet& sheet, const QString& documentName, const QString& path)
+void PdfWriter::write(const Sheet& sheet, const QString& documentName, const QString& path, WorkProgress* progress)
 {
     const PageRenderer renderer(sheet, documentName);
     if (renderer.pageCount() == 0)
         throw SheetError(QStringLiteral("シート %1 に書き出すページがありません。").arg(sheet.name()));
-    write(renderer, sheet.name(), path, 0, renderer.pageCount() - 1);
+    write(renderer, sheet.name(), path, 0, renderer.pageCount() - 1, progress);
 }
 
-void PdfWriter::write(const PageRenderer& renderer, const QString& title, const QString& path, int first, int last)
+void PdfWriter::write(const PageRenderer& renderer, const QString& title, const QString& path, int first, int last,
+                      WorkProgress* progress)
 {
-    const QFileInfo target(path);
-    if (!target.absoluteDir().exists())
-        throw OutputError(QStringLiteral("保存先のフォルダー %1 がありません。別のフォルダーを選んでください。")
-                              .arg(target.absolutePath()));
-    if (!target.isSymLink() && target.isDir())
-        throw OutputError(QStringLiteral("%1 はフォルダーです。別のファイル名を選んでください。").arg(path));
     first = std::max(first, 0);
     last = std::min(last, renderer.pageCount() - 1);
+    ReplacingFile target(path, QStringLiteral(".pdf"));
     if (first > last)
         throw OutputError(QStringLiteral("%1 に書き出すページがありません。").arg(path));
-
-    // Beside the target, so that the rename stays on one disk; a short name, so that a long target
-    // name still leaves room for it.
-    QTemporaryFile file(target.absolutePath() + QStringLiteral("/.tavlo-XXXXXX.pdf"));
-    if (!file.open())
-        fail(path, errorReason(file.error(), errno));
-    const QByteArray finalName = QFile::encodeName(target.absoluteFilePath());
-    if (::fchmod(file.handle(), permissionsFor(finalName)) != 0)
-        fail(path, errorReason(errno));
+    const int pages = last - first + 1;
+    const auto goOn = [&](int done) {
+        return !progress ||
+               progress->advance(QStringLiteral("PDF を保存しています（%1 / %2 ページ）").arg(done).arg(pages), done,
+                                 pages);
+    };
+    if (!goOn(0))
+        throw WorkStopped();
+    QFile& file = target.file();
     {
         QPdfWriter writer(&file);
         writer.setTitle(title);
         writer.setCreator(QStringLiteral("Tavlo"));
         writer.setPageLayout(renderer.pageLayout());
         QPainter painter;
+        PdfTextLayer textLayer;
         if (!painter.begin(&writer))
-            fail(path, QStringLiteral("PDF を作れませんでした。やり直してください。"));
+            target.fail(QStringLiteral("PDF を作れませんでした。やり直してください。"));
         for (int i = first; i <= last; ++i) {
             if (i > first)
                 writer.newPage();
-            renderer.paint(painter, i);
+            renderer.paint(painter, i, &textLayer);
+            // The temporary file goes with the stop: nothing half written is left.
+            if (!goOn(i - first + 1))
+                throw WorkStopped();
         }
         painter.end();
+        // Qt's maps leave out the characters beyond the BMP; without them search and copy miss 𠮷.
+        textLayer.appendTo(file);
     }
-    // The PDF engine does not report failed writes; the file remembers them. Nothing written is a
-    // failure too, never a finished file.
-    if (!file.flush() || file.error() != QFileDevice::NoError)
-        fail(path, errorReason(file.error(), 0));
-    if (file.size() == 0)
-        fail(path, QStringLiteral("何も書き込まれませんでした。ディスクの空きを確かめてください。"));
-    if (::fsync(file.handle()) != 0)
-        fail(path, errorReason(errno));
-    file.close();
-    // rename() replaces whatever has the name, a link included, in one step.
-    if (::rename(QFile::encodeName(file.fileName()).constData(), finalName.constData()) != 0)
-        fail(path, errorReason(errno));
-    file.setAutoRemove(false);
-    const QFileInfo written(path);
-    if (!written.isFile() || written.size() == 0)
-        fail(path, QStringLiteral("ファイルが空です。ディスクの空きを確かめてください。"));
+    // The PDF engine does not report failed writes; the file remembers them.
+    target.commit();
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "previewsink.h"
+#include "workprogress.h"
 
 #include <QString>
 
@@ -16,18 +17,22 @@ class PageRenderer;
 class PdfWriter : public PreviewSink
 {
 public:
-    explicit PdfWriter(QString path);
+    explicit PdfWriter(QString path, WorkProgressFactory progress = {});
 
-    // Writes the file instead of showing a preview; raises OutputError, naming the path, when it fails.
+    // Writes the file instead of showing a preview; raises OutputError, naming the path, when it fails,
+    // and WorkStopped, leaving no file, when the user stops it.
     void Show(const Sheet& sheet, const QString& documentName) override;
 
-    // The same for any sheet and path.
-    static void write(const Sheet& sheet, const QString& documentName, const QString& path);
+    // The same for any sheet and path; progress may be null.
+    static void write(const Sheet& sheet, const QString& documentName, const QString& path,
+                      WorkProgress* progress = nullptr);
     // The pages first to last (0-based) of a laid-out sheet, on the sheet's own paper.
-    static void write(const PageRenderer& renderer, const QString& title, const QString& path, int first, int last);
+    static void write(const PageRenderer& renderer, const QString& title, const QString& path, int first, int last,
+                      WorkProgress* progress = nullptr);
 
     const QString& path() const { return m_path; }
 
 private:
     QString m_path;
+    WorkProgressFactory m_progress;
 };

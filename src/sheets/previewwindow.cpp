@@ -4,6 +4,7 @@
 
 #include "pagerenderer.h"
 #include "pdfwriter.h"
+#include "progresswindow.h"
 
 #include <QAbstractScrollArea>
 #include <QAction>
@@ -53,6 +54,9 @@ public:
     PageView(const PageRenderer& renderer, QWidget* parent) : QAbstractScrollArea(parent), m_renderer(renderer)
     {
         setObjectName(QStringLiteral("pageView"));
+        setAccessibleName(QStringLiteral("印刷プレビューのページ"));
+        setAccessibleDescription(
+            QStringLiteral("印刷される形のページ。Home で最初、End で最後のページ、Ctrl+ホイールで拡大・縮小"));
         setFocusPolicy(Qt::StrongFocus);
         viewport()->setAutoFillBackground(false);
         verticalScrollBar()->setSingleStep(24);
@@ -285,6 +289,7 @@ PreviewWindow::PreviewWindow(const PageRenderer& renderer, const QString& title,
 
     auto* toolbar = new QToolBar(this);
     toolbar->setObjectName(QStringLiteral("previewToolbar"));
+    toolbar->setAccessibleName(QStringLiteral("印刷プレビューの操作"));
     toolbar->setIconSize(QSize(24, 24));
     auto action = [&](const char* name, const char* icon, const QString& text, const QKeySequence& keys,
                       const std::function<void()>& run) {
@@ -304,7 +309,12 @@ PreviewWindow::PreviewWindow(const PageRenderer& renderer, const QString& title,
     m_fitWidth->setCheckable(true);
     m_fitPage->setCheckable(true);
     m_zoom->setObjectName(QStringLiteral("zoom"));
+    m_zoom->setAccessibleName(QStringLiteral("表示倍率"));
+    m_zoom->setAccessibleDescription(QStringLiteral("ページの表示倍率 (%)。選ぶか入力して Enter"));
     m_zoom->setEditable(true);
+    // A reader names an editable box by its text; the field inside, which takes the focus, says what it is.
+    m_zoom->lineEdit()->setAccessibleName(m_zoom->accessibleName());
+    m_zoom->lineEdit()->setAccessibleDescription(m_zoom->accessibleDescription());
     m_zoom->setMinimumContentsLength(7);
     for (const int percent : {25, 50, 75, 100, 125, 150, 200, 400})
         m_zoom->addItem(QStringLiteral("%1%").arg(percent));
@@ -327,6 +337,8 @@ PreviewWindow::PreviewWindow(const PageRenderer& renderer, const QString& title,
     action("previousPage", "go-previous", QStringLiteral("前のページ"), QKeySequence(Qt::CTRL | Qt::Key_PageUp),
            [this] { setCurrentPage(currentPage() - (facing() ? 2 : 1)); });
     m_page->setObjectName(QStringLiteral("page"));
+    m_page->setAccessibleName(QStringLiteral("ページ番号"));
+    m_page->setAccessibleDescription(QStringLiteral("表示するページ (全 %1 ページ)").arg(pageCount()));
     m_page->setRange(1, pageCount());
     m_page->setSuffix(QStringLiteral(" / %1").arg(pageCount()));
     m_page->setKeyboardTracking(false);
@@ -354,6 +366,21 @@ PreviewWindow::PreviewWindow(const PageRenderer& renderer, const QString& title,
     layout->setSpacing(0);
     layout->addWidget(toolbar);
     layout->addWidget(m_view);
+
+    // A toolbar's buttons take no focus of their own; here they are the only way to the commands
+    // without a mouse, so Tab walks the toolbar from left to right and then the pages.
+    QWidget* previous = nullptr;
+    for (QAction* item : toolbar->actions()) {
+        QWidget* control = toolbar->widgetForAction(item);
+        if (!control || item->isSeparator())
+            continue;
+        if (control != m_zoom && control != m_page)
+            control->setFocusPolicy(Qt::TabFocus);
+        if (previous)
+            setTabOrder(previous, control);
+        previous = control;
+    }
+    setTabOrder(previous, m_view);
 
     m_view->onPainted = [this](int index) { Q_EMIT pagePainted(index); };
     m_view->onScrolled = [this] { updateControls(); };
@@ -470,22 +497,37 @@ void PreviewWindow::printWith(QPrinter& printer)
         last = std::min(last, printer.toPage() - 1);
     }
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    // A stopped run leaves the preview open, for another try.
+    bool stopped = false;
+    ProgressWindow progress(this);
     if (toFile) {
         // The printer's own PDF output would truncate the file first and report success on a full
         // disk: the file goes through the writer that saves PDFs, whole or not at all.
         try {
-            PdfWriter::write(m_renderer, m_documentName, printer.outputFileName(), first, last);
+            PdfWriter::write(m_renderer, m_documentName, printer.outputFileName(), first, last, &progress);
+        } catch (const WorkStopped&) {
+            stopped = true;
         } catch (const TavloError& e) {
             m_printError = e.description();
         }
     } else {
         QPainter painter;
         if (painter.begin(&printer)) {
-            for (int i = first; i <= last; ++i) {
+            const int pages = last - first + 1;
+            const auto goOn = [&](int done) {
+                return progress.advance(QStringLiteral("印刷しています（%1 / %2 ページ）").arg(done).arg(pages), done,
+                                        pages);
+            };
+            stopped = !goOn(0);
+            for (int i = first; i <= last && !stopped; ++i) {
                 if (i > first)
                     printer.newPage();
                 m_renderer.paint(painter, i);
+                stopped = !goOn(i - first + 1);
             }
+            // What the spooler has of the job goes too.
+            if (stopped)
+                printer.abort();
             painter.end();
         } else {
             m_printError = QStringLiteral("プリンター %1 を開けません。プリンターの設定を確かめてください。")
@@ -493,5 +535,6 @@ void PreviewWindow::printWith(QPrinter& printer)
         }
     }
     QGuiApplication::restoreOverrideCursor();
-    accept();
+    if (!stopped)
+        accept();
 }

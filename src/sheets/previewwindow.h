@@ -49,7 +49,8 @@ public:
     const QString& outputFileName() const { return m_outputFileName; }
     // Paints the pages that the printer's range asks for, then closes the window; a PDF file goes
     // through PdfWriter, whole or not at all. A printer that would not open, or a file that could not
-    // be written, is kept in printError().
+    // be written, is kept in printError(). A long run shows its progress; stopped there, it prints no
+    // more, leaves no file and keeps the window open.
     void printWith(QPrinter& printer);
     // Why the last print failed; empty when it did not.
     const QString& printError() const { return m_printError; }

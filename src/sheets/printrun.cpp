@@ -10,6 +10,7 @@
 #include "previewsink.h"
 #include "sheeterror.h"
 #include "writtencells.h"
+#include "xlsxexport.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -67,15 +68,21 @@ bool runSheet(Host& host, PrintKind kind, const GroupTable& groups, int n,
 {
     std::optional<QString> reason;
     bool namesItsFile = false;
+    bool stopped = false;
     QString path;
     {
         // Declared first, so that the normal cursor comes back after everything else is released.
         std::optional<WaitCursor> wait;
         std::unique_ptr<SheetApplication> application;
         SheetWorkbook* book = nullptr;
-        const auto failed = [&reason, &namesItsFile](const std::exception& e) {
-            if (reason)
+        const auto failed = [&reason, &namesItsFile, &stopped](const std::exception& e) {
+            if (reason || stopped)
                 return;
+            // The user's own stop needs no message.
+            if (dynamic_cast<const WorkStopped*>(&e)) {
+                stopped = true;
+                return;
+            }
             reason = reasonOf(e);
             namesItsFile = dynamic_cast<const OutputError*>(&e) != nullptr;
         };
@@ -132,6 +139,8 @@ bool runSheet(Host& host, PrintKind kind, const GroupTable& groups, int n,
             application.reset();
         }
     }
+    if (stopped)
+        return false;
     if (!reason)
         return true;
 
@@ -176,14 +185,19 @@ QString SheetNameOfKind(PrintKind kind)
     }
 }
 
-QString ProposedPdfPath(const QString& folder, const QString& sheetName, const QDate& date)
+QString ProposedOutputPath(const QString& folder, const QString& sheetName, const QDate& date, const QString& suffix)
 {
     const QString stem = sheetName + u'_' + date.toString(QStringLiteral("yyyy-MM-dd"));
-    QString path = joinPath(folder, stem + QStringLiteral(".pdf"));
+    QString path = joinPath(folder, stem + suffix);
     // A link counts as taken even when what it points to is gone.
     for (int copy = 2; QFileInfo::exists(path) || QFileInfo(path).isSymLink(); ++copy)
-        path = joinPath(folder, QStringLiteral("%1-%2.pdf").arg(stem).arg(copy));
+        path = joinPath(folder, QStringLiteral("%1-%2%3").arg(stem).arg(copy).arg(suffix));
     return path;
+}
+
+QString ProposedPdfPath(const QString& folder, const QString& sheetName, const QDate& date)
+{
+    return ProposedOutputPath(folder, sheetName, date, QStringLiteral(".pdf"));
 }
 
 QString PdfFolder(Host& host)
@@ -213,19 +227,31 @@ bool PrintRun(Host& host, PrintKind kind, const GroupTable& groups, int n,
     return true;
 }
 
-bool SavePdf(Host& host, PrintKind kind, const GroupTable& groups, int n)
+namespace {
+
+// What differs between the kinds of file a sheet is saved as.
+struct SaveFormat
+{
+    QString headline; // the first line of a failure
+    QString filter;   // for the save chooser
+    QString suffix;
+    QString replaceLink; // "リンクを<this>置き換えますか"
+    QString saved;       // the message after saving, %1 the path
+    std::function<std::unique_ptr<PreviewSink>(const QString& path)> sink;
+};
+
+bool saveSheet(Host& host, PrintKind kind, const GroupTable& groups, int n, const SaveFormat& format)
 {
     if (refusedOverLimit(host, kind, n))
         return false;
-    const QString headline = QStringLiteral("PDFを保存できませんでした。");
     const QString sheetName = SheetNameOfKind(kind);
     if (sheetName.isEmpty()) {
-        ShowError(host, headline + u'\n' + QStringLiteral("印刷の種類 %1 はありません。").arg(int(kind)));
+        ShowError(host, format.headline + u'\n' + QStringLiteral("印刷の種類 %1 はありません。").arg(int(kind)));
         return false;
     }
 
-    const QString proposed = ProposedPdfPath(PdfFolder(host), sheetName, QDate::currentDate());
-    const QString path = host.ChooseFileToSave(QStringLiteral("PDF ファイル (*.pdf)|*.pdf"), proposed);
+    const QString proposed = ProposedOutputPath(PdfFolder(host), sheetName, QDate::currentDate(), format.suffix);
+    const QString path = host.ChooseFileToSave(format.filter, proposed);
     if (path.isEmpty())
         return false;
     const QFileInfo chosen(path);
@@ -233,21 +259,40 @@ bool SavePdf(Host& host, PrintKind kind, const GroupTable& groups, int n)
         // The writer replaces a link itself: the question says so, and that the file it points to stays.
         const QString question =
             chosen.isSymLink()
-                ? QStringLiteral("%1 → %2 はリンクです。リンクを PDF で置き換えますか？（%2 はそのまま残ります）")
-                      .arg(path, chosen.symLinkTarget())
+                ? QStringLiteral("%1 → %2 はリンクです。リンクを%3置き換えますか？（%2 はそのまま残ります）")
+                      .arg(path, chosen.symLinkTarget(), format.replaceLink)
                 : QStringLiteral("%1 はすでにあります。上書きしますか？").arg(path);
         if (host.MessageBox(question, MsgIcon::Question, MsgButtons::OkCancel, QStringLiteral("確認")) != MsgResult::Ok)
             return false;
     }
 
-    PdfWriter writer(path);
+    const std::unique_ptr<PreviewSink> sink = format.sink(path);
     if (!runSheet(
-            host, kind, groups, n, [&writer] { return std::make_unique<BuiltinApplication>(writer); }, headline))
+            host, kind, groups, n, [&sink] { return std::make_unique<BuiltinApplication>(*sink); }, format.headline))
         return false;
 
     // The file is written all the same when only the folder cannot be remembered.
     ShowingErrors(
         host, [&] { host.SaveSetting(SettingsApp, SettingsSection, PdfFolderKey, QFileInfo(path).absolutePath()); });
-    host.MessageBox(QStringLiteral("PDFを保存しました。\n%1").arg(path), MsgIcon::Information, MsgButtons::Ok);
+    host.MessageBox(format.saved.arg(path), MsgIcon::Information, MsgButtons::Ok);
     return true;
+}
+
+} // namespace
+
+bool SavePdf(Host& host, PrintKind kind, const GroupTable& groups, int n, const WorkProgressFactory& progress)
+{
+    return saveSheet(host, kind, groups, n,
+                     {QStringLiteral("PDFを保存できませんでした。"), QStringLiteral("PDF ファイル (*.pdf)|*.pdf"),
+                      QStringLiteral(".pdf"), QStringLiteral(" PDF で"), QStringLiteral("PDFを保存しました。\n%1"),
+                      [&progress](const QString& path) { return std::make_unique<PdfWriter>(path, progress); }});
+}
+
+bool SaveXlsx(Host& host, PrintKind kind, const GroupTable& groups, int n, const WorkProgressFactory& progress)
+{
+    return saveSheet(host, kind, groups, n,
+                     {QStringLiteral("表計算ファイルを保存できませんでした。"),
+                      QStringLiteral("表計算ファイル (*.xlsx)|*.xlsx"), QStringLiteral(".xlsx"),
+                      QStringLiteral("表計算ファイルで"), QStringLiteral("表計算ファイルを保存しました。\n%1"),
+                      [&progress](const QString& path) { return std::make_unique<XlsxExport>(path, progress); }});
 }

@@ -5,6 +5,7 @@
 #include "grouptable.h"
 #include "printkind.h"
 #include "sheetapplication.h"
+#include "workprogress.h"
 
 #include <QDate>
 #include <QStringList>
@@ -21,11 +22,14 @@ QStringList TemplateCandidates(Host& host);
 // The sheet that a kind fills: "組合新", "組合せ" or "アミダ"; empty for a value outside the enumeration.
 QString SheetNameOfKind(PrintKind kind);
 
-// The name proposed for a sheet's PDF in folder: "<sheet>_<yyyy-mm-dd>.pdf", or with "-2", "-3", …
-// after the date when that file exists already.
+// The name proposed for a sheet's file in folder: "<sheet>_<yyyy-mm-dd><suffix>", or with "-2", "-3", …
+// after the date when that file exists already; suffix is the extension with its dot (".pdf").
+QString ProposedOutputPath(const QString& folder, const QString& sheetName, const QDate& date, const QString& suffix);
+// The same for a PDF.
 QString ProposedPdfPath(const QString& folder, const QString& sheetName, const QDate& date);
 
-// The folder that the save dialog opens first: the one last saved to, else the documents folder.
+// The folder that the save dialog opens first: the one last saved to (a PDF or a workbook file),
+// else the documents folder.
 QString PdfFolder(Host& host);
 
 // Prints the drawing through the template workbook: the group and lottery layouts on "組合新" (at most
@@ -38,5 +42,8 @@ bool PrintRun(Host& host, PrintKind kind, const GroupTable& groups, int n,
               const SheetApplicationFactory& createApplication);
 
 // Fills the kind's sheet as the print run does and writes it to a PDF file that the user names, with
-// no preview. Asks before replacing a file; remembers the folder. True when the file was written.
-bool SavePdf(Host& host, PrintKind kind, const GroupTable& groups, int n);
+// no preview. Asks before replacing a file; remembers the folder. A long save shows the progress that
+// progress makes, whose stop leaves no file and no message. True when the file was written.
+bool SavePdf(Host& host, PrintKind kind, const GroupTable& groups, int n, const WorkProgressFactory& progress = {});
+// The same as a workbook file (.xlsx), to edit and print in an office suite.
+bool SaveXlsx(Host& host, PrintKind kind, const GroupTable& groups, int n, const WorkProgressFactory& progress = {});

@@ -40,6 +40,8 @@ public:
     void setRowStyle(int row, const CellStyle& style);
     void setColumnStyle(int column, const CellStyle& style);
     const CellStyle& defaultStyle() const { return m_styles.front(); }
+    // The format of the column's cells that have none of their own and whose row has none.
+    const CellStyle& columnStyle(int column) const { return m_styles.at(m_columnStyles.value(column, 0)); }
     // The format a cell shows and its text, found with one lookup.
     const CellStyle& styleAndText(int row, int column, QString& text) const;
     // Formats by their index in the sheet's table, for filling many cells with few formats.

@@ -1,5 +1,6 @@
 // Tavlo — draws the day's groupings of a competition.
 // SPDX-License-Identifier: MIT
+#include "tst_glyphs.h"
 #include "tst_groupframe.h"
 #include "tst_hostiletemplate.h"
 #include "tst_pages.h"
@@ -10,6 +11,7 @@
 #include "tst_sheetrows.h"
 #include "tst_textplacement.h"
 #include "tst_workbook.h"
+#include "tst_xlsx.h"
 
 #include "testmain.h"
 
@@ -20,5 +22,5 @@ int main(int argc, char* argv[])
     // Widgets, because one test drives the real preview window.
     QApplication app(argc, argv);
     return runTests<WorkbookTest, SheetFillTest, RenderTest, TextPlacementTest, PagesTest, PrintRunTest, GroupFrameTest,
-                    SheetRowsTest, HostileTemplateTest, PdfTest>(argc, argv);
+                    SheetRowsTest, HostileTemplateTest, PdfTest, GlyphsTest, XlsxTest>(argc, argv);
 }

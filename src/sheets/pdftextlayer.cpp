@@ -1,0 +1,316 @@
+// Tavlo — draws the day's groupings of a competition.
+// SPDX-License-Identifier: MIT
+#include "pdftextlayer.h"
+
+#include <QFileDevice>
+#include <QGlyphRun>
+#include <QRawFont>
+#include <QRegularExpression>
+#include <QtEndian>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <map>
+#include <optional>
+
+namespace {
+
+// The PostScript name from a face's 'name' table (name 6), which is what Qt writes as /BaseFont.
+QString postScriptName(const QRawFont& font)
+{
+    const QByteArray table = font.fontTable("name");
+    const auto at = [&table](qsizetype offset) -> int {
+        return offset + 2 <= table.size() ? qFromBigEndian<quint16>(table.constData() + offset) : -1;
+    };
+    const int count = at(2);
+    const int strings = at(4);
+    for (int i = 0; i < count; ++i) {
+        const qsizetype record = 6 + 12 * qsizetype(i);
+        const int platform = at(record);
+        if (at(record + 6) != 6 || (platform != 1 && platform != 3))
+            continue;
+        const int length = at(record + 8);
+        const qsizetype start = strings + at(record + 10);
+        if (length < 0 || start < 0 || start + length > table.size())
+            return {};
+        const QByteArray bytes = table.mid(start, length);
+        if (platform == 1)
+            return QString::fromLatin1(bytes);
+        QString name;
+        for (qsizetype j = 0; j + 1 < bytes.size(); j += 2)
+            name += QChar(qFromBigEndian<quint16>(bytes.constData() + j));
+        return name;
+    }
+    return {};
+}
+
+QString faceKey(const QRawFont& font)
+{
+    const QString name = postScriptName(font);
+    return name.isEmpty() ? font.familyName() + u'-' + font.styleName() : name;
+}
+
+// Text as UTF-16 in hexadecimal, as a CMap writes it: surrogate pairs for characters beyond the BMP.
+QByteArray utf16Hex(char32_t character)
+{
+    const QString text = QString::fromUcs4(&character, 1);
+    QByteArray hex;
+    for (const QChar unit : text)
+        hex += QByteArray::number(unit.unicode(), 16).rightJustified(4, '0').toUpper();
+    return hex;
+}
+
+QString fromUtf16Hex(const QByteArray& hex)
+{
+    QString text;
+    for (qsizetype i = 0; i + 4 <= hex.size(); i += 4)
+        text += QChar(char16_t(hex.mid(i, 4).toUShort(nullptr, 16)));
+    return text;
+}
+
+// The entries of a ToUnicode CMap as Qt writes them: ranges with one start or a list, single codes.
+std::map<int, QString> readCMap(const QByteArray& cmap)
+{
+    std::map<int, QString> entries;
+    static const QRegularExpression range(
+        QStringLiteral(R"(<([0-9A-Fa-f]{1,4})>\s*<([0-9A-Fa-f]{1,4})>\s*(?:<([0-9A-Fa-f]*)>|\[([^\]]*)\]))"));
+    static const QRegularExpression single(QStringLiteral(R"(<([0-9A-Fa-f]{1,4})>\s*<([0-9A-Fa-f]*)>)"));
+    static const QRegularExpression item(QStringLiteral(R"(<([0-9A-Fa-f]*)>)"));
+    const QString text = QString::fromLatin1(cmap);
+    static const QRegularExpression blocks(QStringLiteral(R"(beginbf(range|char)(.*?)endbf\1)"),
+                                           QRegularExpression::DotMatchesEverythingOption);
+    for (auto block = blocks.globalMatch(text); block.hasNext();) {
+        const auto found = block.next();
+        const QString body = found.captured(2);
+        if (found.captured(1) == u"char") {
+            for (auto m = single.globalMatch(body); m.hasNext();) {
+                const auto entry = m.next();
+                entries[entry.captured(1).toInt(nullptr, 16)] = fromUtf16Hex(entry.captured(2).toLatin1());
+            }
+            continue;
+        }
+        for (auto m = range.globalMatch(body); m.hasNext();) {
+            const auto entry = m.next();
+            const int first = entry.captured(1).toInt(nullptr, 16);
+            const int last = entry.captured(2).toInt(nullptr, 16);
+            if (entry.capturedLength(4) > 0 || entry.captured(0).contains(u'[')) {
+                int code = first;
+                for (auto list = item.globalMatch(entry.captured(4)); list.hasNext() && code <= last; ++code)
+                    entries[code] = fromUtf16Hex(list.next().captured(1).toLatin1());
+                continue;
+            }
+            const QString start = fromUtf16Hex(entry.captured(3).toLatin1());
+            for (int code = first; code <= last && !start.isEmpty(); ++code) {
+                QString text = start;
+                text.back() = QChar(char16_t(text.back().unicode() + (code - first)));
+                entries[code] = text;
+            }
+        }
+    }
+    return entries;
+}
+
+// The classic cross-reference table and trailer that Qt writes, read from the end of the file.
+struct CrossReference
+{
+    qint64 start = -1;
+    QHash<int, qint64> offsets;
+    QByteArray trailer;
+};
+
+std::optional<CrossReference> readCrossReference(const QByteArray& pdf)
+{
+    CrossReference xref;
+    const qsizetype mark = pdf.lastIndexOf("startxref");
+    if (mark < 0)
+        return std::nullopt;
+    bool ok = false;
+    xref.start = pdf.mid(mark + 9, 24).trimmed().split('\n').value(0).trimmed().toLongLong(&ok);
+    if (!ok || xref.start < 0 || xref.start >= mark || !pdf.mid(xref.start).startsWith("xref"))
+        return std::nullopt;
+    const qsizetype trailer = pdf.indexOf("trailer", xref.start);
+    if (trailer < 0)
+        return std::nullopt;
+    xref.trailer = pdf.mid(trailer, mark - trailer);
+    const QList<QByteArray> lines = pdf.mid(xref.start + 4, trailer - xref.start - 4).split('\n');
+    int number = 0;
+    for (const QByteArray& raw : lines) {
+        const QList<QByteArray> fields = raw.trimmed().split(' ');
+        if (fields.size() == 2) {
+            number = fields.at(0).toInt();
+        } else if (fields.size() == 3) {
+            if (fields.at(2) == "n")
+                xref.offsets.insert(number, fields.at(0).toLongLong());
+            ++number;
+        }
+    }
+    return xref;
+}
+
+// The dictionary of an object, or of a stream up to its data, and where the stream's data starts.
+struct PdfObject
+{
+    QByteArray dictionary;
+    qsizetype data = -1;
+};
+
+std::optional<PdfObject> objectAt(const QByteArray& pdf, const CrossReference& xref, int number)
+{
+    const qint64 offset = xref.offsets.value(number, -1);
+    if (offset < 0 || !pdf.mid(offset, 32).startsWith(QByteArray::number(number) + " 0 obj"))
+        return std::nullopt;
+    const qsizetype end = pdf.indexOf("endobj", offset);
+    if (end < 0)
+        return std::nullopt;
+    PdfObject object;
+    const qsizetype stream = pdf.indexOf("stream", offset);
+    if (stream >= 0 && stream < end) {
+        object.dictionary = pdf.mid(offset, stream - offset);
+        object.data = stream + 6 + (pdf.mid(stream + 6, 2) == "\r\n" ? 2 : 1);
+    } else {
+        object.dictionary = pdf.mid(offset, end - offset);
+    }
+    return object;
+}
+
+int referenceAfter(const QByteArray& dictionary, const char* key)
+{
+    const QRegularExpression reference(QStringLiteral("/%1\\s+(\\d+)\\s+0\\s+R").arg(QLatin1StringView(key)));
+    const auto found = reference.match(QString::fromLatin1(dictionary));
+    return found.hasMatch() ? found.captured(1).toInt() : -1;
+}
+
+} // namespace
+
+void PdfTextLayer::note(const QTextLayout& layout)
+{
+    const QList<uint> characters = layout.text().toUcs4();
+    const QList<QGlyphRun> runs = layout.glyphRuns();
+    for (const QGlyphRun& run : runs) {
+        const QRawFont font = run.rawFont();
+        const QString key = faceKey(font);
+        Face& face = m_faces[key];
+        if (!face.font.isValid())
+            face.font = font;
+        const QList<quint32> ids = run.glyphIndexes();
+        for (const quint32 id : ids) {
+            if (!face.numbers.contains(id)) {
+                face.numbers.insert(id, int(face.glyphs.size()));
+                face.glyphs.append(id);
+            }
+        }
+        for (const uint character : characters) {
+            if (character <= 0xFFFF)
+                continue; // Qt maps those itself
+            const char32_t c = character;
+            const QList<quint32> glyph = font.glyphIndexesForString(QString::fromUcs4(&c, 1));
+            if (glyph.size() == 1 && glyph.front() != 0 && ids.contains(glyph.front()))
+                face.characters.insert(face.numbers.value(glyph.front()), c);
+        }
+    }
+}
+
+QByteArray PdfTextLayer::update(const QByteArray& pdf) const
+{
+    bool missing = false;
+    for (const Face& face : m_faces)
+        missing = missing || !face.characters.isEmpty();
+    if (!missing)
+        return {};
+    const std::optional<CrossReference> xref = readCrossReference(pdf);
+    if (!xref)
+        return {};
+
+    static const QRegularExpression baseFont(QStringLiteral(R"(/BaseFont\s*/(?:[A-Z]{6}\+)?([^\s/<>\[\]()]+))"));
+    QByteArray objects;
+    std::map<int, qint64> written; // object number to its offset in the update
+    for (auto it = xref->offsets.cbegin(); it != xref->offsets.cend(); ++it) {
+        const std::optional<PdfObject> font = objectAt(pdf, *xref, it.key());
+        if (!font || font->data >= 0 || !font->dictionary.contains("/Type0"))
+            continue;
+        const auto name = baseFont.match(QString::fromLatin1(font->dictionary));
+        const int mapNumber = referenceAfter(font->dictionary, "ToUnicode");
+        const auto face = m_faces.constFind(name.captured(1));
+        if (!name.hasMatch() || mapNumber < 0 || face == m_faces.cend() || face->characters.isEmpty() ||
+            written.count(mapNumber))
+            continue;
+        const std::optional<PdfObject> map = objectAt(pdf, *xref, mapNumber);
+        static const QRegularExpression directLength(QStringLiteral(R"(/Length\s+(\d+)\s*>>)"));
+        const auto length = map ? directLength.match(QString::fromLatin1(map->dictionary)) : QRegularExpressionMatch();
+        if (!map || map->data < 0 || !length.hasMatch() || map->dictionary.contains("/Filter"))
+            continue;
+        const QByteArray cmap = pdf.mid(map->data, length.captured(1).toLongLong());
+        const qsizetype end = cmap.lastIndexOf("endcmap");
+        if (end < 0)
+            continue;
+
+        // Every code Qt mapped must be the glyph noted under that number; else the numbering is not
+        // Qt's and nothing is added.
+        const std::map<int, QString> entries = readCMap(cmap);
+        bool agrees = true;
+        for (const auto& [code, text] : entries) {
+            if (code == 0)
+                continue;
+            const QList<quint32> glyph = face->font.glyphIndexesForString(text);
+            agrees =
+                agrees && code < face->glyphs.size() && glyph.size() == 1 && glyph.front() == face->glyphs.at(code);
+        }
+        QList<std::pair<int, char32_t>> added;
+        for (auto c = face->characters.cbegin(); c != face->characters.cend(); ++c) {
+            if (!entries.count(c.key()))
+                added.append({c.key(), c.value()});
+        }
+        if (!agrees || added.isEmpty())
+            continue;
+        std::sort(added.begin(), added.end());
+
+        QByteArray chars;
+        for (qsizetype i = 0; i < added.size(); i += 100) {
+            const qsizetype n = std::min<qsizetype>(100, added.size() - i);
+            chars += QByteArray::number(n) + " beginbfchar\n";
+            for (qsizetype j = i; j < i + n; ++j)
+                chars += '<' + QByteArray::number(added.at(j).first, 16).rightJustified(4, '0').toUpper() + "> <" +
+                         utf16Hex(added.at(j).second) + ">\n";
+            chars += "endbfchar\n";
+        }
+        const QByteArray completed = cmap.left(end) + chars + cmap.mid(end);
+        written[mapNumber] = objects.size();
+        objects += QByteArray::number(mapNumber) + " 0 obj\n<< /Length " + QByteArray::number(completed.size()) +
+                   " >>\nstream\n" + completed + "\nendstream\nendobj\n";
+    }
+    if (written.empty())
+        return {};
+
+    static const QRegularExpression size(QStringLiteral(R"(/Size\s+(\d+))"));
+    static const QRegularExpression root(QStringLiteral(R"(/Root\s+\d+\s+\d+\s+R)"));
+    static const QRegularExpression info(QStringLiteral(R"(/Info\s+\d+\s+\d+\s+R)"));
+    const QString trailer = QString::fromLatin1(xref->trailer);
+    const auto sizeFound = size.match(trailer);
+    const auto rootFound = root.match(trailer);
+    if (!sizeFound.hasMatch() || !rootFound.hasMatch())
+        return {};
+
+    // The update starts on a line of its own after the old %%EOF.
+    const QByteArray lead = pdf.endsWith('\n') ? QByteArray() : QByteArray("\n");
+    const qint64 base = pdf.size() + lead.size();
+    QByteArray table = "xref\n";
+    for (const auto& [number, offset] : written)
+        table += QByteArray::number(number) + " 1\n" + QByteArray::number(base + offset).rightJustified(10, '0') +
+                 " 00000 n \n";
+    const auto infoFound = info.match(trailer);
+    table += "trailer\n<< /Size " + sizeFound.captured(1).toLatin1() + ' ' + rootFound.captured(0).toLatin1() +
+             (infoFound.hasMatch() ? ' ' + infoFound.captured(0).toLatin1() : QByteArray()) + " /Prev " +
+             QByteArray::number(xref->start) + " >>\nstartxref\n" + QByteArray::number(base + objects.size()) +
+             "\n%%EOF\n";
+    return lead + objects + table;
+}
+
+bool PdfTextLayer::appendTo(QFileDevice& file) const
+{
+    if (!file.seek(0))
+        return false;
+    const QByteArray update = this->update(file.readAll());
+    if (update.isEmpty())
+        return false;
+    return file.seek(file.size()) && file.write(update) == update.size();
+}
