@@ -45,6 +45,17 @@ const char* const PeopleTables[] = {
     "CREATE INDEX IF NOT EXISTS draw_people_by_draw ON draw_people(draw)",
 };
 
+// The versions of a changed draw before its newest, which draws and draw_groups hold, so that listing
+// and loading read only what was seated. The conditions, in the order kept, their people in theirs.
+const char* const VersionTables[] = {
+    ("CREATE TABLE IF NOT EXISTS draw_versions(draw INTEGER NOT NULL, version INTEGER NOT NULL, "
+     "participants INTEGER NOT NULL, groups BLOB NOT NULL, PRIMARY KEY(draw, version))"),
+    ("CREATE TABLE IF NOT EXISTS conditions(place INTEGER PRIMARY KEY, kind INTEGER NOT NULL, "
+     "group_number INTEGER NOT NULL DEFAULT 0)"),
+    ("CREATE TABLE IF NOT EXISTS condition_people(condition INTEGER NOT NULL, place INTEGER NOT NULL, "
+     "name TEXT NOT NULL, PRIMARY KEY(condition, place)) WITHOUT ROWID"),
+};
+
 QVariant seedValue(const std::optional<quint64>& seed)
 {
     // SQLite keeps 64-bit signed integers; the bits are what matter.
@@ -56,6 +67,18 @@ std::optional<quint64> seedOf(const QVariant& value)
     if (value.isNull())
         return std::nullopt;
     return quint64(value.toLongLong());
+}
+
+// The non-empty places of a kept table, cleaned, in order; nothing when the blob is damaged.
+std::optional<QStringList> placesOf(const QByteArray& blob)
+{
+    QStringList names;
+    if (!VisitPlaces(blob, [&](QStringView name) {
+            names.append(name.toString());
+            return true;
+        }))
+        return std::nullopt;
+    return names;
 }
 
 QString connectionName()
@@ -149,6 +172,10 @@ StoredDraw drawFrom(const QSqlQuery& q, const QString& path)
     }
     draw.shuffleSeed = seedOf(q.value(6));
     draw.reorderSeed = seedOf(q.value(7));
+    draw.version = q.value(8).toInt();
+    draw.versions = q.value(9).toInt();
+    if (draw.version < 1 || draw.versions < draw.version)
+        throw damaged(path);
     // Nobody takes part under an empty name, so the count is the number of filled places, as written.
     const int taking = int(draw.participants().size());
     if (draw.count != taking + emptied)
@@ -224,7 +251,7 @@ void DrawHistory::close()
         return;
     m_open = false;
     m_stale = false;
-    m_legacy = false;
+    m_schema = SchemaVersion;
     m_peopleRead = false;
     {
         QSqlDatabase db = QSqlDatabase::database(m_connection, false);
@@ -295,13 +322,14 @@ void DrawHistory::open()
     // A read-only file keeps its journal mode and can still be read.
     q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
     q.finish();
+    const bool writable = QFileInfo(m_path).isWritable();
     if (version == 0)
         createSchema();
-    else if (version == 1 && QFileInfo(m_path).isWritable())
-        migrateFrom1();
+    else if (version < SchemaVersion && writable)
+        migrate(version);
     else
         addExitTable();
-    m_legacy = version == 1 && !QFileInfo(m_path).isWritable();
+    m_schema = version == 0 || writable ? SchemaVersion : version;
 }
 
 bool DrawHistory::hasExitTable()
@@ -342,35 +370,52 @@ void DrawHistory::createSchema()
         // printed holds the WentOut bits; its name is from the first version, when 1 meant printed.
         ("CREATE TABLE IF NOT EXISTS draws(id INTEGER PRIMARY KEY, taken INTEGER NOT NULL, "
          "participants INTEGER NOT NULL, printed INTEGER NOT NULL DEFAULT 0, first_group BLOB NOT NULL, "
-         "shuffle_seed INTEGER, reorder_seed INTEGER)"),
+         "shuffle_seed INTEGER, reorder_seed INTEGER, versions INTEGER NOT NULL DEFAULT 1)"),
         "CREATE TABLE IF NOT EXISTS draw_groups(draw INTEGER PRIMARY KEY, groups BLOB NOT NULL, drawn_from BLOB)",
-        "PRAGMA user_version = 2",
+        "PRAGMA user_version = 3",
     };
     runStatements(q, statements);
     runStatements(q, PeopleTables);
+    runStatements(q, VersionTables);
     if (!q.exec(ExitTable))
         fail(q.lastError());
     if (!work.commit())
         fail(db.lastError());
 }
 
-void DrawHistory::migrateFrom1()
+void DrawHistory::migrate(int from)
 {
-    // One transaction: a file is either of the first version or wholly of the second.
+    // One transaction: a file is either of its old schema or wholly of this one.
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     Transaction work(db);
     if (!work.started())
         fail(db.lastError());
     QSqlQuery q(db);
-    const char* const statements[] = {
-        "ALTER TABLE draws ADD COLUMN shuffle_seed INTEGER",
-        "ALTER TABLE draws ADD COLUMN reorder_seed INTEGER",
-        "ALTER TABLE draw_groups ADD COLUMN drawn_from BLOB",
-    };
-    runStatements(q, statements);
-    runStatements(q, PeopleTables);
     if (!q.exec(ExitTable))
         fail(q.lastError());
+    if (from < 2) {
+        const char* const statements[] = {
+            "ALTER TABLE draws ADD COLUMN shuffle_seed INTEGER",
+            "ALTER TABLE draws ADD COLUMN reorder_seed INTEGER",
+            "ALTER TABLE draw_groups ADD COLUMN drawn_from BLOB",
+        };
+        runStatements(q, statements);
+        runStatements(q, PeopleTables);
+        indexWentOut();
+    }
+    const char* const statements[] = {
+        "ALTER TABLE draws ADD COLUMN versions INTEGER NOT NULL DEFAULT 1",
+        "PRAGMA user_version = 3",
+    };
+    runStatements(q, statements);
+    runStatements(q, VersionTables);
+    if (!work.commit())
+        fail(db.lastError());
+}
+
+void DrawHistory::indexWentOut()
+{
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     std::vector<std::pair<qint64, QStringList>> kept;
     {
         QSqlQuery read(db);
@@ -393,10 +438,12 @@ void DrawHistory::migrateFrom1()
     }
     for (const auto& [draw, names] : kept)
         indexPeople(draw, names);
-    if (!q.exec(QStringLiteral("PRAGMA user_version = 2")))
-        fail(q.lastError());
-    if (!work.commit())
-        fail(db.lastError());
+}
+
+void DrawHistory::requireCurrent()
+{
+    if (m_schema < SchemaVersion)
+        throw unavailable(m_path, errorReason(EACCES));
 }
 
 void DrawHistory::indexPeople(qint64 draw, const QStringList& names)
@@ -450,6 +497,31 @@ void DrawHistory::indexPeople(qint64 draw, const QStringList& names)
         fail(link.lastError());
 }
 
+void DrawHistory::indexDraw(qint64 draw, const QByteArray& newest)
+{
+    QStringList names;
+    const auto add = [&](const QByteArray& blob) {
+        const std::optional<QStringList> places = placesOf(blob);
+        if (!places)
+            throw damaged(m_path);
+        names += *places;
+    };
+    add(newest);
+    if (m_schema >= 3) {
+        QSqlQuery q(QSqlDatabase::database(m_connection, false));
+        q.setForwardOnly(true);
+        q.prepare(QStringLiteral("SELECT groups FROM draw_versions WHERE draw = ?"));
+        q.addBindValue(draw);
+        if (!q.exec())
+            fail(q.lastError());
+        while (q.next())
+            add(q.value(0).toByteArray());
+        if (q.lastError().isValid())
+            fail(q.lastError());
+    }
+    indexPeople(draw, names);
+}
+
 qint64 DrawHistory::record(const GroupTable& groups, int count, const StoredDraw& origin)
 {
     open();
@@ -487,12 +559,74 @@ qint64 DrawHistory::record(const GroupTable& groups, int count, const StoredDraw
         fail(q.lastError());
     const QString beyond = QStringLiteral("(SELECT id FROM draws ORDER BY id DESC LIMIT -1 OFFSET %1)").arg(Keep);
     if (!q.exec(QStringLiteral("DELETE FROM draw_people WHERE draw IN ") + beyond) ||
+        (m_schema >= 3 && !q.exec(QStringLiteral("DELETE FROM draw_versions WHERE draw IN ") + beyond)) ||
         !q.exec(QStringLiteral("DELETE FROM draw_groups WHERE draw IN ") + beyond) ||
         !q.exec(QStringLiteral("DELETE FROM draws WHERE id IN ") + beyond))
         fail(q.lastError());
     if (!work.commit())
         fail(db.lastError());
     return id;
+}
+
+int DrawHistory::recordChange(qint64 draw, const GroupTable& groups, int count)
+{
+    open();
+    requireCurrent();
+    const QByteArray blob = EncodeGroups(groups);
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    Transaction work(db);
+    if (!work.started())
+        fail(db.lastError());
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT d.participants, d.versions, d.printed, g.groups FROM draws d "
+                             "JOIN draw_groups g ON g.draw = d.id WHERE d.id = ?"));
+    q.addBindValue(draw);
+    if (!q.exec())
+        fail(q.lastError());
+    if (!q.next()) {
+        if (q.lastError().isValid())
+            fail(q.lastError());
+        return 0;
+    }
+    const int seated = q.value(0).toInt();
+    const int versions = q.value(1).toInt();
+    const bool wentOut = q.value(2).toInt() != 0;
+    const QByteArray before = q.value(3).toByteArray();
+    q.finish();
+    if (seated == count && before == blob)
+        return versions;
+
+    // The version seated until now moves aside; the draw's own rows take the new one.
+    q.prepare(QStringLiteral("INSERT INTO draw_versions(draw, version, participants, groups) VALUES(?, ?, ?, ?)"));
+    q.addBindValue(draw);
+    q.addBindValue(versions);
+    q.addBindValue(seated);
+    q.addBindValue(before);
+    if (!q.exec())
+        fail(q.lastError());
+    q.prepare(QStringLiteral("UPDATE draws SET participants = ?, first_group = ?, versions = ? WHERE id = ?"));
+    q.addBindValue(count);
+    q.addBindValue(EncodeGroups(groups.mid(0, 1)));
+    q.addBindValue(versions + 1);
+    q.addBindValue(draw);
+    if (!q.exec())
+        fail(q.lastError());
+    q.prepare(QStringLiteral("UPDATE draw_groups SET groups = ? WHERE draw = ?"));
+    q.addBindValue(blob);
+    q.addBindValue(draw);
+    if (!q.exec())
+        fail(q.lastError());
+    // A draw already indexed takes the new version's people too; the others wait until it goes out.
+    if (wentOut) {
+        const std::optional<QStringList> names = placesOf(blob);
+        if (!names)
+            throw damaged(m_path);
+        indexPeople(draw, *names);
+    }
+    if (!work.commit())
+        fail(db.lastError());
+    return versions + 1;
 }
 
 void DrawHistory::markWentOut(qint64 id, WentOut how)
@@ -516,16 +650,10 @@ void DrawHistory::markWentOut(qint64 id, WentOut how)
     }
     // The index holds only the draws that went out: those are the ones a season is made of, and a
     // draw is indexed once, when it first goes out, not every time one is viewed.
-    if (q.value(0).toInt() == 0 && !m_legacy) {
-        QStringList names;
-        const bool whole = VisitPlaces(q.value(1).toByteArray(), [&](QStringView name) {
-            names.append(name.toString());
-            return true;
-        });
-        if (!whole)
-            throw damaged(m_path);
+    if (q.value(0).toInt() == 0 && !legacy()) {
+        const QByteArray groups = q.value(1).toByteArray();
         q.finish();
-        indexPeople(id, names);
+        indexDraw(id, groups);
     }
     q.finish();
     q.prepare(QStringLiteral("UPDATE draws SET printed = printed | ? WHERE id = ?"));
@@ -542,7 +670,9 @@ QList<DrawSummary> DrawHistory::summaries()
     open();
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("SELECT id, taken, participants, printed, first_group FROM draws ORDER BY id DESC")))
+    const QString changed = m_schema >= 3 ? QStringLiteral("versions > 1") : QStringLiteral("0");
+    if (!q.exec(QStringLiteral("SELECT id, taken, participants, printed, first_group, ") + changed +
+                QStringLiteral(" FROM draws ORDER BY id DESC")))
         fail(q.lastError());
     QList<DrawSummary> list;
     while (q.next()) {
@@ -551,6 +681,7 @@ QList<DrawSummary> DrawHistory::summaries()
         summary.taken = QDateTime::fromMSecsSinceEpoch(q.value(1).toLongLong());
         summary.count = q.value(2).toInt();
         summary.wentOut = WentOutWays(q.value(3).toInt());
+        summary.changed = q.value(5).toBool();
         const bool whole = VisitPlaces(q.value(4).toByteArray(), [&](QStringView name) {
             summary.firstGroup.append(name.toString());
             return true;
@@ -564,17 +695,31 @@ QList<DrawSummary> DrawHistory::summaries()
     return list;
 }
 
-std::optional<StoredDraw> DrawHistory::loadWhere(const QString& condition, qint64 id)
+std::optional<StoredDraw> DrawHistory::loadWhere(const QString& condition, qint64 id, bool first)
 {
     open();
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     q.setForwardOnly(true);
-    const QString origin =
-        m_legacy ? QStringLiteral("NULL, NULL, NULL") : QStringLiteral("g.drawn_from, d.shuffle_seed, d.reorder_seed");
-    q.prepare(QStringLiteral("SELECT d.id, d.taken, d.participants, d.printed, g.groups, ") + origin +
-              QStringLiteral(" FROM draws d "
-                             "JOIN draw_groups g ON g.draw = d.id ") +
-              condition + QStringLiteral(" ORDER BY d.id DESC LIMIT 1"));
+    QString columns;
+    if (m_schema < 3) {
+        columns = QStringLiteral("d.participants, d.printed, g.groups, ") +
+                  (legacy() ? QStringLiteral("NULL, NULL, NULL")
+                            : QStringLiteral("g.drawn_from, d.shuffle_seed, d.reorder_seed")) +
+                  QStringLiteral(", 1, 1 FROM draws d JOIN draw_groups g ON g.draw = d.id ");
+    } else if (first) {
+        // The first version is the one a shuffle made, so the seeds and the list are its own.
+        columns = QStringLiteral(
+            "coalesce(v.participants, d.participants), d.printed, coalesce(v.groups, g.groups), g.drawn_from, "
+            "d.shuffle_seed, d.reorder_seed, 1, d.versions FROM draws d JOIN draw_groups g ON g.draw = d.id "
+            "LEFT JOIN draw_versions v ON v.draw = d.id AND v.version = 1 ");
+    } else {
+        columns = QStringLiteral(
+            "d.participants, d.printed, g.groups, CASE WHEN d.versions = 1 THEN g.drawn_from END, "
+            "CASE WHEN d.versions = 1 THEN d.shuffle_seed END, CASE WHEN d.versions = 1 THEN d.reorder_seed END, "
+            "d.versions, d.versions FROM draws d JOIN draw_groups g ON g.draw = d.id ");
+    }
+    q.prepare(QStringLiteral("SELECT d.id, d.taken, ") + columns + condition +
+              QStringLiteral(" ORDER BY d.id DESC LIMIT 1"));
     if (!condition.isEmpty())
         q.addBindValue(id);
     if (!q.exec())
@@ -597,11 +742,16 @@ std::optional<StoredDraw> DrawHistory::newest()
     return loadWhere({}, 0);
 }
 
+std::optional<StoredDraw> DrawHistory::loadFirst(qint64 id)
+{
+    return loadWhere(QStringLiteral("WHERE d.id = ?"), id, true);
+}
+
 QList<qint64> DrawHistory::drawsSharing(const QStringList& names, int limit)
 {
     open();
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-    if (m_legacy)
+    if (legacy())
         return scanSharing(names, limit);
     // Today's people as index entries: looked up one by one when they are few beside everyone
     // indexed, else read all at once.
@@ -721,9 +871,12 @@ void DrawHistory::remove(qint64 id)
     if (!work.started())
         fail(db.lastError());
     QSqlQuery q(db);
-    for (const QString& statement :
-         {QStringLiteral("DELETE FROM draw_people WHERE draw = ?"),
-          QStringLiteral("DELETE FROM draw_groups WHERE draw = ?"), QStringLiteral("DELETE FROM draws WHERE id = ?")}) {
+    QStringList statements = {QStringLiteral("DELETE FROM draw_people WHERE draw = ?"),
+                              QStringLiteral("DELETE FROM draw_groups WHERE draw = ?"),
+                              QStringLiteral("DELETE FROM draws WHERE id = ?")};
+    if (m_schema >= 3)
+        statements.prepend(QStringLiteral("DELETE FROM draw_versions WHERE draw = ?"));
+    for (const QString& statement : statements) {
         q.prepare(statement);
         q.addBindValue(id);
         if (!q.exec())
@@ -784,6 +937,83 @@ std::optional<ExitList> DrawHistory::exitList()
     if (list.names.isEmpty())
         return std::nullopt;
     return list;
+}
+
+DrawConditions DrawHistory::conditions()
+{
+    open();
+    DrawConditions kept;
+    if (m_schema < 3)
+        return kept;
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("SELECT c.place, c.kind, c.group_number, p.name FROM conditions c "
+                               "LEFT JOIN condition_people p ON p.condition = c.place ORDER BY c.place, p.place")))
+        fail(q.lastError());
+    // The file is outside input: names are cleaned as a list's, and a condition left without its
+    // shape (an unknown kind, a name with nothing that shows) or contradicting the ones before it is
+    // one the conditions window would have refused.
+    std::optional<qint64> place;
+    DrawCondition condition;
+    bool whole = true;
+    const auto take = [&] {
+        if (place && whole && ConditionConflict(kept, condition).isEmpty())
+            kept.append(condition);
+    };
+    while (q.next()) {
+        if (place != q.value(0).toLongLong()) {
+            take();
+            place = q.value(0).toLongLong();
+            const int kind = q.value(1).toInt();
+            whole = kind >= int(DrawCondition::Kind::Apart) && kind <= int(DrawCondition::Kind::Fixed);
+            condition = DrawCondition();
+            condition.kind = DrawCondition::Kind(kind);
+            if (condition.kind == DrawCondition::Kind::Fixed)
+                condition.group = q.value(2).toInt();
+        }
+        if (q.value(3).isNull())
+            continue;
+        QString name = KeptName(q.value(3).toString());
+        whole = whole && !name.isEmpty();
+        condition.people.append(std::move(name));
+    }
+    if (q.lastError().isValid())
+        fail(q.lastError());
+    take();
+    return kept;
+}
+
+void DrawHistory::keepConditions(const DrawConditions& conditions)
+{
+    open();
+    requireCurrent();
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    Transaction work(db);
+    if (!work.started())
+        fail(db.lastError());
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("DELETE FROM condition_people")) || !q.exec(QStringLiteral("DELETE FROM conditions")))
+        fail(q.lastError());
+    QSqlQuery person(db);
+    q.prepare(QStringLiteral("INSERT INTO conditions(place, kind, group_number) VALUES(?, ?, ?)"));
+    person.prepare(QStringLiteral("INSERT INTO condition_people(condition, place, name) VALUES(?, ?, ?)"));
+    for (qsizetype at = 0; at < conditions.size(); ++at) {
+        const DrawCondition& condition = conditions.at(at);
+        q.bindValue(0, qint64(at));
+        q.bindValue(1, int(condition.kind));
+        q.bindValue(2, condition.kind == DrawCondition::Kind::Fixed ? condition.group : 0);
+        if (!q.exec())
+            fail(q.lastError());
+        for (qsizetype p = 0; p < condition.people.size(); ++p) {
+            person.bindValue(0, qint64(at));
+            person.bindValue(1, qint64(p));
+            person.bindValue(2, condition.people.at(p));
+            if (!person.exec())
+                fail(person.lastError());
+        }
+    }
+    if (!work.commit())
+        fail(db.lastError());
 }
 
 QString DrawHistory::setAside()

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "drawconditions.h"
 #include "grouptable.h"
 #include "host.h"
 #include "wentout.h"
@@ -42,6 +43,7 @@ struct DrawSummary
     int count = 0;
     WentOutWays wentOut;
     QStringList firstGroup; // the names in group 1, blank places left out
+    bool changed = false;   // the draw has a later version than the first
 };
 
 // One kept draw with its groups.
@@ -58,6 +60,8 @@ struct StoredDraw
     QStringList drawnFrom;
     std::optional<quint64> shuffleSeed;
     std::optional<quint64> reorderSeed;
+    int version = 1;  // the version loaded; a later one came from a change, so has no seeds and no list
+    int versions = 1; // how many the draw has
 
     // The participants in the draw's order, blank places left out.
     QStringList participants() const;
@@ -78,7 +82,8 @@ public:
     using Clock = std::function<QDateTime()>;
     static constexpr int Keep = 1000;
     // 2: seeds and the list drawn from, kept with each draw; the index of who took part in which draw.
-    static constexpr int SchemaVersion = 2;
+    // 3: the versions of a changed draw; the conditions.
+    static constexpr int SchemaVersion = 3;
     // How long a statement waits for another program's lock: short, since every action of the
     // windows may touch the history.
     static constexpr int BusyTimeoutMs = 200;
@@ -98,12 +103,18 @@ public:
     // Keeps the draw unless the newest kept one shows the same groups; returns the id it is kept under.
     // origin's groups and count are ignored; its seeds and list are kept with the draw.
     qint64 record(const GroupTable& groups, int count, const StoredDraw& origin = {});
+    // Keeps groups as the newest version of the draw, unless that version shows the same groups;
+    // returns the draw's newest version number (2, 3 …), or 0 when no draw has that id.
+    int recordChange(qint64 draw, const GroupTable& groups, int count);
     // Adds a way the draw went out.
     void markWentOut(qint64 id, WentOut how);
-    // Every kept draw, newest first.
+    // Every kept draw, newest first, as its newest version shows it.
     QList<DrawSummary> summaries();
+    // The draw's newest version: the one that was seated.
     std::optional<StoredDraw> load(qint64 id);
     std::optional<StoredDraw> newest();
+    // The draw as it was first shown.
+    std::optional<StoredDraw> loadFirst(qint64 id);
     // The newest draws, at most limit, newest first, that went out and in which at least one of the
     // names took part; when there is none, the newest draw if one of the names took part in it. Found
     // through the index of who took part in which draw that went out, never by reading the kept draws.
@@ -114,6 +125,11 @@ public:
     void keepExitList(const QStringList& names);
     // The list kept at exit, or nothing when none is kept.
     std::optional<ExitList> exitList();
+    // The kept conditions, in the order kept; one that the file holds damaged or contradicting the
+    // ones before it is left out.
+    DrawConditions conditions();
+    // Keeps conditions in place of all kept before.
+    void keepConditions(const DrawConditions& conditions);
     // Closes the file and renames it (with its journal files) to a free name beside it, which it
     // returns; the next use starts an empty history.
     QString setAside();
@@ -122,8 +138,15 @@ private:
     void open();
     void close();
     void createSchema();
-    void migrateFrom1();
+    // Brings a writable file of an earlier schema to this one, in one transaction.
+    void migrate(int from);
+    // Indexes the people of every draw that went out, for a file of the first version.
+    void indexWentOut();
+    // Raised before writing what only this schema holds into an older file, which is read-only.
+    void requireCurrent();
     void indexPeople(qint64 draw, const QStringList& names);
+    // Indexes every version's people of a draw that goes out.
+    void indexDraw(qint64 draw, const QByteArray& newest);
     // The newest draws that went out (at most limit) in which any of the names took part.
     QList<qint64> drawsSharing(const QStringList& names, int limit);
     // The same by reading every draw that went out, for a file without the index.
@@ -133,14 +156,17 @@ private:
     [[noreturn]] void fail(const class QSqlError& error);
     // Runs each statement in turn; the first that fails is raised.
     template <std::size_t N> void runStatements(class QSqlQuery& q, const char* const (&statements)[N]);
-    std::optional<StoredDraw> loadWhere(const QString& condition, qint64 id);
+    std::optional<StoredDraw> loadWhere(const QString& condition, qint64 id, bool first = false);
+    bool legacy() const { return m_schema < 2; }
 
     QString m_path;
     Clock m_clock;
     QString m_connection;
     bool m_open = false;
-    bool m_stale = false;            // a failure left the connection in doubt
-    bool m_legacy = false;           // a read-only file of the first version: read as it is, searched by a scan
+    bool m_stale = false; // a failure left the connection in doubt
+    // The schema of the open file: older only when it is read-only, and then read as it is (one of the
+    // first version searched by a scan).
+    int m_schema = SchemaVersion;
     QHash<QString, qint64> m_people; // the index's ids of people, once read
     bool m_peopleRead = false;
 };

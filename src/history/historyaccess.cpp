@@ -91,6 +91,11 @@ std::optional<qint64> HistoryAccess::record(const GroupTable& groups, int count,
     return guarded([&] { return m_store.record(groups, count, origin); });
 }
 
+std::optional<int> HistoryAccess::recordChange(qint64 draw, const GroupTable& groups, int count)
+{
+    return guarded([&] { return m_store.recordChange(draw, groups, count); });
+}
+
 bool HistoryAccess::markWentOut(qint64 id, WentOut how)
 {
     return guarded([&] {
@@ -115,6 +120,11 @@ std::optional<StoredDraw> HistoryAccess::newest()
     return guarded([&] { return m_store.newest(); }).value_or(std::nullopt);
 }
 
+std::optional<StoredDraw> HistoryAccess::loadFirst(qint64 id)
+{
+    return guarded([&] { return m_store.loadFirst(id); }).value_or(std::nullopt);
+}
+
 QList<StoredDraw> HistoryAccess::season(const QStringList& names, int limit)
 {
     return guarded([&] { return m_store.season(names, limit); }).value_or(QList<StoredDraw>());
@@ -132,6 +142,20 @@ bool HistoryAccess::keepExitList(const QStringList& names)
 std::optional<ExitList> HistoryAccess::exitList()
 {
     return guarded([&] { return m_store.exitList(); }).value_or(std::nullopt);
+}
+
+std::optional<DrawConditions> HistoryAccess::conditions()
+{
+    return guarded([&] { return m_store.conditions(); });
+}
+
+bool HistoryAccess::keepConditions(const DrawConditions& conditions)
+{
+    return guarded([&] {
+               m_store.keepConditions(conditions);
+               return true;
+           })
+        .has_value();
 }
 
 bool HistoryAccess::remove(qint64 id)

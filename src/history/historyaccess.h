@@ -26,15 +26,19 @@ public:
     void explainFailure(const QString& what);
 
     std::optional<qint64> record(const GroupTable& groups, int count, const StoredDraw& origin = {});
+    std::optional<int> recordChange(qint64 draw, const GroupTable& groups, int count);
     bool markWentOut(qint64 id, WentOut how);
     std::optional<QList<DrawSummary>> summaries();
     std::optional<StoredDraw> load(qint64 id);
     std::optional<StoredDraw> newest();
+    std::optional<StoredDraw> loadFirst(qint64 id);
     // Empty also when the history could not serve it.
     QList<StoredDraw> season(const QStringList& names, int limit);
     bool remove(qint64 id);
     bool keepExitList(const QStringList& names);
     std::optional<ExitList> exitList();
+    std::optional<DrawConditions> conditions();
+    bool keepConditions(const DrawConditions& conditions);
 
 private:
     template <class Operation> auto guarded(Operation operation) -> std::optional<decltype(operation())>;

@@ -86,10 +86,60 @@ QVariant pragmaOrCount(const QString& path, const QString& sql)
 void makeFirstVersion(const QString& path)
 {
     for (const char* statement :
-         {"DROP TABLE exit_participants", "DROP TABLE draw_people", "DROP TABLE people",
-          "ALTER TABLE draws DROP COLUMN shuffle_seed", "ALTER TABLE draws DROP COLUMN reorder_seed",
-          "ALTER TABLE draw_groups DROP COLUMN drawn_from", "PRAGMA user_version = 1"})
+         {"DROP TABLE draw_versions", "DROP TABLE condition_people", "DROP TABLE conditions",
+          "ALTER TABLE draws DROP COLUMN versions", "DROP TABLE exit_participants", "DROP TABLE draw_people",
+          "DROP TABLE people", "ALTER TABLE draws DROP COLUMN shuffle_seed",
+          "ALTER TABLE draws DROP COLUMN reorder_seed", "ALTER TABLE draw_groups DROP COLUMN drawn_from",
+          "PRAGMA user_version = 1"})
         pragmaOrCount(path, QString::fromLatin1(statement));
+}
+
+// Runs a statement with bound values on the file through a connection of the test's own.
+bool execBound(const QString& path, const QString& sql, const QVariantList& values);
+
+// A file as the second schema's release wrote it, with its own statements: a draw of five that went
+// out (with seeds, the list drawn from and its people indexed) and a draw of four that did not.
+bool makeSecondVersion(const QString& path, const QStringList& printed, const QStringList& shown)
+{
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        return false;
+    for (const char* statement : {
+             "CREATE TABLE draws(id INTEGER PRIMARY KEY, taken INTEGER NOT NULL, participants INTEGER NOT NULL, "
+             "printed INTEGER NOT NULL DEFAULT 0, first_group BLOB NOT NULL, shuffle_seed INTEGER, reorder_seed "
+             "INTEGER)",
+             "CREATE TABLE draw_groups(draw INTEGER PRIMARY KEY, groups BLOB NOT NULL, drawn_from BLOB)",
+             "CREATE TABLE people(id INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE)",
+             "CREATE TABLE draw_people(person INTEGER NOT NULL, draw INTEGER NOT NULL, PRIMARY KEY(person, draw)) "
+             "WITHOUT ROWID",
+             "CREATE INDEX draw_people_by_draw ON draw_people(draw)",
+             "CREATE TABLE exit_participants(place INTEGER PRIMARY KEY, taken INTEGER NOT NULL, name TEXT NOT NULL)",
+             "PRAGMA user_version = 2",
+         }) {
+        if (!execBound(path, QString::fromLatin1(statement), {}))
+            return false;
+    }
+    const qint64 taken = QDateTime(QDate(2026, 12, 13), QTime(10, 0)).toMSecsSinceEpoch();
+    bool done = true;
+    qint64 id = 0;
+    for (const QStringList& names : {printed, shown}) {
+        ++id;
+        const GroupTable groups = BuildGroups(names);
+        done =
+            done &&
+            execBound(path,
+                      QStringLiteral("INSERT INTO draws(id, taken, participants, printed, first_group, "
+                                     "shuffle_seed) VALUES(?, ?, ?, ?, ?, ?)"),
+                      {id, taken + id * 60000, names.size(), id == 1 ? 1 : 0, EncodeGroups(groups.mid(0, 1)),
+                       id == 1 ? QVariant(qint64(7)) : QVariant()}) &&
+            execBound(path, QStringLiteral("INSERT INTO draw_groups(draw, groups, drawn_from) VALUES(?, ?, ?)"),
+                      {id, EncodeGroups(groups), id == 1 ? QVariant(EncodeGroups(BuildGroups(printed))) : QVariant()});
+    }
+    for (qsizetype person = 0; person < printed.size(); ++person)
+        done = done &&
+               execBound(path, QStringLiteral("INSERT INTO people(id, name) VALUES(?, ?)"),
+                         {person + 1, printed.at(person)}) &&
+               execBound(path, QStringLiteral("INSERT INTO draw_people(person, draw) VALUES(?, 1)"), {person + 1});
+    return done;
 }
 
 QByteArray bytesOf(const QString& path)
@@ -220,6 +270,11 @@ private Q_SLOTS:
     void bringBack_intoFullListAndPastTheLimit();
     void bringBackNewer_picksAndNamesSource_data();
     void bringBackNewer_picksAndNamesSource();
+    void recordChange_keptAsNewestVersion_data();
+    void recordChange_keptAsNewestVersion();
+    void secondVersionFile_keepsDraws_data();
+    void secondVersionFile_keepsDraws();
+    void conditions_keptReplacedAndCleaned();
 };
 
 void HistoryTest::initTestCase()
@@ -299,6 +354,14 @@ void HistoryTest::record_keepsNewestThousand()
     for (int i = 0; i < DrawHistory::Keep + 5; ++i) {
         ids << h.record({QStringLiteral("D%1").arg(i), QStringLiteral("共通")});
         h.store->markWentOut(ids.last(), WentOut::Copied);
+        // Two changes each of a draw that will be dropped and of one that stays: the same people seated anew.
+        if (i == 9) {
+            for (const int changed : {2, 7}) {
+                const QString own = QStringLiteral("D%1").arg(changed);
+                QCOMPARE(h.store->recordChange(ids.at(changed), BuildGroups({QStringLiteral("共通"), own}), 2), 2);
+                QCOMPARE(h.store->recordChange(ids.at(changed), BuildGroups({own, QStringLiteral("共通")}), 2), 3);
+            }
+        }
     }
     const QList<DrawSummary> list = h.store->summaries();
     QCOMPARE(list.size(), DrawHistory::Keep);
@@ -308,6 +371,10 @@ void HistoryTest::record_keepsNewestThousand()
     QVERIFY(h.store->load(ids.at(5)));
     h.reopen();
     QCOMPARE(pragmaOrCount(h.path, QStringLiteral("SELECT count(*) FROM draw_groups")).toInt(), DrawHistory::Keep);
+    // The versions go with their draw: only the kept draw's two earlier ones are left.
+    QCOMPARE(pragmaOrCount(h.path, QStringLiteral("SELECT count(*) FROM draw_versions")).toInt(), 2);
+    QCOMPARE(pragmaOrCount(h.path, QStringLiteral("SELECT min(draw) FROM draw_versions")).toLongLong(), ids.at(7));
+    QCOMPARE(h.store->loadFirst(ids.at(7))->versions, 3);
     // The index of who took part goes with the draws dropped.
     QCOMPARE(pragmaOrCount(h.path, QStringLiteral("SELECT count(*) FROM draw_people")).toInt(), 2 * DrawHistory::Keep);
 }
@@ -584,6 +651,10 @@ void HistoryTest::access_unavailableToldOnce()
     QVERIFY(!history.newest());
     QVERIFY(!history.keepExitList(numbered(3)));
     QVERIFY(!history.exitList());
+    QVERIFY(!history.recordChange(1, BuildGroups(numbered(4)), 4));
+    QVERIFY(!history.loadFirst(1));
+    QVERIFY(!history.conditions());
+    QVERIFY(!history.keepConditions({}));
     QCOMPARE(host.messages().size(), 1);
     QCOMPARE(host.messages().first().icon, MsgIcon::Stop);
     QCOMPARE(host.messages().first().title, QStringLiteral("エラー"));
@@ -913,6 +984,215 @@ void HistoryTest::record_keepsSeedsAndList()
     QCOMPARE(first->shuffleSeed, std::optional<quint64>(0xfedcba9876543210ULL));
     QVERIFY(!first->reorderSeed);
     QCOMPARE(h.store->load(reordered)->reorderSeed, std::optional<quint64>(1));
+}
+
+void HistoryTest::recordChange_keptAsNewestVersion_data()
+{
+    QTest::addColumn<bool>("wentOutFirst");
+    QTest::newRow("went out, then changed") << true;
+    QTest::newRow("changed, then went out") << false;
+}
+
+void HistoryTest::recordChange_keptAsNewestVersion()
+{
+    QFETCH(bool, wentOutFirst);
+    TempHistory h;
+    const qint64 other = h.record(numbered(4, QStringLiteral("Q")));
+    StoredDraw origin;
+    origin.drawnFrom = numbered(8, QStringLiteral("P")).mid(4) + numbered(4);
+    origin.shuffleSeed = 42;
+    origin.reorderSeed = 9;
+    const QStringList first = numbered(8);
+    const qint64 id = h.store->record(BuildGroups(first), 8, origin);
+    if (wentOutFirst)
+        h.store->markWentOut(id, WentOut::Printed);
+    // A late arrival, the same table again (nothing new), then a no-show.
+    const QStringList second = first + QStringList{QStringLiteral("新人")};
+    QCOMPARE(h.store->recordChange(id, BuildGroups(second), 9), 2);
+    QCOMPARE(h.store->recordChange(id, BuildGroups(second), 9), 2);
+    const QStringList third = second.mid(1);
+    QCOMPARE(h.store->recordChange(id, BuildGroups(third), 8), 3);
+    if (!wentOutFirst)
+        h.store->markWentOut(id, WentOut::Printed);
+    QCOMPARE(h.store->recordChange(id + 100, BuildGroups(first), 8), 0);
+    h.reopen();
+
+    const std::optional<StoredDraw> seated = h.store->load(id);
+    QVERIFY(seated);
+    QCOMPARE(seated->groups, BuildGroups(third));
+    QCOMPARE(seated->count, 8);
+    QCOMPARE(seated->version, 3);
+    QCOMPARE(seated->versions, 3);
+    QCOMPARE(seated->taken, QDateTime(QDate(2026, 12, 20), QTime(14, 4)));
+    QCOMPARE(seated->wentOut, WentOut::Printed);
+    // Made by hand, not by the shuffle: nothing to make it again from.
+    QVERIFY(!seated->shuffleSeed && !seated->reorderSeed && seated->drawnFrom.isEmpty());
+    QCOMPARE(h.store->newest()->groups, seated->groups);
+
+    const std::optional<StoredDraw> shown = h.store->loadFirst(id);
+    QVERIFY(shown);
+    QCOMPARE(shown->id, id);
+    QCOMPARE(shown->groups, BuildGroups(first));
+    QCOMPARE(shown->count, 8);
+    QCOMPARE(shown->version, 1);
+    QCOMPARE(shown->versions, 3);
+    QCOMPARE(shown->taken, seated->taken);
+    QCOMPARE(shown->shuffleSeed, std::optional<quint64>(42));
+    QCOMPARE(shown->reorderSeed, std::optional<quint64>(9));
+    QCOMPARE(shown->drawnFrom, origin.drawnFrom);
+    QCOMPARE(h.store->loadFirst(other)->groups, h.store->load(other)->groups);
+    QCOMPARE(h.store->loadFirst(other)->versions, 1);
+    QVERIFY(!h.store->loadFirst(id + 100));
+
+    const QList<DrawSummary> list = h.store->summaries();
+    QCOMPARE(list.size(), 2);
+    QCOMPARE(list.at(0).id, id);
+    QVERIFY(list.at(0).changed);
+    QCOMPARE(list.at(0).count, 8);
+    QCOMPARE(list.at(0).firstGroup, third.mid(0, 4));
+    QVERIFY(!list.at(1).changed);
+    // View of the changed order is the same draw, not a new one.
+    QCOMPARE(h.record(third), id);
+
+    // Found by the people of every version, and seen as seated.
+    for (const QString& name : {QStringLiteral("新人"), QStringLiteral("P00001")}) {
+        const QList<StoredDraw> season = h.store->season({name}, 10);
+        QCOMPARE(season.size(), 1);
+        QCOMPARE(season.first().groups, BuildGroups(third));
+    }
+    QCOMPARE(pragmaOrCount(h.path, QStringLiteral("SELECT count(*) FROM draw_people WHERE draw = %1").arg(id)).toInt(),
+             9);
+
+    h.store->remove(id);
+    QVERIFY(!h.store->loadFirst(id));
+    QCOMPARE(pragmaOrCount(h.path, QStringLiteral("SELECT count(*) FROM draw_versions")).toInt(), 0);
+}
+
+void HistoryTest::secondVersionFile_keepsDraws_data()
+{
+    QTest::addColumn<bool>("readOnly");
+    QTest::newRow("writable: brought to this version") << false;
+    QTest::newRow("read-only: read as it is") << true;
+}
+
+void HistoryTest::secondVersionFile_keepsDraws()
+{
+    QFETCH(bool, readOnly);
+    TempHistory h;
+    h.store.reset();
+    const QStringList printed = numbered(5, QStringLiteral("A"));
+    const QStringList shown = numbered(4, QStringLiteral("B"));
+    QVERIFY(makeSecondVersion(h.path, printed, shown));
+    if (readOnly && !makeReadOnly(h.path)) {
+        makeWritable(h.path);
+        QSKIP("this machine cannot make a file read-only");
+    }
+    const QByteArray before = bytesOf(h.path);
+    h.reopen();
+    QList<DrawSummary> list;
+    std::optional<StoredDraw> loaded;
+    std::optional<StoredDraw> first;
+    QList<StoredDraw> season;
+    DrawConditions conditions;
+    QStringList failures;
+    try {
+        list = h.store->summaries();
+        loaded = h.store->load(1);
+        first = h.store->loadFirst(1);
+        season = h.store->season({QStringLiteral("A00002")}, 10);
+        conditions = h.store->conditions();
+    } catch (const HistoryError& e) {
+        failures << e.description();
+    }
+    const auto writing = [&](const std::function<void()>& write) {
+        try {
+            write();
+        } catch (const HistoryError& e) {
+            failures << (e.kind() == HistoryError::Kind::Unavailable ? QStringLiteral("unavailable") : e.description());
+        }
+    };
+    writing([&] { QCOMPARE(h.store->recordChange(1, BuildGroups(printed.mid(1)), 4), 2); });
+    writing([&] { h.store->keepConditions({{DrawCondition::Kind::Fixed, {printed.first()}, 2}}); });
+    const std::optional<StoredDraw> changed = failures.size() > 1 ? std::nullopt : h.store->load(1);
+    const DrawConditions kept = failures.size() > 1 ? DrawConditions() : h.store->conditions();
+    h.store.reset();
+    if (readOnly)
+        makeWritable(h.path);
+
+    const QStringList refused = {QStringLiteral("unavailable"), QStringLiteral("unavailable")};
+    QCOMPARE(failures, readOnly ? refused : QStringList());
+    QCOMPARE(list.size(), 2);
+    QCOMPARE(list.at(0).id, 2);
+    QCOMPARE(list.at(1).firstGroup, printed.mid(0, 4));
+    QVERIFY(!list.at(0).changed && !list.at(1).changed);
+    QVERIFY(loaded && first);
+    QCOMPARE(loaded->groups, BuildGroups(printed));
+    QCOMPARE(loaded->shuffleSeed, std::optional<quint64>(7));
+    QCOMPARE(loaded->drawnFrom, printed);
+    QCOMPARE(loaded->versions, 1);
+    QCOMPARE(first->groups, loaded->groups);
+    QCOMPARE(season.size(), 1);
+    QCOMPARE(season.first().id, 1);
+    QVERIFY(conditions.isEmpty());
+    QCOMPARE(pragmaOrCount(h.path, QStringLiteral("PRAGMA user_version")).toInt(),
+             readOnly ? 2 : DrawHistory::SchemaVersion);
+    if (readOnly) {
+        QCOMPARE(bytesOf(h.path), before);
+        return;
+    }
+    QCOMPARE(changed->groups, BuildGroups(printed.mid(1)));
+    QCOMPARE(kept.size(), 1);
+    h.reopen();
+    QCOMPARE(h.store->loadFirst(1)->groups, BuildGroups(printed));
+    QCOMPARE(h.store->summaries().size(), 2);
+}
+
+void HistoryTest::conditions_keptReplacedAndCleaned()
+{
+    TempHistory h;
+    QVERIFY(h.store->conditions().isEmpty());
+    const DrawConditions kept = {
+        {DrawCondition::Kind::Apart, {QStringLiteral("浅海　千鶴"), QStringLiteral("𠮷田")}, 0},
+        {DrawCondition::Kind::Together, {QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙")}, 0},
+        {DrawCondition::Kind::Fixed, {QStringLiteral("丁")}, 3},
+    };
+    h.store->keepConditions(kept);
+    h.reopen();
+    QCOMPARE(h.store->conditions(), kept);
+    h.store->keepConditions({kept.at(2), kept.at(0)});
+    h.reopen();
+    QCOMPARE(h.store->conditions(), (DrawConditions{kept.at(2), kept.at(0)}));
+    QCOMPARE(pragmaOrCount(h.path, QStringLiteral("SELECT count(*) FROM condition_people")).toInt(), 3);
+
+    // An edited file: names come back cleaned, and what the conditions window would refuse is left out.
+    QVERIFY(execBound(h.path, QStringLiteral("DELETE FROM condition_people"), {}));
+    QVERIFY(execBound(h.path, QStringLiteral("DELETE FROM conditions"), {}));
+    const QList<std::pair<int, QStringList>> edited = {
+        {1, {QStringLiteral("浅海\t千鶴"), QStringLiteral("か\u3099")}}, // kept, cleaned
+        {9, {QStringLiteral("甲"), QStringLiteral("乙")}},               // no such kind
+        {3, {QStringLiteral("\t\u3000\u200b")}},                         // nobody who shows
+        {2, {QStringLiteral("が"), QStringLiteral("浅海 千鶴")}},        // against the first
+        {1, {}},                                                         // nobody at all
+        {3, {QString(300, QChar(u'長'))}},                               // kept, cut
+    };
+    for (qsizetype place = 0; place < edited.size(); ++place) {
+        QVERIFY(execBound(h.path, QStringLiteral("INSERT INTO conditions(place, kind, group_number) VALUES(?, ?, 2)"),
+                          {place, edited.at(place).first}));
+        for (qsizetype at = 0; at < edited.at(place).second.size(); ++at)
+            QVERIFY(execBound(h.path,
+                              QStringLiteral("INSERT INTO condition_people(condition, place, name) VALUES(?, ?, ?)"),
+                              {place, at, edited.at(place).second.at(at)}));
+    }
+    const DrawConditions clean = {
+        {DrawCondition::Kind::Apart, {QStringLiteral("浅海 千鶴"), QStringLiteral("が")}, 0},
+        {DrawCondition::Kind::Fixed, {QString(MaxNameLength, QChar(u'長'))}, 2},
+    };
+    QCOMPARE(h.store->conditions(), clean);
+
+    h.store->keepConditions({});
+    h.reopen();
+    QVERIFY(h.store->conditions().isEmpty());
+    QCOMPARE(pragmaOrCount(h.path, QStringLiteral("SELECT count(*) FROM conditions")).toInt(), 0);
 }
 
 QTEST_GUILESS_MAIN(HistoryTest)
