@@ -2,7 +2,19 @@
 // SPDX-License-Identifier: MIT
 #include "controlnames.h"
 
+#include <QAccessible>
+#include <QKeyEvent>
 #include <QWidget>
+
+#include <utility>
+
+namespace {
+std::function<void(QAccessibleEvent*)>& watcher()
+{
+    static std::function<void(QAccessibleEvent*)> seen;
+    return seen;
+}
+} // namespace
 
 QString withoutAccessKey(const QString& caption)
 {
@@ -24,4 +36,35 @@ void nameControl(QWidget* control, const QString& systemName, const QString& acc
 {
     control->setObjectName(systemName);
     control->setAccessibleName(withoutAccessKey(accessibleName));
+}
+
+void describeControl(QWidget* control, const QString& name, const QString& description)
+{
+    control->setAccessibleName(name);
+    control->setAccessibleDescription(description);
+}
+
+bool isMenuShortcut(const QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    return key->key() == Qt::Key_F10 && (key->modifiers() & ~Qt::KeypadModifier) == Qt::ShiftModifier;
+}
+
+void announce(QAccessibleEvent* event)
+{
+    QAccessible::updateAccessibility(event);
+    if (watcher())
+        watcher()(event);
+}
+
+AnnouncementWatch::AnnouncementWatch(std::function<void(QAccessibleEvent*)> seen)
+    : m_previous(std::exchange(watcher(), std::move(seen)))
+{
+}
+
+AnnouncementWatch::~AnnouncementWatch()
+{
+    watcher() = std::move(m_previous);
 }

@@ -3,9 +3,13 @@
 #include "listf.h"
 
 #include "controlnames.h"
+#include "dayedit.h"
 #include "fonts.h"
 #include "groupbuilder.h"
 #include "host.h"
+#include "namedelegate.h"
+#include "namelist.h"
+#include "personpickf.h"
 #include "roomview.h"
 #include "textexport.h"
 #include "twips.h"
@@ -23,6 +27,24 @@
 namespace {
 // Width of a column the load sequence does not size: an inch, as a report list's default column.
 constexpr int DefaultColumnTwips = 1440;
+
+QString countCaption(const QString& stem, int n)
+{
+    return stem.isEmpty() ? QStringLiteral("(%1)").arg(n) : QStringLiteral("%1 (%2)").arg(stem).arg(n);
+}
+
+// The people of a table in its order, blank places left out.
+QStringList peopleOf(const GroupTable& groups)
+{
+    QStringList people;
+    for (const GroupRow& group : groups) {
+        for (const QString& name : group.places) {
+            if (!name.isEmpty())
+                people.append(name);
+        }
+    }
+    return people;
+}
 } // namespace
 
 ListF::ListF(Host& host, const QStringList& participants, PrintRunCallback printRun, QWidget* mainWindow)
@@ -30,9 +52,8 @@ ListF::ListF(Host& host, const QStringList& participants, PrintRunCallback print
 {
     m_n = int(participants.size());
     m_groups = BuildGroups(participants);
-    setUp(mainWindow ? QStringLiteral("%1 (%2)").arg(mainWindow->windowTitle()).arg(m_n)
-                     : QStringLiteral("(%1)").arg(m_n),
-          mainWindow);
+    m_captionStem = mainWindow ? mainWindow->windowTitle() : QString();
+    setUp(countCaption(*m_captionStem, m_n), mainWindow);
 }
 
 ListF::ListF(Host& host, GroupTable groups, int n, const QString& caption, PrintRunCallback printRun, QWidget* parent)
@@ -56,10 +77,7 @@ void ListF::setUp(const QString& caption, const QWidget* iconSource)
     setAccessibleName(windowTitle());
 
     m_print->setEnabled(false);
-    if (m_n > CombinedSheetLimit) {
-        m_excelBoth->setEnabled(false);
-        m_pdfBoth->setEnabled(false);
-    }
+    applyCount();
 
     const Twips tw(this);
     resize(tw.size(7260, 2820));
@@ -71,6 +89,8 @@ void ListF::buildTable()
 {
     m_lv = new QTableWidget(0, 5, this);
     nameControl(m_lv, QStringLiteral("LV"), QStringLiteral("組合せ"));
+    describeControl(m_lv, QStringLiteral("組合せの表"),
+                    QStringLiteral("組ごとの参加者。メニューはアプリケーション キーか Shift+F10"));
     m_lv->setHorizontalHeaderLabels(
         {QStringLiteral("組"), QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")});
     m_lv->verticalHeader()->hide();
@@ -80,6 +100,7 @@ void ListF::buildTable()
     m_lv->setShowGrid(true);
     m_lv->setWordWrap(false);
     m_lv->setTabKeyNavigation(false);
+    m_lv->setItemDelegate(new NameDelegate(m_lv));
 
     const Twips tw(this);
     QHeaderView* header = m_lv->horizontalHeader();
@@ -127,7 +148,8 @@ void ListF::buildMenu()
 {
     m_menu = new QMenu(QStringLiteral("Pop"), this);
     m_menu->setObjectName(QStringLiteral("mP"));
-    m_menu->setAccessibleName(QStringLiteral("Pop"));
+    // "Pop" is the menu's system name; a reader says what it is for.
+    m_menu->setAccessibleName(QStringLiteral("組合せのメニュー"));
 
     m_print = m_menu->addAction(QStringLiteral("印刷(&P)..."));
     m_print->setObjectName(QStringLiteral("mMenu(0)"));
@@ -139,6 +161,9 @@ void ListF::buildMenu()
     m_pdf =
         addKindMenu(QStringLiteral("PDFに保存(&F)"), QStringLiteral("mPdf"), QStringLiteral("mPdf"), &ListF::savePdf);
     m_pdfBoth = m_pdf->actions().constFirst();
+    m_xlsx = addKindMenu(QStringLiteral("表計算ファイルに保存(&S)"), QStringLiteral("mXlsx"), QStringLiteral("mXlsx"),
+                         &ListF::saveXlsx);
+    m_xlsxBoth = m_xlsx->actions().constFirst();
 
     m_large = m_menu->addAction(QStringLiteral("大きく表示(&L)"));
     m_large->setObjectName(QStringLiteral("mLarge"));
@@ -165,13 +190,31 @@ void ListF::buildMenu()
             m_pastDrawsHandler();
     });
 
+    // Changes after the draw, for the day's draw only (see enableChanges).
+    m_menu->addSeparator()->setObjectName(QStringLiteral("mChangeSep"));
+    m_join = m_menu->addAction(QStringLiteral("遅れて参加(&J)..."));
+    m_join->setObjectName(QStringLiteral("mJoin"));
+    connect(m_join, &QAction::triggered, this, &ListF::join);
+    m_leave = m_menu->addAction(QStringLiteral("欠席にする(&N)..."));
+    m_leave->setObjectName(QStringLiteral("mLeave"));
+    connect(m_leave, &QAction::triggered, this, &ListF::leave);
+    m_swap = m_menu->addAction(QStringLiteral("入れ替え(&W)..."));
+    m_swap->setObjectName(QStringLiteral("mSwap"));
+    connect(m_swap, &QAction::triggered, this, &ListF::swap);
+    m_undo = m_menu->addAction(QStringLiteral("元に戻す(&U)"));
+    m_undo->setObjectName(QStringLiteral("mUndo"));
+    m_undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    connect(m_undo, &QAction::triggered, this, &ListF::undo);
+
     // The shortcuts work while the window is open, whether the menu is shown or not.
     addAction(m_print);
     addAction(copy);
     addAction(m_large);
+    addAction(m_undo);
     m_menu->installEventFilter(this);
     m_excel->installEventFilter(this);
     m_pdf->installEventFilter(this);
+    m_xlsx->installEventFilter(this);
 }
 
 void ListF::setPastDrawsHandler(std::function<void()> handler)
@@ -201,8 +244,13 @@ QStringList ListF::headings() const
 
 bool ListF::eventFilter(QObject* watched, QEvent* event)
 {
-    if ((watched == m_menu || watched == m_excel || watched == m_pdf) && event->type() == QEvent::KeyPress)
+    if ((watched == m_menu || watched == m_excel || watched == m_pdf || watched == m_xlsx) &&
+        event->type() == QEvent::KeyPress)
         return menuShortcut(static_cast<QKeyEvent*>(event));
+    if (watched == m_lv && isMenuShortcut(event)) {
+        QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(), QPoint());
+        return eventFilter(m_lv, &request);
+    }
     if (watched == m_lv->viewport() && event->type() == QEvent::MouseButtonPress) {
         const auto* press = static_cast<QMouseEvent*>(event);
         // The table still takes the press afterwards and selects the row under the pointer.
@@ -224,12 +272,13 @@ bool ListF::eventFilter(QObject* watched, QEvent* event)
 bool ListF::menuShortcut(const QKeyEvent* key)
 {
     const QKeySequence pressed(key->keyCombination());
-    for (QAction* item : {m_print, m_copy, m_large}) {
+    for (QAction* item : {m_print, m_copy, m_large, m_undo}) {
         if (item->shortcut() != pressed)
             continue;
         if (item->isEnabled()) {
             m_excel->hide();
             m_pdf->hide();
+            m_xlsx->hide();
             m_menu->hide();
             item->trigger();
         }
@@ -259,10 +308,24 @@ void ListF::savePdf(PrintKind kind)
     putOnPaper(m_savePdf, kind, WentOut::Pdf);
 }
 
+void ListF::saveXlsx(PrintKind kind)
+{
+    putOnPaper(m_saveXlsx, kind, WentOut::Spreadsheet);
+}
+
 void ListF::putOnPaper(const PrintRunCallback& output, PrintKind kind, WentOut how)
 {
     if (!output)
         return;
+    // Asked once for print, PDF and workbook alike, before anything goes out.
+    if (const auto undrawn = FirstUndrawnCharacter(peopleOf(m_groups), ProgramFont(9))) {
+        const QString text =
+            QStringLiteral("%1 さんの名前の U+%2 は、どの書体にもない字のため□で印刷されます。\n"
+                           "OK で続け、キャンセルで中止します。")
+                .arg(undrawn->text, QString::number(undrawn->character, 16).toUpper().rightJustified(4, u'0'));
+        if (m_host.MessageBox(text, MsgIcon::Question, MsgButtons::OkCancel, windowTitle()) != MsgResult::Ok)
+            return;
+    }
     bool out = false;
     ShowingErrors(m_host, [&] { out = output(kind, m_groups, m_n); });
     if (out)
@@ -275,4 +338,135 @@ void ListF::showLarge()
     // The room sees it as soon as it is up.
     Q_EMIT wentOut(WentOut::Shown);
     view.exec();
+}
+
+void ListF::enableChanges(const NameList& members, ChangeBasisSource basis)
+{
+    m_members = &members;
+    m_basis = std::move(basis);
+    applyCount();
+}
+
+void ListF::applyCount()
+{
+    const bool combined = m_n <= CombinedSheetLimit;
+    m_excelBoth->setEnabled(combined);
+    m_pdfBoth->setEnabled(combined);
+    m_xlsxBoth->setEnabled(combined);
+    const bool changes = bool(m_basis);
+    m_join->setEnabled(changes);
+    m_leave->setEnabled(changes && m_n >= 1);
+    m_swap->setEnabled(changes && m_n >= 2);
+    m_undo->setEnabled(changes && !m_undoList.isEmpty());
+}
+
+void ListF::showTable(GroupTable groups)
+{
+    m_groups = std::move(groups);
+    m_n = int(peopleOf(m_groups).size());
+    m_lv->clearContents();
+    loadGroups();
+    if (m_captionStem) {
+        setWindowTitle(countCaption(*m_captionStem, m_n));
+        setAccessibleName(windowTitle());
+    }
+    applyCount();
+}
+
+void ListF::applyEdit(const DayEdit& edit)
+{
+    m_undoList.append(m_groups);
+    showTable(edit.table);
+    Q_EMIT changed(m_groups, m_n);
+    if (!edit.unmet.isEmpty()) {
+        QStringList unmet;
+        for (const DrawCondition& condition : edit.unmet)
+            unmet.append(ConditionText(condition));
+        m_host.MessageBox(
+            QStringLiteral("次の条件は、この組合せでは満たせません。必要なら入れ替えで直してください。\n%1")
+                .arg(unmet.join(u'\n')),
+            MsgIcon::Information, MsgButtons::Ok, windowTitle());
+    }
+}
+
+void ListF::join()
+{
+    if (!m_basis || !m_members)
+        return;
+    NameList seated(NameList::Order::Insertion);
+    seated.appendAll(peopleOf(m_groups));
+    QStringList names;
+    QStringList readings;
+    for (int row = 0; row < m_members->count(); ++row) {
+        if (seated.contains(m_members->at(row)))
+            continue;
+        names.append(m_members->at(row));
+        if (m_members->hasReadings())
+            readings.append(m_members->reading(row));
+    }
+    PersonPickF pick(QStringLiteral("遅れて参加"),
+                     QStringLiteral("参加する登録者を選ぶか、登録外の氏名を入力してください。"), names, readings, 1, 1,
+                     this);
+    pick.allowTypedName();
+    if (pick.exec() != QDialog::Accepted || pick.picked().isEmpty())
+        return;
+    QString name = pick.picked().constFirst();
+    // A typed name of a member takes the member's spelling, as the participant list does.
+    if (const int member = m_members->indexOfPerson(name); member >= 0)
+        name = m_members->at(member);
+    if (const int at = seated.indexOfPerson(name); at >= 0) {
+        m_host.MessageBox(
+            QStringLiteral("%1 さんは、もう組合せに入っています。ほかの人を選んでください。").arg(seated.at(at)),
+            MsgIcon::Information, MsgButtons::Ok, windowTitle());
+        return;
+    }
+    DayEdit edit;
+    {
+        const WaitCursor wait(m_host);
+        const ChangeBasis basis = m_basis(seated.names() + QStringList{name});
+        edit = JoinDraw(m_groups, name, basis.season, basis.conditions);
+    }
+    applyEdit(edit);
+}
+
+void ListF::leave()
+{
+    if (!m_basis || m_n < 1)
+        return;
+    const QStringList people = peopleOf(m_groups);
+    PersonPickF pick(QStringLiteral("欠席にする"), QStringLiteral("来なかった人を選んでください。"), people, {}, 1, 1,
+                     this);
+    if (pick.exec() != QDialog::Accepted || pick.picked().isEmpty())
+        return;
+    const QString name = pick.picked().constFirst();
+    DayEdit edit;
+    {
+        const WaitCursor wait(m_host);
+        const ChangeBasis basis = m_basis(people);
+        edit = LeaveDraw(m_groups, name, basis.season, basis.conditions);
+    }
+    applyEdit(edit);
+}
+
+void ListF::swap()
+{
+    if (!m_basis || m_n < 2)
+        return;
+    PersonPickF pick(QStringLiteral("入れ替え"), QStringLiteral("席を入れ替える 2 人を選んでください。"),
+                     peopleOf(m_groups), {}, 2, 2, this);
+    if (pick.exec() != QDialog::Accepted)
+        return;
+    const QStringList two = pick.picked();
+    if (two.size() != 2)
+        return;
+    const ChangeBasis basis = m_basis(peopleOf(m_groups));
+    applyEdit(SwapPlaces(m_groups, two.at(0), two.at(1), basis.conditions));
+}
+
+void ListF::undo()
+{
+    if (!m_basis || m_undoList.isEmpty())
+        return;
+    showTable(m_undoList.takeLast());
+    Q_EMIT changed(m_groups, m_n);
 }

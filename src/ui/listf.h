@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "drawconditions.h"
 #include "grouptable.h"
 #include "printkind.h"
 #include "wentout.h"
@@ -9,9 +10,12 @@
 #include <QDialog>
 
 #include <functional>
+#include <optional>
 
 class Host;
+class NameList;
 class QAction;
+struct DayEdit;
 class QKeyEvent;
 class QMenu;
 class QTableWidget;
@@ -19,6 +23,15 @@ class QTableWidget;
 // Prints the drawing through the spreadsheet template, or saves it as PDF; n is the participant count
 // the result window took. True when the sheet was printed (or saved).
 using PrintRunCallback = std::function<bool(PrintKind kind, const GroupTable& groups, int n)>;
+
+// What a change of the table weighs: the season of the people concerned (the kept draws that count,
+// newest first) and the kept conditions.
+struct ChangeBasis
+{
+    QList<GroupTable> season;
+    DrawConditions conditions;
+};
+using ChangeBasisSource = std::function<ChangeBasis(const QStringList& people)>;
 
 // The result window: the groups drawn from the participant order of the moment it opens, with the
 // copy and print commands in its popup menu.
@@ -37,8 +50,16 @@ public:
 
     // What the PDF items call, with the same kinds as the print items; without it they do nothing.
     void setSavePdf(PrintRunCallback savePdf) { m_savePdf = std::move(savePdf); }
+    // What the workbook file items call, with the same kinds; without it they do nothing.
+    void setSaveXlsx(PrintRunCallback saveXlsx) { m_saveXlsx = std::move(saveXlsx); }
     // What "過去の組合せ(&H)..." opens; without a handler the item is disabled.
     void setPastDrawsHandler(std::function<void()> handler);
+    // Offers the change items (a late arrival from members or typed, a no-show, a swap, undo) on the
+    // draw of the day; basis is asked for at each change. Without it they are disabled.
+    void enableChanges(const NameList& members, ChangeBasisSource basis);
+    // Shows groups in place of the table cut from the participants: the day's draw as a change left
+    // it, which the builder would not cut from its order.
+    void showChangedTable(GroupTable groups) { showTable(std::move(groups)); }
 
     // The participant count taken when the window was built.
     int participantCount() const { return m_n; }
@@ -51,9 +72,11 @@ Q_SIGNALS:
     // The drawing reached the room: printed, saved as PDF, copied, or shown in the room view. A print
     // preview closed without printing, or a failed copy, sends nothing.
     void wentOut(WentOut how);
+    // The table was changed or a change undone; groups and n are what it shows now.
+    void changed(const GroupTable& groups, int n);
 
 protected:
-    // Opens the menu on a right-button press or the menu key, and keeps its shortcuts alive while shown.
+    // Opens the menu on a right-button press, the menu key or Shift+F10, and keeps its shortcuts alive while shown.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -70,13 +93,24 @@ private:
     void copyAsText();
     void printRun(PrintKind kind);
     void savePdf(PrintKind kind);
+    void saveXlsx(PrintKind kind);
     // Runs the print run or the PDF writer on the table; a sheet that got out is told as how.
     void putOnPaper(const PrintRunCallback& output, PrintKind kind, WentOut how);
     void showLarge();
+    void join();
+    void leave();
+    void swap();
+    void undo();
+    // Shows edit's table as the window's own, undoably, and names the conditions it could not meet.
+    void applyEdit(const DayEdit& edit);
+    // Shows groups as the window's table: caption, count and the items that depend on them.
+    void showTable(GroupTable groups);
+    void applyCount();
 
     Host& m_host;
     PrintRunCallback m_printRun;
     PrintRunCallback m_savePdf;
+    PrintRunCallback m_saveXlsx;
     std::function<void()> m_pastDrawsHandler;
     GroupTable m_groups;
     int m_n = 0;
@@ -84,10 +118,21 @@ private:
     QMenu* m_menu = nullptr;
     QMenu* m_excel = nullptr;
     QMenu* m_pdf = nullptr;
+    QMenu* m_xlsx = nullptr;
     QAction* m_print = nullptr;
     QAction* m_copy = nullptr;
     QAction* m_excelBoth = nullptr;
     QAction* m_pdfBoth = nullptr;
+    QAction* m_xlsxBoth = nullptr;
     QAction* m_large = nullptr;
     QAction* m_pastDraws = nullptr;
+    QAction* m_join = nullptr;
+    QAction* m_leave = nullptr;
+    QAction* m_swap = nullptr;
+    QAction* m_undo = nullptr;
+    const NameList* m_members = nullptr;
+    ChangeBasisSource m_basis;
+    // The main window's caption, before the count; none for a kept draw, whose caption stays.
+    std::optional<QString> m_captionStem;
+    QList<GroupTable> m_undoList; // the tables before each change, oldest first
 };

@@ -3,6 +3,7 @@
 #include "memberfind.h"
 
 #include "controlnames.h"
+#include "namedelegate.h"
 #include "namelist.h"
 
 #include <QAbstractScrollArea>
@@ -27,9 +28,14 @@ public:
     CurrentMark(const QWidget* field, QObject* parent) : QStyledItemDelegate(parent), m_field(field) {}
     Q_DISABLE_COPY_MOVE(CurrentMark)
 
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        return m_names.sizeHint(option, index);
+    }
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        QStyledItemDelegate::paint(painter, option, index);
+        // The names stand on the list's baseline, as in the other lists.
+        m_names.paint(painter, option, index);
         const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
         if (m_field->isHidden() || !view || view->currentIndex() != index)
             return;
@@ -42,6 +48,7 @@ public:
 
 private:
     const QWidget* m_field;
+    NameDelegate m_names;
 };
 
 // The margins below a view's rows are protected; a strip there keeps the field off the last rows,

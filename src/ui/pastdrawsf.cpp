@@ -10,11 +10,13 @@
 #include "reuse.h"
 #include "twips.h"
 
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -58,12 +60,17 @@ PastDrawsF::PastDrawsF(Host& host, HistoryAccess& history, OpenHandler open, Bri
     const int pad = 2 * metrics.horizontalAdvance(u'M');
     header->resizeSection(PastDrawsModel::Taken, metrics.horizontalAdvance(QStringLiteral("2026-12-20 14:03")) + pad);
     header->resizeSection(PastDrawsModel::Count, metrics.horizontalAdvance(QStringLiteral("人数")) + pad);
-    header->resizeSection(PastDrawsModel::Printed, metrics.horizontalAdvance(QStringLiteral("印刷・コピー")) + pad);
+    header->resizeSection(PastDrawsModel::Printed,
+                          metrics.horizontalAdvance(QStringLiteral("印刷・コピー・変更")) + pad);
     m_label->setBuddy(m_lv);
 
     m_lblPath = new QLabel(this);
     const QString path = QDir::toNativeSeparators(m_history.store().path());
     nameControl(m_lblPath, QStringLiteral("lblPath"), path);
+    describeControl(m_lblPath, QStringLiteral("履歴の保存先"), path);
+    describeControl(m_lv, QStringLiteral("過去の組合せ"),
+                    QStringLiteral("記録した組合せ、新しい順。Enter で表示、Delete で削除、メニューはアプリケーション "
+                                   "キーか Shift+F10"));
     m_lblPath->setText(QStringLiteral("保存先: %1").arg(path));
     m_lblPath->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
@@ -75,15 +82,19 @@ PastDrawsF::PastDrawsF(Host& host, HistoryAccess& history, OpenHandler open, Bri
         return control;
     };
     m_cmdOpen = button(QStringLiteral("cmdOpen"), QStringLiteral("表示(&V)"));
+    m_cmdFirst = button(QStringLiteral("cmdFirst"), QStringLiteral("最初の組合せ(&F)"));
     m_cmdBack = button(QStringLiteral("cmdBack"), QStringLiteral("参加者を戻す(&B)"));
     m_cmdDelete = button(QStringLiteral("cmdDelete"), QStringLiteral("削除(&D)"));
     m_cmdClose = button(QStringLiteral("cmdClose"), QStringLiteral("閉じる(&X)"));
     m_cmdOpen->setToolTip(QStringLiteral("組合せを表示 (Enter)"));
+    m_cmdFirst->setToolTip(QStringLiteral("変更した組合せを、変更する前の最初の形で表示"));
     m_cmdBack->setToolTip(QStringLiteral("この組合せの参加者を参加者の一覧に戻す"));
     m_cmdDelete->setToolTip(QStringLiteral("履歴から削除 (Delete)"));
+    m_cmdClose->setAccessibleDescription(QStringLiteral("過去の組合せの画面を閉じる (Esc)"));
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_cmdOpen);
+    buttons->addWidget(m_cmdFirst);
     buttons->addWidget(m_cmdBack);
     buttons->addWidget(m_cmdDelete);
     buttons->addStretch(1);
@@ -95,12 +106,25 @@ PastDrawsF::PastDrawsF(Host& host, HistoryAccess& history, OpenHandler open, Bri
     layout->addLayout(buttons);
 
     connect(m_cmdOpen, &QPushButton::clicked, this, &PastDrawsF::openCurrent);
+    connect(m_cmdFirst, &QPushButton::clicked, this, &PastDrawsF::openFirstCurrent);
     connect(m_cmdBack, &QPushButton::clicked, this, &PastDrawsF::bringBackCurrent);
     connect(m_cmdDelete, &QPushButton::clicked, this, &PastDrawsF::deleteCurrent);
     connect(m_cmdClose, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_lv, &QAbstractItemView::doubleClicked, this, &PastDrawsF::openCurrent);
     connect(m_lv->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &PastDrawsF::applyCurrent);
     m_lv->installEventFilter(this);
+
+    // The buttons again, for a right click, the menu key and Shift+F10 on the list.
+    m_menu = new QMenu(this);
+    m_menu->setObjectName(QStringLiteral("mPastDraws"));
+    m_menu->setAccessibleName(QStringLiteral("過去の組合せのメニュー"));
+    for (QPushButton* command : findChildren<QPushButton*>(Qt::FindDirectChildrenOnly)) {
+        QAction* item = m_menu->addAction(command->text());
+        item->setObjectName(QStringLiteral("m") + command->objectName().mid(3));
+        connect(item, &QAction::triggered, command, &QPushButton::click);
+        connect(m_menu, &QMenu::aboutToShow, item, [item, command] { item->setEnabled(command->isEnabled()); });
+    }
+    m_lv->viewport()->installEventFilter(this);
 
     reload(0);
     resize(Twips(this).size(8640, 5400));
@@ -124,6 +148,7 @@ void PastDrawsF::applyCurrent()
     const bool any = m_lv->currentIndex().isValid();
     for (QPushButton* control : {m_cmdOpen, m_cmdBack, m_cmdDelete})
         control->setEnabled(any);
+    m_cmdFirst->setEnabled(any && m_model->draw(m_lv->currentIndex().row()).changed);
 }
 
 qint64 PastDrawsF::currentId() const
@@ -134,6 +159,20 @@ qint64 PastDrawsF::currentId() const
 
 bool PastDrawsF::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_lv && isMenuShortcut(event)) {
+        QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(), QPoint());
+        return eventFilter(m_lv, &request);
+    }
+    if ((watched == m_lv || watched == m_lv->viewport()) && event->type() == QEvent::ContextMenu) {
+        const auto* request = static_cast<QContextMenuEvent*>(event);
+        QPoint at = request->globalPos();
+        if (request->reason() != QContextMenuEvent::Mouse) {
+            const QRect row = m_lv->visualRect(m_lv->currentIndex());
+            at = m_lv->viewport()->mapToGlobal(row.isValid() ? row.bottomLeft() : QPoint(0, 0));
+        }
+        m_menu->popup(at);
+        return true;
+    }
     if (watched == m_lv && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->modifiers() & ~Qt::KeypadModifier)
@@ -166,6 +205,22 @@ void PastDrawsF::openCurrent()
         return;
     }
     // Printing marks the draw; another window may have removed it.
+    reload(id);
+    m_lv->setFocus();
+}
+
+void PastDrawsF::openFirstCurrent()
+{
+    const qint64 id = currentId();
+    if (id == 0)
+        return;
+    if (const std::optional<StoredDraw> draw = m_history.loadFirst(id)) {
+        if (m_open)
+            m_open(*draw, this);
+    } else if (m_history.lastFailed()) {
+        m_history.explainFailure(QStringLiteral("最初の組合せを表示できません。"));
+        return;
+    }
     reload(id);
     m_lv->setFocus();
 }

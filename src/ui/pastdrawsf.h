@@ -10,12 +10,14 @@ class Host;
 class HistoryAccess;
 class PastDrawsModel;
 class QLabel;
+class QMenu;
 class QPushButton;
 class QTableView;
 struct StoredDraw;
 
-// The past-draws window: the kept draws, newest first. Enter or a double click shows one, Delete
-// removes it after asking, and a button brings its participants back.
+// The past-draws window: the kept draws, newest first. Enter or a double click shows one (a changed
+// one as it was seated; a button shows it as first drawn), Delete removes it after asking, and a
+// button brings its participants back.
 class PastDrawsF final : public QDialog
 {
     Q_OBJECT
@@ -33,6 +35,7 @@ public:
     PastDrawsModel* model() const { return m_model; }
 
 protected:
+    // Enter and Delete on the list; the buttons' menu on a right click, the menu key or Shift+F10.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -41,6 +44,7 @@ private:
     // The id of the draw on the current row, or 0.
     qint64 currentId() const;
     void openCurrent();
+    void openFirstCurrent();
     void deleteCurrent();
     void bringBackCurrent();
 
@@ -53,7 +57,9 @@ private:
     QTableView* m_lv = nullptr;
     QLabel* m_lblPath = nullptr;
     QPushButton* m_cmdOpen = nullptr;
+    QPushButton* m_cmdFirst = nullptr;
     QPushButton* m_cmdBack = nullptr;
     QPushButton* m_cmdDelete = nullptr;
     QPushButton* m_cmdClose = nullptr;
+    QMenu* m_menu = nullptr; // the buttons' commands, for the list
 };

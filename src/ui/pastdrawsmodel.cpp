@@ -54,8 +54,13 @@ QVariant PastDrawsModel::data(const QModelIndex& index, int role) const
         return DrawTimeText(draw.taken);
     case Count:
         return QString::number(draw.count);
-    case Printed:
-        return WentOutText(draw.wentOut);
+    case Printed: {
+        // Beside the ways out: both tell what became of the draw after it was shown.
+        const QString ways = WentOutText(draw.wentOut);
+        if (!draw.changed)
+            return ways;
+        return ways.isEmpty() ? QStringLiteral("変更") : ways + QStringLiteral("・変更");
+    }
     case FirstGroup:
         return draw.firstGroup.join(QStringLiteral("、"));
     default:

@@ -6,7 +6,8 @@
 
 #include <QAbstractTableModel>
 
-// The kept draws as rows of a table, newest first: date and time, count, how it went out, group 1.
+// The kept draws as rows of a table, newest first: date and time, count, how it went out (and 変更 for
+// a draw changed after it was shown), group 1.
 class PastDrawsModel final : public QAbstractTableModel
 {
     Q_OBJECT

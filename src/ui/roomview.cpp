@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: MIT
 #include "roomview.h"
 
+#include "fonts.h"
+
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QPainter>
@@ -38,6 +40,8 @@ RoomView::RoomView(const GroupTable& groups, const QString& caption, QWidget* pa
     setObjectName(QStringLiteral("RoomView"));
     setWindowTitle(caption);
     setAccessibleName(caption);
+    setAccessibleDescription(
+        QStringLiteral("組合せを画面いっぱいに表示。PageDown・Space で次のページ、PageUp で前のページ、Esc で閉じる"));
     // The system palette's window colours, light or dark, fill the whole screen.
     setAutoFillBackground(true);
     // The screen's size also where no window manager applies the full-screen state.
@@ -151,6 +155,18 @@ void RoomView::changeEvent(QEvent* event)
     }
 }
 
+QRectF RoomView::cellRect(int row, int column) const
+{
+    // The number column is as wide as its widest entry; the name columns share what is left.
+    const qreal size = m_layout.pixelSize;
+    const qreal margin = MarginShare * size;
+    const qreal numberColumn = m_metrics.numberWidth * size + 2 * PaddingShare * size;
+    const qreal nameColumn = std::max<qreal>(0, (width() - 2 * margin - numberColumn) / 4);
+    const qreal rowHeight = m_metrics.rowHeight * size;
+    return QRectF(column == 0 ? margin : margin + numberColumn + (column - 1) * nameColumn, margin + row * rowHeight,
+                  column == 0 ? numberColumn : nameColumn, rowHeight);
+}
+
 void RoomView::paintEvent(QPaintEvent*)
 {
     if (m_layout.pixelSize <= 0)
@@ -168,54 +184,42 @@ void RoomView::paintEvent(QPaintEvent*)
     QFont bold = plain;
     bold.setBold(true);
 
-    // The number column is as wide as its widest entry; the name columns share what is left.
     const qreal left = margin;
     const qreal tableWidth = width() - 2 * margin;
-    const qreal numberColumn = m_metrics.numberWidth * size + 2 * padding;
-    const qreal nameColumn = std::max<qreal>(0, (tableWidth - numberColumn) / 4);
-    const auto columnLeft = [&](int column) {
-        return column == 0 ? left : left + numberColumn + (column - 1) * nameColumn;
-    };
-    const auto columnWidth = [&](int column) { return column == 0 ? numberColumn : nameColumn; };
 
     const int first = m_page * m_layout.groupsPerPage;
     const int last = std::min<int>(int(m_groups.size()), first + m_layout.groupsPerPage);
-    const auto drawRow = [&](qreal top, const QStringList& cells, bool shaded) {
-        const QRectF row(left, top, tableWidth, rowHeight);
+    const auto drawRow = [&](int row, const QStringList& cells, bool shaded) {
         if (shaded)
-            painter.fillRect(row, colours.alternateBase());
+            painter.fillRect(QRectF(left, cellRect(row, 0).top(), tableWidth, rowHeight), colours.alternateBase());
         for (int column = 0; column < 5; ++column) {
-            const QRectF cell(columnLeft(column) + padding, top, columnWidth(column) - 2 * padding, rowHeight);
+            const QRectF cell = cellRect(row, column).adjusted(padding, 0, -padding, 0);
             painter.setFont(column == 0 ? bold : plain);
             // The number column is measured to fit; names are cut only when the screen is too narrow
             // for them at the smallest size.
             const QString text = column == 0 ? cells.value(column)
                                              : painter.fontMetrics().elidedText(cells.value(column), Qt::ElideRight,
                                                                                 int(std::ceil(cell.width())) + 1);
-            const int align = column == 0 ? Qt::AlignRight : Qt::AlignLeft;
-            painter.drawText(cell, align | Qt::AlignVCenter | Qt::TextDontClip, text);
+            DrawCentredLine(painter, cell, column == 0 ? Qt::AlignRight : Qt::AlignLeft, text);
         }
     };
 
-    painter.setPen(colours.color(QPalette::WindowText));
-    qreal top = margin;
-    painter.fillRect(QRectF(left, top, tableWidth, rowHeight), colours.button());
+    painter.fillRect(QRectF(left, margin, tableWidth, rowHeight), colours.button());
     painter.setPen(colours.color(QPalette::ButtonText));
-    drawRow(top, Headings, false);
+    drawRow(0, Headings, false);
     painter.setPen(colours.color(QPalette::WindowText));
-    top += rowHeight;
     for (int i = first; i < last; ++i) {
         const GroupRow& group = m_groups.at(i);
-        drawRow(top, QStringList{group.number} + group.places, (i - first) % 2 == 1);
-        top += rowHeight;
+        drawRow(i - first + 1, QStringList{group.number} + group.places, (i - first) % 2 == 1);
     }
+    const qreal bottom = cellRect(last - first + 1, 0).top();
 
     // Lines between the columns and under the heading.
     painter.setPen(QPen(colours.color(QPalette::Mid), std::max<qreal>(1, size / 32)));
     painter.drawLine(QPointF(left, margin + rowHeight), QPointF(left + tableWidth, margin + rowHeight));
     for (int column = 1; column < 5; ++column) {
-        const qreal x = columnLeft(column);
-        painter.drawLine(QPointF(x, margin), QPointF(x, top));
+        const qreal x = cellRect(0, column).left();
+        painter.drawLine(QPointF(x, margin), QPointF(x, bottom));
     }
 
     if (m_layout.pageCount > 1) {
@@ -224,9 +228,9 @@ void RoomView::paintEvent(QPaintEvent*)
         painter.setFont(small);
         painter.setPen(colours.color(QPalette::PlaceholderText));
         const QRectF footer(left, height() - margin - rowHeight, tableWidth, rowHeight);
-        painter.drawText(footer, Qt::AlignRight | Qt::AlignVCenter,
-                         QStringLiteral("%1 / %2 ページ（PageDown・Space で次へ、PageUp で前へ）")
-                             .arg(m_page + 1)
-                             .arg(m_layout.pageCount));
+        DrawCentredLine(painter, footer, Qt::AlignRight,
+                        QStringLiteral("%1 / %2 ページ（PageDown・Space で次へ、PageUp で前へ）")
+                            .arg(m_page + 1)
+                            .arg(m_layout.pageCount));
     }
 }

@@ -5,6 +5,7 @@
 #include "grouptable.h"
 
 #include <QDialog>
+#include <QRectF>
 #include <QSizeF>
 
 // How the room view lays the table out: the names' pixel size and how many groups one page holds.
@@ -45,6 +46,8 @@ public:
     const RoomLayout& currentLayout() const { return m_layout; }
     // The page shown, from 0.
     int page() const { return m_page; }
+    // Where a cell of the page shown stands, padding included: row 0 is the heading, column 0 the number.
+    QRectF cellRect(int row, int column) const;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -41,25 +41,36 @@ DrawOrigin ShuffleParticipants(Host& host, Roster& roster)
     return origin;
 }
 
-DrawOrigin ReorderOverSeason(Host& host, Roster& roster, const QList<StoredDraw>& season)
+DrawOrigin ReorderOverSeason(Host& host, Roster& roster, const QList<StoredDraw>& season,
+                             const DrawConditions& conditions)
 {
     DrawOrigin origin;
     SeasonArrangement arranged;
     {
         const WaitCursor wait(host);
         origin = ShuffleParticipants(host, roster);
-        if (!season.isEmpty()) {
+        const bool conditioned = !ConditionsFor(conditions, origin.gave).isEmpty();
+        if (!season.isEmpty() || conditioned) {
             const quint64 seed = reorderSeed(host);
-            arranged = ArrangeSeason(tablesOf(season), origin.gave, seed);
+            arranged = ArrangeSeason(tablesOf(season), origin.gave, seed, conditions);
             origin.from.reorderSeed = seed;
             origin.gave = arranged.order;
             roster.lstPlay().setNames(arranged.order);
         }
+        // The conditions of the day are not kept with the draw, so its seeds could not make it again.
+        if (conditioned)
+            origin.from = StoredDraw();
     }
-    host.MessageBox(QStringLiteral("前回と同じ組の組合せ：%1 組　今季 2 回目以上：%2 組")
-                        .arg(arranged.againSinceLast)
-                        .arg(arranged.againInSeason),
-                    MsgIcon::Information, MsgButtons::Ok);
+    QString told = QStringLiteral("前回と同じ組の組合せ：%1 組　今季 2 回目以上：%2 組")
+                       .arg(arranged.againSinceLast)
+                       .arg(arranged.againInSeason);
+    if (!arranged.unmet.isEmpty()) {
+        QStringList unmet;
+        for (const DrawCondition& condition : std::as_const(arranged.unmet))
+            unmet.append(ConditionText(condition));
+        told += QStringLiteral("\n満たせない条件：%1").arg(unmet.join(QStringLiteral("、")));
+    }
+    host.MessageBox(told, MsgIcon::Information, MsgButtons::Ok);
     return origin;
 }
 

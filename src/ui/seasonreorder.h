@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "drawconditions.h"
 #include "drawhistory.h"
 
 #include <QList>
@@ -22,11 +23,16 @@ struct DrawOrigin
 // Shuffles the participants (the seed kept in the origin).
 DrawOrigin ShuffleParticipants(Host& host, Roster& roster);
 
-// Shuffles the participants, then reorders them so that the pairs of season (the kept draws that
-// count, newest first) meet again as little as can be, seat A and the groups of three going round;
-// tells how many pairs meet again since the newest of those draws and in the season at all.
-DrawOrigin ReorderOverSeason(Host& host, Roster& roster, const QList<StoredDraw>& season);
+// Shuffles the participants, then reorders them so that the conditions of today (those of conditions
+// whose people all take part) hold where they can and the pairs of season (the kept draws that count,
+// newest first) meet again as little as can be, seat A and the groups of three going round; tells how
+// many pairs meet again since the newest of those draws and in the season at all, and names the
+// conditions that could not be met. An order that conditions shaped is given without seeds: they
+// alone could not make it again.
+DrawOrigin ReorderOverSeason(Host& host, Roster& roster, const QList<StoredDraw>& season,
+                             const DrawConditions& conditions = {});
 
 // The order a kept draw came out in, made again from the list it was drawn from and its seeds;
-// season is what the reordering weighed then. Empty when the draw was not kept with its seeds.
+// season is what the reordering weighed then. Empty when the draw was not kept with its seeds (so
+// also for one reordered under conditions).
 QStringList RecomputeDraw(Host& host, const StoredDraw& draw, const QList<StoredDraw>& season);

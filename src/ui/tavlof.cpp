@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "tavlof.h"
 
+#include "conditionsf.h"
 #include "controlnames.h"
 #include "fonts.h"
 #include "historyaccess.h"
@@ -9,6 +10,7 @@
 #include "memberfile.h"
 #include "memberfind.h"
 #include "namecleaner.h"
+#include "namedelegate.h"
 #include "pastdrawsf.h"
 #include "paste.h"
 #include "programicon.h"
@@ -20,6 +22,8 @@
 #include "twips.h"
 #include "verf.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QAction>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
@@ -37,6 +41,7 @@
 #include <QShortcut>
 
 #include <algorithm>
+#include <cmath>
 #include <new>
 #include <utility>
 
@@ -68,6 +73,101 @@ void showList(QListView* view, NameList& list, QAbstractItemView::SelectionMode 
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->setUniformItemSizes(true);
 }
+
+// The main window as a screen reader sees it: the scratch list is the program's working space, not a control.
+class MainWindowAccessible final : public QAccessibleWidget
+{
+public:
+    explicit MainWindowAccessible(QWidget* window) : QAccessibleWidget(window, QAccessible::Window) {}
+    int childCount() const override { return int(shown().size()); }
+    QAccessibleInterface* child(int index) const override { return shown().value(index); }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        return int(shown().indexOf(const_cast<QAccessibleInterface*>(child)));
+    }
+
+private:
+    QList<QAccessibleInterface*> shown() const
+    {
+        QList<QAccessibleInterface*> children;
+        for (int i = 0; i < QAccessibleWidget::childCount(); ++i) {
+            QAccessibleInterface* control = QAccessibleWidget::child(i);
+            if (control && control->object()->objectName() != u"lstTmp")
+                children << control;
+        }
+        return children;
+    }
+};
+
+// The participant count: its number is a value, so that a reader hears it change.
+class CountAccessible final : public QAccessibleWidget, public QAccessibleValueInterface
+{
+public:
+    explicit CountAccessible(QWidget* label) : QAccessibleWidget(label, QAccessible::StaticText) {}
+    QString text(QAccessible::Text t) const override
+    {
+        return t == QAccessible::Value ? label()->text() : QAccessibleWidget::text(t);
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State now = QAccessibleWidget::state();
+        now.readOnly = true;
+        return now;
+    }
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        return type == QAccessible::ValueInterface ? static_cast<QAccessibleValueInterface*>(this)
+                                                   : QAccessibleWidget::interface_cast(type);
+    }
+    QVariant currentValue() const override { return label()->text().toInt(); }
+    void setCurrentValue(const QVariant&) override {}
+    QVariant maximumValue() const override { return 32767; }
+    QVariant minimumValue() const override { return 0; }
+    QVariant minimumStepSize() const override { return 1; }
+
+private:
+    QLabel* label() const { return static_cast<QLabel*>(widget()); }
+};
+
+QAccessibleInterface* mainWindowAccessible(const QString& className, QObject* object)
+{
+    if (className == u"TavloF")
+        return new MainWindowAccessible(static_cast<QWidget*>(object));
+    if (className == u"QLabel" && object->objectName() == u"lblCnt" && qobject_cast<TavloF*>(object->parent()))
+        return new CountAccessible(static_cast<QWidget*>(object));
+    return nullptr;
+}
+
+// WCAG's relative luminance and contrast ratio.
+double luminance(const QColor& colour)
+{
+    const auto linear = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) + 0.0722 * linear(colour.blueF());
+}
+
+double contrast(const QColor& a, const QColor& b)
+{
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The count's blue: pure blue where it reads on the ground, else the first lighter blue that does.
+QColor countBlue(const QColor& ground)
+{
+    constexpr double Readable = 4.5;
+    QColor best(0, 0, 255);
+    for (int step = 0; step <= 20; ++step) {
+        const int towardWhite = 255 * step / 20;
+        const QColor blue(towardWhite, towardWhite, 255);
+        if (contrast(blue, ground) >= Readable)
+            return blue;
+        if (contrast(blue, ground) > contrast(best, ground))
+            best = blue;
+    }
+    // A ground too near mid-grey for any blue: the darker of the two extremes reads best.
+    return contrast(Qt::black, ground) > contrast(best, ground) ? QColor(Qt::black) : best;
+}
 } // namespace
 
 TavloF::TavloF(Host& host, Roster& roster, PrintRunCallback printRun, QWidget* parent)
@@ -76,6 +176,8 @@ TavloF::TavloF(Host& host, Roster& roster, PrintRunCallback printRun, QWidget* p
       m_host(host), m_roster(roster), m_printRun(std::move(printRun)), m_setting(host),
       m_history(std::make_unique<HistoryAccess>(host))
 {
+    // Before anything asks for the window's accessible object, which is kept once made.
+    QAccessible::installFactory(mainWindowAccessible);
     setObjectName(QStringLiteral("TavloF"));
     setWindowTitle(QStringLiteral("ヌワカ組合せ"));
     setAccessibleName(windowTitle());
@@ -107,8 +209,10 @@ void TavloF::buildControls()
 {
     const Twips tw(this);
     auto label = [&](const QString& name, const QString& caption, QRect twips) {
-        auto* control = new QLabel(caption, this);
+        // Named before it has text: the text's change event fixes the accessible object it gets.
+        auto* control = new QLabel(this);
         nameControl(control, name, caption);
+        control->setText(caption);
         control->setGeometry(tw.rect(twips.x(), twips.y(), twips.width(), twips.height()));
         control->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         return control;
@@ -118,6 +222,7 @@ void TavloF::buildControls()
         auto* control = new QListView(this);
         nameControl(control, name, heading);
         control->setGeometry(tw.rect(twips.x(), twips.y(), twips.width(), twips.height()));
+        control->setItemDelegate(new NameDelegate(control));
         showList(control, names, mode);
         return control;
     };
@@ -135,9 +240,7 @@ void TavloF::buildControls()
     // Created in focus order: participants and their commands, members, file, the bottom row.
     m_label1 = label(QStringLiteral("Label1"), QStringLiteral("参加者(&L)"), twips(120, 120, 975, 255));
     m_lblCnt = label(QStringLiteral("lblCnt"), QStringLiteral("0"), twips(1440, 120, 615, 255));
-    QPalette blue = m_lblCnt->palette();
-    blue.setColor(QPalette::WindowText, QColor(0, 0, 255));
-    m_lblCnt->setPalette(blue);
+    applyCountColour();
     m_label2 = label(QStringLiteral("Label2"), QStringLiteral("登録者(&M)"), twips(3000, 120, 975, 255));
 
     m_lstPlay = list(QStringLiteral("lstPlay"), m_label1->text(), m_roster.lstPlay(),
@@ -165,7 +268,6 @@ void TavloF::buildControls()
     // Alt with a letter that no enabled access key takes must not type into the path.
     m_txtMen->installEventFilter(this);
     m_cmdFile = button(QStringLiteral("cmdFile"), QStringLiteral("..."), QString(), twips(4320, 2400, 300, 300));
-    m_cmdFile->setAccessibleDescription(QStringLiteral("登録ファイルを選ぶ"));
 
     m_cmdRead = button(QStringLiteral("cmdRead"), QStringLiteral("&Read"), QString(), twips(120, 2880, 855, 375));
     m_cmdDo = button(QStringLiteral("cmdDo"), QStringLiteral("&Shuffle"), QStringLiteral("シャッフル"),
@@ -176,6 +278,35 @@ void TavloF::buildControls()
                       twips(2820, 2880, 855, 375));
     m_cmdExit =
         button(QStringLiteral("cmdExit"), QStringLiteral("Exit"), QStringLiteral("終了"), twips(3720, 2880, 855, 375));
+
+    // The captions are short English words and the tooltips shared: a reader says what each control does.
+    const struct
+    {
+        QWidget* control;
+        const char* name;
+        const char* description;
+    } spoken[] = {
+        {m_label1, "参加者", "参加者の一覧の見出し (Alt+L)"},
+        {m_lblCnt, "参加者数", "参加者は 0 人"},
+        {m_label2, "登録者", "登録者の一覧の見出し (Alt+M)"},
+        {m_lstPlay, "参加者の一覧", "今日の参加者。メニューはアプリケーション キーか Shift+F10"},
+        {m_cmdAdd, "参加者に追加", "選んだ登録者を参加者の一覧に移す"},
+        {m_cmdPaste, "貼り付けて追加", "クリップボードの氏名を参加者の一覧に加える"},
+        {m_cmdOther, "登録外の参加者を追加", "登録者にない氏名を入力して参加者の一覧に加える"},
+        {m_cmdDel, "参加者から削除", "選んだ参加者を一覧から除く"},
+        {m_cmdClear, "参加者をすべて削除", "確かめてから参加者の一覧を空にする"},
+        {m_lstMen, "登録者の一覧", "登録ファイルの登録者。選んで「参加者に追加」で参加者に移す"},
+        {m_label3, "登録ファイル", "登録ファイルの場所の見出し (Alt+F)"},
+        {m_txtMen, "登録ファイルの場所", "登録者を読み込むファイルのパス"},
+        {m_cmdFile, "登録ファイルを選ぶ", "ファイルを選ぶ画面を開く"},
+        {m_cmdRead, "登録ファイルを読み込む", "登録ファイルの場所にあるファイルから登録者を読み込む"},
+        {m_cmdDo, "シャッフル", "参加者の順番を無作為に並べ替える"},
+        {m_cmdView, "組合せを表示", "参加者の順に組を作って組合せの画面を開く"},
+        {m_cmdVer, "バージョン情報", "プログラムの名前と版を表示する"},
+        {m_cmdExit, "終了", "ヌワカ組合せを終了する (Esc)"},
+    };
+    for (const auto& [control, name, description] : spoken)
+        describeControl(control, QString::fromUtf8(name), QString::fromUtf8(description));
 
     m_find = new MemberFind(m_lstMen, m_roster.lstMen());
     setTabOrder(m_lstMen, m_find);
@@ -246,6 +377,21 @@ void TavloF::resizeEvent(QResizeEvent* event)
     }
 }
 
+void TavloF::applyCountColour()
+{
+    QPalette blue;
+    blue.setColor(QPalette::WindowText, countBlue(palette().color(QPalette::Window)));
+    m_lblCnt->setPalette(blue);
+}
+
+void TavloF::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // A theme turned dark or light while the program runs.
+    if (event->type() == QEvent::PaletteChange && m_lblCnt)
+        applyCountColour();
+}
+
 void TavloF::restoreWindowSize()
 {
     const std::optional<QSize> stored = m_setting.restoreWindowSize(m_openingSize);
@@ -287,8 +433,12 @@ void TavloF::applyAvailability(const Availability& state)
     m_cmdView->setEnabled(state.cmdView);
     m_cmdClear->setEnabled(state.cmdClear);
     m_cmdDel->setEnabled(state.cmdDel);
-    m_lblCnt->setText(state.lblCnt);
-    m_lblCnt->setAccessibleName(state.lblCnt);
+    if (m_lblCnt->text() != state.lblCnt) {
+        m_lblCnt->setText(state.lblCnt);
+        m_lblCnt->setAccessibleDescription(QStringLiteral("参加者は %1 人").arg(state.lblCnt));
+        QAccessibleValueChangeEvent changed(m_lblCnt, state.lblCnt.toInt());
+        announce(&changed);
+    }
 }
 
 void TavloF::runCommand(const std::function<void()>& command)
@@ -376,12 +526,55 @@ void TavloF::onView()
         return;
     ListF result(m_host, m_roster.lstPlay().names(), m_printRun, this);
     result.setSavePdf(m_savePdf);
+    result.setSaveXlsx(m_saveXlsx);
+    if (!m_changedOrder.isEmpty() && m_changedOrder == m_roster.lstPlay().names())
+        result.showChangedTable(m_changedTable);
     // The seeds belong to the draw only while the list stands as they left it.
     const StoredDraw origin = m_origin.gave == m_roster.lstPlay().names() ? m_origin.from : StoredDraw();
-    if (const std::optional<qint64> id = m_history->record(result.groups(), result.participantCount(), origin))
-        connect(&result, &ListF::wentOut, this, [this, kept = *id](WentOut how) { m_history->markWentOut(kept, how); });
+    const std::optional<qint64> kept = m_history->record(result.groups(), result.participantCount(), origin);
+    if (kept)
+        connect(&result, &ListF::wentOut, this, [this, id = *kept](WentOut how) { m_history->markWentOut(id, how); });
     result.setPastDrawsHandler([this, &result] { onPastDraws(&result); });
+    result.enableChanges(m_roster.lstMen(),
+                         [this, kept](const QStringList& people) { return changeBasis(people, kept); });
+    connect(&result, &ListF::changed, this,
+            [this, kept](const GroupTable& groups, int n) { onDrawChanged(groups, n, kept); });
     result.exec();
+}
+
+ChangeBasis TavloF::changeBasis(const QStringList& people, std::optional<qint64> draw)
+{
+    ChangeBasis basis;
+    for (const StoredDraw& past : m_history->season(people, SeasonWeights::Length + 1)) {
+        // The draw being changed is today's, not one of the season's.
+        if (draw && past.id == *draw)
+            continue;
+        if (basis.season.size() < SeasonWeights::Length)
+            basis.season.append(past.groups);
+    }
+    basis.conditions = m_history->conditions().value_or(DrawConditions());
+    return basis;
+}
+
+void TavloF::onDrawChanged(const GroupTable& groups, int n, std::optional<qint64> draw)
+{
+    QStringList order;
+    for (const GroupRow& group : groups) {
+        for (const QString& name : group.places) {
+            if (!name.isEmpty())
+                order.append(name);
+        }
+    }
+    runCommand([&] {
+        m_roster.lstPlay().setNames(order);
+        m_roster.Refresh();
+    });
+    m_changedTable = groups;
+    m_changedOrder = order;
+    // The changed order did not come from the seeds; View keeps it without them.
+    m_origin = DrawOrigin();
+    if (draw)
+        m_history->recordChange(*draw, groups, n);
 }
 
 void TavloF::onVersion()
@@ -414,7 +607,7 @@ void TavloF::buildPlayMenu()
 {
     m_playMenu = new QMenu(QStringLiteral("参加者"), this);
     m_playMenu->setObjectName(QStringLiteral("mPlay"));
-    m_playMenu->setAccessibleName(QStringLiteral("参加者"));
+    m_playMenu->setAccessibleName(QStringLiteral("参加者のメニュー"));
     QAction* past = m_playMenu->addAction(QStringLiteral("過去の組合せ(&H)..."));
     past->setObjectName(QStringLiteral("mPlayPast"));
     connect(past, &QAction::triggered, this, [this] { onPastDraws(this); });
@@ -424,6 +617,9 @@ void TavloF::buildPlayMenu()
     m_playAvoid = m_playMenu->addAction(QStringLiteral("前回と違う組に並べ替え(&R)"));
     m_playAvoid->setObjectName(QStringLiteral("mPlayAvoid"));
     connect(m_playAvoid, &QAction::triggered, this, &TavloF::onAvoidRepeats);
+    QAction* conditions = m_playMenu->addAction(QStringLiteral("組合せの条件(&K)..."));
+    conditions->setObjectName(QStringLiteral("mPlayConditions"));
+    connect(conditions, &QAction::triggered, this, &TavloF::onConditions);
     connect(m_playMenu, &QMenu::aboutToShow, this, [this] { m_playAvoid->setEnabled(m_roster.lstPlay().count() > 0); });
     m_lstPlay->installEventFilter(this);
     m_lstPlay->viewport()->installEventFilter(this);
@@ -446,6 +642,10 @@ bool TavloF::eventFilter(QObject* watched, QEvent* event)
          event->type() == QEvent::MouseButtonDblClick) &&
         static_cast<QMouseEvent*>(event)->button() == Qt::RightButton)
         return true;
+    if (watched == m_lstPlay && isMenuShortcut(event)) {
+        QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(), QPoint());
+        return eventFilter(m_lstPlay, &request);
+    }
     if ((watched == m_lstPlay || watched == m_lstPlay->viewport()) && event->type() == QEvent::ContextMenu) {
         const auto* request = static_cast<QContextMenuEvent*>(event);
         QPoint at = request->globalPos();
@@ -473,6 +673,7 @@ void TavloF::openStoredDraw(const StoredDraw& draw, QWidget* over)
         QStringLiteral("%1 (%2) %3").arg(windowTitle()).arg(draw.count).arg(DrawTimeText(draw.taken));
     ListF result(m_host, draw.groups, draw.count, caption, m_printRun, over);
     result.setSavePdf(m_savePdf);
+    result.setSaveXlsx(m_saveXlsx);
     connect(&result, &ListF::wentOut, this, [this, kept = draw.id](WentOut how) { m_history->markWentOut(kept, how); });
     result.exec();
 }
@@ -481,7 +682,17 @@ bool TavloF::bringBack(const StoredDraw& draw)
 {
     bool done = false;
     runCommand([&] { done = BringBackParticipants(m_host, m_roster, draw); });
+    rememberChangedDraw(draw);
     return done;
+}
+
+void TavloF::rememberChangedDraw(const StoredDraw& draw)
+{
+    // A changed table is not what the builder cuts from its order: View shows it as it was left.
+    if (draw.versions > 1) {
+        m_changedTable = draw.groups;
+        m_changedOrder = draw.participants();
+    }
 }
 
 void TavloF::onBringBack()
@@ -491,6 +702,8 @@ void TavloF::onBringBack()
     const std::optional<ExitList> atExit = failed ? std::nullopt : m_history->exitList();
     if (draw || atExit) {
         runCommand([&] { BringBackNewer(m_host, m_roster, atExit, draw); });
+        if (draw)
+            rememberChangedDraw(*draw);
     } else if (!failed && !m_history->lastFailed()) {
         m_host.MessageBox(QStringLiteral("戻せる組合せがありません。履歴 %1 には、まだ組合せが記録されていません。")
                               .arg(QDir::toNativeSeparators(m_history->store().path())),
@@ -509,5 +722,17 @@ void TavloF::onAvoidRepeats()
         const WaitCursor wait(m_host);
         season = m_history->season(m_roster.lstPlay().names(), SeasonWeights::Length);
     }
-    runCommand([&] { m_origin = ReorderOverSeason(m_host, m_roster, season); });
+    const DrawConditions conditions = m_history->conditions().value_or(DrawConditions());
+    runCommand([&] { m_origin = ReorderOverSeason(m_host, m_roster, season, conditions); });
+}
+
+void TavloF::onConditions()
+{
+    const std::optional<DrawConditions> kept = m_history->conditions();
+    if (!kept) {
+        m_history->explainFailure(QStringLiteral("組合せの条件を開けません。"));
+        return;
+    }
+    ConditionsF window(m_host, *m_history, m_roster.lstMen(), *kept, this);
+    window.exec();
 }

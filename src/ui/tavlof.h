@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class HistoryAccess;
 class Host;
@@ -38,6 +39,8 @@ public:
 
     // What the result window's PDF items call; without it they do nothing.
     void setSavePdf(PrintRunCallback savePdf) { m_savePdf = std::move(savePdf); }
+    // What the result window's workbook file items call.
+    void setSaveXlsx(PrintRunCallback saveXlsx) { m_saveXlsx = std::move(saveXlsx); }
     // The draws kept between runs.
     HistoryAccess& history() { return *m_history; }
 
@@ -45,14 +48,18 @@ protected:
     // Stores the member file's path and keeps the participant list in the history, however the window
     // is closed.
     void closeEvent(QCloseEvent* event) override;
-    // Opens the participant list's popup menu on a right click or the menu key, leaving its selection
+    // Opens the participant list's popup menu on a right click, the menu key or Shift+F10, leaving its selection
     // as it is; keeps Alt with a letter from typing into the member-file field.
     bool eventFilter(QObject* watched, QEvent* event) override;
     // Lays the controls out for the new size: the lists take the growth, the rest keeps to its edges.
     void resizeEvent(QResizeEvent* event) override;
+    // Picks the count's blue again for a new palette.
+    void changeEvent(QEvent* event) override;
 
 private:
     void buildControls();
+    // The count's blue, readable on the window's ground: the classic blue on light, a lighter one on dark.
+    void applyCountColour();
     // Records how each control follows the window's growth beyond its opening size.
     void anchorControls();
     // Opens at the stored size when one is usable.
@@ -81,13 +88,21 @@ private:
     void onPastDraws(QWidget* over);
     void onBringBack();
     void onAvoidRepeats();
+    void onConditions();
+    // The season and conditions that a change of the day's draw (kept as draw, when it was) weighs.
+    ChangeBasis changeBasis(const QStringList& people, std::optional<qint64> draw);
+    // A change of the day's draw: the participant list takes its order and the history a new version.
+    void onDrawChanged(const GroupTable& groups, int n, std::optional<qint64> draw);
     void openStoredDraw(const StoredDraw& draw, QWidget* over);
     bool bringBack(const StoredDraw& draw);
+    // View shows a brought-back changed draw as it was left while the list stands in its order.
+    void rememberChangedDraw(const StoredDraw& draw);
 
     Host& m_host;
     Roster& m_roster;
     PrintRunCallback m_printRun;
     PrintRunCallback m_savePdf;
+    PrintRunCallback m_saveXlsx;
     MemberFileSetting m_setting;
     bool m_quiet = false; // a command is changing the lists; it refreshes by itself
     int m_refreshes = 0;  // availability applied so far, so that a command refreshes once
@@ -113,6 +128,10 @@ private:
     QPushButton* m_cmdExit = nullptr;
     std::unique_ptr<HistoryAccess> m_history;
     DrawOrigin m_origin; // how the participant order came about, for keeping with the draw
+    // The day's draw as the latest change left it, and its order, which View shows while the
+    // participant list stands so.
+    GroupTable m_changedTable;
+    QStringList m_changedOrder;
     MemberFind* m_find = nullptr;
 
     // What share of the growth beyond the opening size a control's edge takes.

@@ -25,9 +25,8 @@ VerF::VerF(QWidget* mainWindow)
     none.fill(Qt::transparent);
     setWindowIcon(QIcon(none));
     setFont(ProgramFont(9, true));
-    QPalette grey = palette();
-    grey.setColor(QPalette::Window, QColor(192, 192, 192));
-    setPalette(grey);
+    // Every colour from the one grey, text included: a dark theme's light text would not read on it.
+    setPalette(QPalette(QColor(192, 192, 192)));
     setAutoFillBackground(true);
 
     const Twips tw(this);
@@ -35,7 +34,7 @@ VerF::VerF(QWidget* mainWindow)
     const QFont regular = ProgramFont(9);
 
     auto* picAbout = new QLabel(this);
-    nameControl(picAbout, QStringLiteral("picAbout"), QStringLiteral("アイコン"));
+    nameControl(picAbout, QStringLiteral("picAbout"), QStringLiteral("プログラムのアイコン"));
     picAbout->setFont(regular);
     picAbout->setFrameShape(QFrame::NoFrame);
     const QSize iconSize = tw.size(480, 480);
@@ -46,13 +45,14 @@ VerF::VerF(QWidget* mainWindow)
 
     const QString name = QString::fromUtf8(TavloVersion::Trademark).toUpper();
     auto* lblName = new QLabel(name, this);
-    nameControl(lblName, QStringLiteral("lblName"), name);
+    nameControl(lblName, QStringLiteral("lblName"), QStringLiteral("プログラム名 %1").arg(name));
     lblName->setFont(ProgramFont(13.5, true));
     lblName->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     lblName->setGeometry(tw.rect(960, 300, 2175, 315));
 
     auto* cmdOk = new QPushButton(QStringLiteral("OK"), this);
-    nameControl(cmdOk, QStringLiteral("cmdOk"), cmdOk->text());
+    describeControl(cmdOk, QStringLiteral("閉じる"), QStringLiteral("バージョン情報を閉じる (Enter, Esc)"));
+    cmdOk->setObjectName(QStringLiteral("cmdOk"));
     cmdOk->setFont(regular);
     cmdOk->setGeometry(tw.rect(3360, 240, 975, 330));
     cmdOk->setDefault(true);
@@ -63,14 +63,18 @@ VerF::VerF(QWidget* mainWindow)
                                 .arg(TavloVersion::Minor)
                                 .arg(TavloVersion::Revision);
     auto* lblVer = new QLabel(version, this);
-    nameControl(lblVer, QStringLiteral("lblVer"), version);
+    nameControl(lblVer, QStringLiteral("lblVer"),
+                QStringLiteral("バージョン %1.%2.%3")
+                    .arg(TavloVersion::Major)
+                    .arg(TavloVersion::Minor)
+                    .arg(TavloVersion::Revision));
     lblVer->setFont(regular);
     lblVer->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     lblVer->setGeometry(tw.rect(120, 720, 3735, 210));
 
     const QString copyright = QString::fromUtf8(TavloVersion::Copyright);
     auto* lblCopy = new QLabel(copyright, this);
-    nameControl(lblCopy, QStringLiteral("lblCopy"), copyright);
+    nameControl(lblCopy, QStringLiteral("lblCopy"), QStringLiteral("著作権表示 %1").arg(copyright));
     lblCopy->setFont(regular);
     lblCopy->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     lblCopy->setGeometry(tw.rect(120, 960, 3735, 210));

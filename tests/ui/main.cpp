@@ -1,13 +1,17 @@
 // Tavlo — draws the day's groupings of a competition.
 // SPDX-License-Identifier: MIT
 #include "fonts.h"
+#include "tst_accessibility.h"
+#include "tst_conditionsf.h"
 #include "tst_listf.h"
 #include "tst_memberfind.h"
 #include "tst_pastdraws.h"
 #include "tst_roomview.h"
 #include "tst_support.h"
+#include "tst_tablechange.h"
 #include "tst_tavlof.h"
 #include "tst_verf.h"
+#include "tst_windowglyphs.h"
 
 #include "testmain.h"
 
@@ -21,6 +25,6 @@ int main(int argc, char* argv[])
     qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
     QApplication app(argc, argv);
     RegisterFontSubstitutes();
-    return runTests<SupportTest, TavloFTest, MemberFindTest, ListFTest, RoomViewTest, VerFTest, PastDrawsTest>(argc,
-                                                                                                               argv);
+    return runTests<SupportTest, TavloFTest, MemberFindTest, ListFTest, RoomViewTest, VerFTest, PastDrawsTest,
+                    AccessibilityTest, TableChangeTest, ConditionsFTest, WindowGlyphsTest>(argc, argv);
 }

@@ -121,15 +121,22 @@ void ListFTest::menu_itemsInOrder()
         names << item->objectName();
         texts << (item->isSeparator() ? QStringLiteral("-") : item->text());
     }
-    QCOMPARE(names, (QStringList{"mMenu(0)", "mMenu(1)", "mPdf", "mLarge", "mMenu(5)", "mMenu(6)", "mMenu(8)",
-                                 "mMenu(9)", "mPastSep", "mPast"}));
+    QCOMPARE(names, (QStringList{"mMenu(0)", "mMenu(1)", "mPdf", "mXlsx", "mLarge", "mMenu(5)", "mMenu(6)", "mMenu(8)",
+                                 "mMenu(9)", "mPastSep", "mPast", "mChangeSep", "mJoin", "mLeave", "mSwap", "mUndo"}));
     QCOMPARE(texts, (QStringList{QStringLiteral("印刷(&P)..."), QStringLiteral("エクセルで印刷(&E)"),
-                                 QStringLiteral("PDFに保存(&F)"), QStringLiteral("大きく表示(&L)"), QStringLiteral("-"),
-                                 QStringLiteral("ｺﾋﾟｰ(&C)"), QStringLiteral("-"), QStringLiteral("閉じる(&X)"),
-                                 QStringLiteral("-"), QStringLiteral("過去の組合せ(&H)...")}));
+                                 QStringLiteral("PDFに保存(&F)"), QStringLiteral("表計算ファイルに保存(&S)"),
+                                 QStringLiteral("大きく表示(&L)"), QStringLiteral("-"), QStringLiteral("ｺﾋﾟｰ(&C)"),
+                                 QStringLiteral("-"), QStringLiteral("閉じる(&X)"), QStringLiteral("-"),
+                                 QStringLiteral("過去の組合せ(&H)..."), QStringLiteral("-"),
+                                 QStringLiteral("遅れて参加(&J)..."), QStringLiteral("欠席にする(&N)..."),
+                                 QStringLiteral("入れ替え(&W)..."), QStringLiteral("元に戻す(&U)")}));
     // Only a window that has somewhere to show past draws offers the item.
     QVERIFY(!result.action(QStringLiteral("mPast"))->isEnabled());
-    for (const QString& sub : {QStringLiteral("mExcel"), QStringLiteral("mPdf")}) {
+    // The changes are for the day's draw, which the main window enables; a window of its own offers none.
+    for (const char* change : {"mJoin", "mLeave", "mSwap", "mUndo"})
+        QVERIFY2(!result.action(QString::fromLatin1(change))->isEnabled(), change);
+    QCOMPARE(result.action(QStringLiteral("mUndo"))->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
+    for (const QString& sub : {QStringLiteral("mExcel"), QStringLiteral("mPdf"), QStringLiteral("mXlsx")}) {
         QMenu* submenu = result.action(sub == u"mExcel" ? QStringLiteral("mMenu(1)") : sub)->menu();
         QVERIFY(submenu);
         QStringList kinds;
@@ -164,7 +171,7 @@ void ListFTest::menu_combinedSheetLimit()
     QFETCH(int, n);
     QFETCH(bool, combined);
     Result result(numbered(n));
-    for (const QString& sub : {QStringLiteral("mExcel"), QStringLiteral("mPdf")}) {
+    for (const QString& sub : {QStringLiteral("mExcel"), QStringLiteral("mPdf"), QStringLiteral("mXlsx")}) {
         QCOMPARE(result.action(sub + QStringLiteral("(0)"))->isEnabled(), combined);
         QVERIFY(result.action(sub + QStringLiteral("(1)"))->isEnabled());
         QVERIFY(result.action(sub + QStringLiteral("(2)"))->isEnabled());
@@ -215,7 +222,7 @@ void ListFTest::print_callsBackWithKind_data()
 {
     QTest::addColumn<QString>("item");
     QTest::addColumn<int>("kind");
-    for (const QString& item : {QStringLiteral("mExcel"), QStringLiteral("mPdf")}) {
+    for (const QString& item : {QStringLiteral("mExcel"), QStringLiteral("mPdf"), QStringLiteral("mXlsx")}) {
         QTest::addRow("%s groups and lottery", qPrintable(item)) << item << 0;
         QTest::addRow("%s groups", qPrintable(item)) << item << 1;
         QTest::addRow("%s lottery", qPrintable(item)) << item << 2;
@@ -235,6 +242,7 @@ void ListFTest::print_callsBackWithKind()
     };
     Result result(numbered(9), recorder(QStringLiteral("mExcel")));
     result.window->setSavePdf(recorder(QStringLiteral("mPdf")));
+    result.window->setSaveXlsx(recorder(QStringLiteral("mXlsx")));
     result.action(QStringLiteral("%1(%2)").arg(item).arg(kind))->trigger();
     QCOMPARE(calls.size(), 1);
     const auto& [called, calledKind, groups, n] = calls.first();
@@ -260,6 +268,8 @@ void ListFTest::wentOut_toldForEachWayOut_data()
     QTest::newRow("preview closed unprinted") << "mExcel(1)" << false << QList<int>{};
     QTest::newRow("PDF saved") << "mPdf(2)" << true << QList<int>{int(WentOut::Pdf)};
     QTest::newRow("PDF cancelled") << "mPdf(2)" << false << QList<int>{};
+    QTest::newRow("workbook file saved") << "mXlsx(1)" << true << QList<int>{int(WentOut::Spreadsheet)};
+    QTest::newRow("workbook file cancelled") << "mXlsx(1)" << false << QList<int>{};
     QTest::newRow("copied") << "mMenu(6)" << true << QList<int>{int(WentOut::Copied)};
     QTest::newRow("room view") << "mLarge" << true << QList<int>{int(WentOut::Shown)};
 }
@@ -272,6 +282,7 @@ void ListFTest::wentOut_toldForEachWayOut()
     const auto output = [sheetOut](PrintKind, const GroupTable&, int) { return sheetOut; };
     Result result(numbered(6), output);
     result.window->setSavePdf(output);
+    result.window->setSaveXlsx(output);
     QList<int> ways;
     QObject::connect(result.window.get(), &ListF::wentOut, [&ways](WentOut how) { ways.append(int(how)); });
     if (item == u"mLarge") {

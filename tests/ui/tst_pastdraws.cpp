@@ -144,7 +144,8 @@ void PastDrawsTest::playMenu_itemsByKeyboard()
         items << item->objectName() + u' ' + item->text() + (item->isEnabled() ? QString() : QStringLiteral(" off"));
     QCOMPARE(items, (QStringList{QStringLiteral("mPlayPast 過去の組合せ(&H)..."),
                                  QStringLiteral("mPlayBack 前回の参加者を戻す(&B)"),
-                                 QStringLiteral("mPlayAvoid 前回と違う組に並べ替え(&R) off")}));
+                                 QStringLiteral("mPlayAvoid 前回と違う組に並べ替え(&R) off"),
+                                 QStringLiteral("mPlayConditions 組合せの条件(&K)...")}));
     QTest::keyClick(menu, Qt::Key_Escape);
     QTRY_VERIFY(!QApplication::activePopupWidget());
 
@@ -334,6 +335,58 @@ void PastDrawsTest::pastDraws_fromBothMenus_showsAndReopens()
     QVERIFY(fromResult);
 }
 
+void PastDrawsTest::pastDraws_changedDraw_marksAndShowsFirst()
+{
+    Program program;
+    QVERIFY(program.start());
+    program.setParticipants(numbered(6));
+    QVERIFY(program.view());
+    const StoredDraw printed = *program.store().newest();
+    program.setParticipants(numbered(5, QStringLiteral("Q")));
+    QVERIFY(program.view());
+    const qint64 shownOnly = program.store().newest()->id;
+    program.setParticipants(numbered(4, QStringLiteral("R")));
+    QVERIFY(program.view());
+    program.store().markWentOut(printed.id, WentOut::Printed);
+    // A late arrival in the printed draw, a no-show in the other.
+    const GroupTable seated = BuildGroups(numbered(6) + QStringList{QStringLiteral("新人")});
+    QCOMPARE(program.store().recordChange(printed.id, seated, 7), 2);
+    QCOMPARE(program.store().recordChange(shownOnly, BuildGroups(numbered(5, QStringLiteral("Q")).mid(1)), 4), 2);
+
+    QList<QStringList> rows;
+    QString captionFirst;
+    QList<QStringList> shownFirst;
+    QList<QStringList> shownSeated;
+    QVERIFY(withModal(
+        QStringLiteral("PastDrawsF"), [&] { program.choose(Qt::Key_H); },
+        [&](QDialog* dialog) {
+            auto* lv = dialog->findChild<QTableView*>(QStringLiteral("lvPast"));
+            auto* first = dialog->findChild<QPushButton*>(QStringLiteral("cmdFirst"));
+            QTRY_COMPARE(QApplication::focusWidget(), lv);
+            for (int row = 0; row < lv->model()->rowCount(); ++row) {
+                lv->setCurrentIndex(lv->model()->index(row, 0));
+                rows << QStringList{lv->model()->index(row, PastDrawsModel::Count).data().toString(),
+                                    lv->model()->index(row, PastDrawsModel::Printed).data().toString(),
+                                    first->isEnabled() ? QStringLiteral("first") : QString()};
+            }
+            QVERIFY(withModal(
+                QStringLiteral("ListF"), [&] { QTest::keyClick(lv, Qt::Key_F, Qt::AltModifier); },
+                [&](QDialog* result) {
+                    captionFirst = result->windowTitle();
+                    shownFirst = shownRows(result);
+                }));
+            QVERIFY(withModal(
+                QStringLiteral("ListF"), [&] { QTest::keyClick(lv, Qt::Key_Return); },
+                [&](QDialog* result) { shownSeated = shownRows(result); }));
+        }));
+    QCOMPARE(rows, (QList<QStringList>{{QStringLiteral("4"), QString(), QString()},
+                                       {QStringLiteral("4"), QStringLiteral("変更"), QStringLiteral("first")},
+                                       {QStringLiteral("7"), QStringLiteral("印刷・変更"), QStringLiteral("first")}}));
+    QCOMPARE(captionFirst, QStringLiteral("ヌワカ組合せ (6) 2026-12-20 14:03"));
+    QCOMPARE(shownFirst, rowsOf(printed.groups));
+    QCOMPARE(shownSeated, rowsOf(seated));
+}
+
 void PastDrawsTest::print_marksDrawWhenPrinted_data()
 {
     QTest::addColumn<bool>("printed");
@@ -441,7 +494,7 @@ void PastDrawsTest::window_keyboardReachesEveryControl()
     QWidget main;
     {
         PastDrawsF empty(host, history, {}, {}, &main);
-        for (const char* name : {"cmdOpen", "cmdBack", "cmdDelete"})
+        for (const char* name : {"cmdOpen", "cmdFirst", "cmdBack", "cmdDelete"})
             QVERIFY(!empty.findChild<QPushButton*>(QString::fromLatin1(name))->isEnabled());
         QVERIFY(empty.findChild<QPushButton*>(QStringLiteral("cmdClose"))->isEnabled());
     }

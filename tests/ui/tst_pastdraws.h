@@ -17,6 +17,7 @@ private Q_SLOTS:
     void bringBack_emptyHistory_saysSo();
     void avoidRepeats_byKeyboard_reachesZero();
     void pastDraws_fromBothMenus_showsAndReopens();
+    void pastDraws_changedDraw_marksAndShowsFirst();
     void print_marksDrawWhenPrinted_data();
     void print_marksDrawWhenPrinted();
     void window_deleteAsksAndBringBackCloses();

@@ -4,8 +4,11 @@
 
 #include "groupbuilder.h"
 #include "roomview.h"
+#include "uitest.h"
 
 #include <QTest>
+
+#include <cmath>
 
 Q_DECLARE_METATYPE(RoomLayout)
 
@@ -114,4 +117,34 @@ void RoomViewTest::shown_namesAtLeast32AndEveryGroupOnAPage()
     view.setWindowState(Qt::WindowNoState);
     view.resize(view.width() * 2, view.height() * 2);
     QTRY_VERIFY(view.page() < view.currentLayout().pageCount);
+}
+
+void RoomViewTest::fallbackFace_sharesTheBaseline()
+{
+    // 𠮷 comes from the fallback face; 田 太郎 after it must stand where it does after 吉.
+    const GroupTable groups{{u"1"_qs, {u"𠮷田 太郎"_qs, u"吉田 太郎"_qs, u"佐藤 花子"_qs, QString()}}};
+    RoomView view(groups, QString());
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    // Wide enough for the names whole, on any screen.
+    view.setWindowState(Qt::WindowNoState);
+    view.resize(1280, 720);
+    QTRY_COMPARE(view.width(), 1280);
+    const QImage image = view.grab().toImage();
+    const qreal ratio = image.devicePixelRatio();
+    const int size = view.currentLayout().pixelSize;
+    // Inside the column lines and the line under the heading.
+    const auto inDevicePixels = [&](const QRectF& cell) {
+        const QRectF inner = cell.adjusted(size * 0.2, size * 0.1, -size * 0.2, -size * 0.1);
+        return QRectF(inner.topLeft() * ratio, inner.size() * ratio).toAlignedRect();
+    };
+    const int character = int(std::lround(size * ratio * 1.05));
+    const auto [fallbackTop, fallbackBottom] =
+        inkAfterFirstCharacter(image, inDevicePixels(view.cellRect(1, 1)), character);
+    const auto [plainTop, plainBottom] = inkAfterFirstCharacter(image, inDevicePixels(view.cellRect(1, 2)), character);
+    QVERIFY(fallbackBottom > 0 && plainBottom > 0);
+    QVERIFY2(std::abs(fallbackBottom - plainBottom) <= 1,
+             qPrintable(QStringLiteral("bottom of ink %1 against %2").arg(fallbackBottom).arg(plainBottom)));
+    QVERIFY2(std::abs(fallbackTop - plainTop) <= 1,
+             qPrintable(QStringLiteral("top of ink %1 against %2").arg(fallbackTop).arg(plainTop)));
 }

@@ -16,4 +16,5 @@ private Q_SLOTS:
     void keys_turnPagesAndClose();
     void shown_namesAtLeast32AndEveryGroupOnAPage_data();
     void shown_namesAtLeast32AndEveryGroupOnAPage();
+    void fallbackFace_sharesTheBaseline();
 };

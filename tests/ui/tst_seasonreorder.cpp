@@ -44,6 +44,8 @@ private Q_SLOTS:
     void recompute_keptDrawComesOutAgain();
     void recompute_withoutSeed_givesNothing();
     void reorder_tellsAgainSinceLastAndInSeason();
+    void reorder_conditions_heldAndUnmetNamed_data();
+    void reorder_conditions_heldAndUnmetNamed();
 };
 
 void SeasonReorderTest::recompute_keptDrawComesOutAgain_data()
@@ -127,6 +129,39 @@ void SeasonReorderTest::reorder_tellsAgainSinceLastAndInSeason()
     const DrawOrigin plain = ReorderOverSeason(host, roster, {});
     QVERIFY(!plain.from.reorderSeed);
     QCOMPARE(host.messages, QStringList{QStringLiteral("前回と同じ組の組合せ：0 組　今季 2 回目以上：0 組")});
+}
+
+void SeasonReorderTest::reorder_conditions_heldAndUnmetNamed_data()
+{
+    QTest::addColumn<bool>("withSeason");
+    QTest::newRow("with a season") << true;
+    QTest::newRow("first draw of the season") << false;
+}
+
+void SeasonReorderTest::reorder_conditions_heldAndUnmetNamed()
+{
+    QFETCH(bool, withSeason);
+    QuietHost host;
+    Roster roster;
+    const QStringList p = numbered(12);
+    roster.lstPlay().setNames(p);
+    // P01 and P02 sat together last time; twelve make three groups, so group 9
+    // cannot be had; Zed is not here today.
+    const DrawCondition apart{DrawCondition::Kind::Apart, {"P01", "P02"}, 0};
+    const DrawCondition beyond{DrawCondition::Kind::Fixed, {"P03"}, 9};
+    const DrawCondition absent{DrawCondition::Kind::Together, {"P04", "Zed"}, 0};
+    const DrawOrigin origin =
+        ReorderOverSeason(host, roster, withSeason ? pastOf({p}) : QList<StoredDraw>(), {apart, beyond, absent});
+    QCOMPARE(host.messages.size(), 1);
+    const QStringList lines = host.messages.first().split(u'\n');
+    QCOMPARE(lines.size(), 2);
+    QVERIFY2(lines.at(0).startsWith(QStringLiteral("前回と同じ組の組合せ：")), qPrintable(lines.at(0)));
+    QCOMPARE(lines.at(1), QStringLiteral("満たせない条件：") + ConditionText(beyond));
+    QCOMPARE(roster.lstPlay().names(), origin.gave);
+    for (const GroupRow& group : BuildGroups(origin.gave))
+        QVERIFY(!(group.places.contains("P01") && group.places.contains("P02")));
+    // Seeds alone would not make the order again.
+    QVERIFY(!origin.from.shuffleSeed && !origin.from.reorderSeed && origin.from.drawnFrom.isEmpty());
 }
 
 QTEST_MAIN(SeasonReorderTest)

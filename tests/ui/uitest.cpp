@@ -4,7 +4,12 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QHash>
+#include <QImage>
+#include <QRect>
 #include <QTimer>
+
+#include <cstdlib>
 
 QString RecordingHost::ChooseFileToOpen(const QString& filter, int filterIndex, int flags, const QString& initialName)
 {
@@ -45,4 +50,41 @@ bool withModal(const QString& dialogName, const std::function<void()>& trigger,
     while (!seen && waited.elapsed() < waitMs)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     return seen;
+}
+
+std::pair<int, int> inkAfterFirstCharacter(const QImage& image, const QRect& area, int characterWidth)
+{
+    const QRect box = area.intersected(image.rect());
+    QHash<int, int> shades;
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        for (int x = box.left(); x <= box.right(); ++x)
+            ++shades[qGray(image.pixel(x, y))];
+    }
+    int background = 0;
+    for (auto it = shades.cbegin(); it != shades.cend(); ++it) {
+        if (it.value() > shades.value(background))
+            background = it.key();
+    }
+    const auto ink = [&](int x, int y) { return std::abs(qGray(image.pixel(x, y)) - background) > 100; };
+    int left = -1;
+    for (int x = box.left(); x <= box.right() && left < 0; ++x) {
+        for (int y = box.top(); y <= box.bottom() && left < 0; ++y) {
+            if (ink(x, y))
+                left = x;
+        }
+    }
+    if (left < 0)
+        return {-1, -1};
+    int top = -1;
+    int bottom = -1;
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        for (int x = left + characterWidth; x <= box.right(); ++x) {
+            if (ink(x, y)) {
+                top = top < 0 ? y : top;
+                bottom = y;
+                break;
+            }
+        }
+    }
+    return {top, bottom};
 }

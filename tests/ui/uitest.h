@@ -8,7 +8,10 @@
 #include <QString>
 
 #include <functional>
+#include <utility>
 
+class QImage;
+class QRect;
 class QWidget;
 
 // A scripted host that also remembers what the file chooser was asked with and lets a test look at
@@ -33,3 +36,9 @@ bool withModal(const QString& dialogName, const std::function<void()>& trigger,
 
 // The text the member-file setting is stored under in the scripted host.
 inline const QString SettingKey = QStringLiteral("VESK/Tavlo/File");
+
+// Top and bottom rows of ink in area of image, right of the first character (the leftmost ink and
+// characterWidth pixels after it), so that two names that differ only in their first character can
+// be compared glyph for glyph. Ink is what stands out from the area's most common colour, light on
+// dark as well. {-1, -1} when there is none.
+std::pair<int, int> inkAfterFirstCharacter(const QImage& image, const QRect& area, int characterWidth);

@@ -1,0 +1,426 @@
+// Tavlo — draws the day's groupings of a competition.
+// SPDX-License-Identifier: MIT
+#include "tst_tablechange.h"
+
+#include "dayedit.h"
+#include "groupbuilder.h"
+#include "historyaccess.h"
+#include "listf.h"
+#include "roster.h"
+#include "tavlof.h"
+#include "uitest.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QInputMethodEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+QStringList numbered(int n, const QString& stem = QStringLiteral("P"))
+{
+    QStringList names;
+    for (int i = 1; i <= n; ++i)
+        names << QStringLiteral("%1%2").arg(stem).arg(i, 2, 10, QLatin1Char('0'));
+    return names;
+}
+
+QStringList peopleOf(const GroupTable& groups)
+{
+    QStringList people;
+    for (const GroupRow& group : groups) {
+        for (const QString& name : group.places) {
+            if (!name.isEmpty())
+                people << name;
+        }
+    }
+    return people;
+}
+
+// What the table of a result window shows, as a group table.
+GroupTable shown(const ListF* result)
+{
+    const auto* lv = result->findChild<QTableWidget*>(QStringLiteral("LV"));
+    GroupTable groups;
+    for (int row = 0; row < lv->rowCount(); ++row) {
+        GroupRow group{lv->item(row, 0)->text(), {}};
+        for (int column = 1; column < lv->columnCount(); ++column) {
+            if (const QTableWidgetItem* cell = lv->item(row, column))
+                group.places << cell->text();
+        }
+        groups << group;
+    }
+    return groups;
+}
+
+// Picks each name in the person window through its find-as-you-type, types typed into its name
+// field, and presses OK.
+void answer(QDialog* pick, const QStringList& names, const QString& typed)
+{
+    auto* list = pick->findChild<QListView*>(QStringLiteral("lstPick"));
+    QVERIFY(list);
+    for (const QString& name : names) {
+        QTest::keyClicks(list, name.left(1));
+        auto* find = list->findChild<QLineEdit*>(QStringLiteral("txtFind"));
+        QVERIFY(find && find->isVisible());
+        QTest::keyClicks(find, name.mid(1));
+        QTest::keyClick(find, Qt::Key_Return);
+        QTest::keyClick(find, Qt::Key_Escape);
+    }
+    if (!typed.isEmpty()) {
+        // As an input method commits it, so that any script can be typed.
+        QInputMethodEvent input;
+        input.setCommitString(typed);
+        QApplication::sendEvent(pick->findChild<QLineEdit*>(QStringLiteral("txtName")), &input);
+    }
+    auto* ok = pick->findChild<QPushButton*>(QStringLiteral("cmdOk"));
+    QVERIFY(ok->isEnabled());
+    ok->click();
+}
+
+// Chooses item in the result window and answers the person window it opens.
+bool change(ListF* result, const QString& item, const QStringList& names, const QString& typed = {})
+{
+    return withModal(
+        QStringLiteral("PersonPickF"), [&] { result->findChild<QAction*>(item)->trigger(); },
+        [&](QDialog* pick) { answer(pick, names, typed); });
+}
+
+// The main window with members Ann to Eve and the given participants, ready for View.
+struct Day
+{
+    RecordingHost host;
+    Roster roster;
+    std::unique_ptr<TavloF> window;
+
+    bool start(const QStringList& participants)
+    {
+        const QString path = QStringLiteral("/data/members.txt");
+        host.files.insert(path, QByteArray("Ann\r\nBob\r\nCid\r\nDan\r\nEve\r\n"));
+        host.settings.insert(SettingKey, path);
+        window = std::make_unique<TavloF>(host, roster);
+        window->show();
+        roster.lstPlay().setNames(participants);
+        roster.Refresh();
+        return QTest::qWaitForWindowActive(window.get());
+    }
+    // Opens View and hands the result window to inspect.
+    bool view(const std::function<void(ListF*)>& inspect)
+    {
+        return withModal(
+            QStringLiteral("ListF"), [&] { window->findChild<QPushButton*>(QStringLiteral("cmdView"))->click(); },
+            [&](QDialog* dialog) { inspect(qobject_cast<ListF*>(dialog)); });
+    }
+    QString counter() const { return window->findChild<QLabel*>(QStringLiteral("lblCnt"))->text(); }
+};
+
+// Leaves no condition behind in the history that the other tests share.
+struct ConditionsKept
+{
+    HistoryAccess& history;
+    ConditionsKept(HistoryAccess& access, const DrawConditions& conditions) : history(access)
+    {
+        history.keepConditions(conditions);
+    }
+    ~ConditionsKept() { history.keepConditions({}); }
+    Q_DISABLE_COPY_MOVE(ConditionsKept)
+};
+
+} // namespace
+
+void TableChangeTest::change_showsTableListAndViewAgain_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QStringList>("picks");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("in");
+    QTest::addColumn<QStringList>("out");
+    QTest::addColumn<int>("n");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("late member, found as typed")
+        << "mJoin" << QStringList{"Eve"} << "" << QStringList{"Eve"} << QStringList{} << 8 << "";
+    QTest::newRow("late walk-in, typed") << "mJoin" << QStringList{} << QStringLiteral("新井　次郎")
+                                         << QStringList{QStringLiteral("新井　次郎")} << QStringList{} << 8 << "";
+    QTest::newRow("typed name of a member: the member's spelling")
+        << "mJoin" << QStringList{} << "B ob" << QStringList{"Bob"} << QStringList{"B ob"} << 8 << "";
+    QTest::newRow("typed name already seated: refused")
+        << "mJoin" << QStringList{} << "P 03" << QStringList{} << QStringList{} << 7
+        << QStringLiteral("P03 さんは、もう組合せに入っています。");
+    QTest::newRow("no-show") << "mLeave" << QStringList{"P03"} << "" << QStringList{} << QStringList{"P03"} << 6 << "";
+    QTest::newRow("swap") << "mSwap" << QStringList{"P02", "P06"} << "" << QStringList{} << QStringList{} << 7 << "";
+}
+
+void TableChangeTest::change_showsTableListAndViewAgain()
+{
+    QFETCH(QString, item);
+    QFETCH(QStringList, picks);
+    QFETCH(QString, typed);
+    QFETCH(QStringList, in);
+    QFETCH(QStringList, out);
+    QFETCH(int, n);
+    QFETCH(QString, told);
+    Day day;
+    QVERIFY(day.start(numbered(7)));
+    GroupTable first;
+    GroupTable changed;
+    QVERIFY(day.view([&](ListF* result) {
+        first = result->groups();
+        QVERIFY(change(result, item, picks, typed));
+        changed = result->groups();
+        QCOMPARE(shown(result), changed);
+        QCOMPARE(result->participantCount(), n);
+        QCOMPARE(result->windowTitle(), QStringLiteral("ヌワカ組合せ (%1)").arg(n));
+    }));
+    QVERIFY(!QTest::currentTestFailed());
+
+    const QStringList people = peopleOf(changed);
+    QCOMPARE(people.size(), n);
+    for (const QString& name : in)
+        QVERIFY2(people.contains(name), qPrintable(name));
+    for (const QString& name : out)
+        QVERIFY2(!people.contains(name), qPrintable(name));
+    if (!told.isEmpty()) {
+        QCOMPARE(changed, first);
+        QVERIFY(day.host.messages().constLast().text.startsWith(told));
+    } else if (item == u"mSwap") {
+        GroupTable swapped = first;
+        for (GroupRow& group : swapped) {
+            for (QString& name : group.places)
+                name = name == picks.at(0) ? picks.at(1) : name == picks.at(1) ? picks.at(0) : name;
+        }
+        QCOMPARE(changed, swapped);
+    } else {
+        QVERIFY(MovedBetween(first, changed) <= (item == u"mJoin" ? 2 : 3));
+    }
+    // The main window takes the changed order, and View shows the changed table again.
+    QCOMPARE(day.roster.lstPlay().names(), people);
+    QCOMPARE(day.counter(), QString::number(n));
+    QVERIFY(day.view([&](ListF* result) {
+        QCOMPARE(result->groups(), changed);
+        QCOMPARE(result->windowTitle(), QStringLiteral("ヌワカ組合せ (%1)").arg(n));
+    }));
+}
+
+void TableChangeTest::change_namesUnmetConditions_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QStringList>("picks");
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("late arrival") << "mJoin" << QStringList{} << "Q01";
+    QTest::newRow("no-show") << "mLeave" << QStringList{"P05"} << "";
+    QTest::newRow("swap") << "mSwap" << QStringList{"P02", "P07"} << "";
+}
+
+void TableChangeTest::change_namesUnmetConditions()
+{
+    QFETCH(QString, item);
+    QFETCH(QStringList, picks);
+    QFETCH(QString, typed);
+    Day day;
+    QVERIFY(day.start(numbered(7)));
+    // Two groups today: group 9 cannot be had; a pair of absent people is left for another day.
+    const DrawCondition beyond{DrawCondition::Kind::Fixed, {"P01"}, 9};
+    const DrawCondition absent{DrawCondition::Kind::Apart, {"Zed", "Yul"}, 0};
+    const ConditionsKept kept(day.window->history(), {absent, beyond});
+    QVERIFY(day.view([&](ListF* result) { QVERIFY(change(result, item, picks, typed)); }));
+    QVERIFY(!QTest::currentTestFailed());
+    QCOMPARE(day.host.messages().size(), 1);
+    const QString message = day.host.messages().constFirst().text;
+    QVERIFY2(message.contains(ConditionText(beyond)), qPrintable(message));
+    QVERIFY2(!message.contains(ConditionText(absent)), qPrintable(message));
+}
+
+void TableChangeTest::undo_stepsBackToFirstTable()
+{
+    Day day;
+    QVERIFY(day.start(numbered(9)));
+    QVERIFY(day.view([&](ListF* result) {
+        QAction* undo = result->findChild<QAction*>(QStringLiteral("mUndo"));
+        QCOMPARE(undo->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
+        QVERIFY(!undo->isEnabled());
+        QList<GroupTable> tables{result->groups()};
+        QVERIFY(change(result, QStringLiteral("mJoin"), {"Ann"}));
+        tables << result->groups();
+        QVERIFY(change(result, QStringLiteral("mLeave"), {"P04"}));
+        tables << result->groups();
+        QVERIFY(change(result, QStringLiteral("mSwap"), {"P01", "P09"}));
+        QVERIFY(undo->isEnabled());
+
+        // By the key in the table, by the key with the menu shown, by the item.
+        auto* lv = result->findChild<QTableWidget*>(QStringLiteral("LV"));
+        // The person windows have closed; the keys go to the window that is active again.
+        result->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(result));
+        QTest::keyClick(lv, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(result->groups(), tables.at(2));
+        QCOMPARE(day.roster.lstPlay().names(), peopleOf(tables.at(2)));
+        QMenu* menu = result->findChild<QMenu*>(QStringLiteral("mP"));
+        menu->popup(lv->mapToGlobal(QPoint(10, 10)));
+        QTRY_COMPARE(QApplication::activePopupWidget(), menu);
+        QTest::keyClick(menu, Qt::Key_Z, Qt::ControlModifier);
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+        QCOMPARE(result->groups(), tables.at(1));
+        undo->trigger();
+        QCOMPARE(result->groups(), tables.at(0));
+        QCOMPARE(shown(result), tables.at(0));
+        QCOMPARE(result->windowTitle(), QStringLiteral("ヌワカ組合せ (9)"));
+        QVERIFY(!undo->isEnabled());
+        QCOMPARE(day.roster.lstPlay().names(), numbered(9));
+        QCOMPARE(day.counter(), QStringLiteral("9"));
+    }));
+}
+
+void TableChangeTest::combinedLimit_followsCount_data()
+{
+    QTest::addColumn<int>("before");
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QStringList>("picks");
+    QTest::addColumn<bool>("combined");
+    QTest::newRow("20, one joins") << 20 << "mJoin" << QStringList{"Cid"} << false;
+    QTest::newRow("21, one leaves") << 21 << "mLeave" << QStringList{"P21"} << true;
+}
+
+void TableChangeTest::combinedLimit_followsCount()
+{
+    QFETCH(int, before);
+    QFETCH(QString, item);
+    QFETCH(QStringList, picks);
+    QFETCH(bool, combined);
+    FakeHost host;
+    Roster roster;
+    roster.lstMen().setNames({"Ann", "Bob", "Cid"});
+    QWidget main;
+    main.setWindowTitle(QStringLiteral("ヌワカ組合せ"));
+    ListF result(host, numbered(before), {}, &main);
+    result.enableChanges(roster.lstMen(), [](const QStringList&) { return ChangeBasis(); });
+    // The combined sheet of the spreadsheet and of the PDF items, enabled or not.
+    const auto both = [&result] {
+        return std::pair(result.findChild<QAction*>(QStringLiteral("mExcel(0)"))->isEnabled(),
+                         result.findChild<QAction*>(QStringLiteral("mPdf(0)"))->isEnabled());
+    };
+    QCOMPARE(both(), std::pair(!combined, !combined));
+    QVERIFY(change(&result, item, picks));
+    QCOMPARE(result.participantCount(), before + (item == u"mJoin" ? 1 : -1));
+    QCOMPARE(both(), std::pair(combined, combined));
+    QVERIFY(result.findChild<QAction*>(QStringLiteral("mExcel(1)"))->isEnabled());
+    result.findChild<QAction*>(QStringLiteral("mUndo"))->trigger();
+    QCOMPARE(both(), std::pair(!combined, !combined));
+}
+
+void TableChangeTest::history_keepsEachChangeAsVersion()
+{
+    Day day;
+    // Names of this test alone, so that the draw is a new one in the history the tests share.
+    const QStringList people = numbered(10, QStringLiteral("H"));
+    QVERIFY(day.start(people));
+    GroupTable first;
+    GroupTable joined;
+    QVERIFY(day.view([&](ListF* result) {
+        first = result->groups();
+        QVERIFY(change(result, QStringLiteral("mJoin"), {"Dan"}));
+        joined = result->groups();
+        QVERIFY(change(result, QStringLiteral("mLeave"), {"H02"}));
+        result->findChild<QAction*>(QStringLiteral("mUndo"))->trigger();
+    }));
+    QVERIFY(!QTest::currentTestFailed());
+    HistoryAccess& history = day.window->history();
+    const std::optional<StoredDraw> newest = history.newest();
+    QVERIFY(newest);
+    QCOMPARE(newest->groups, joined);
+    QCOMPARE(newest->count, 11);
+    QCOMPARE(newest->versions, 4);
+    const std::optional<StoredDraw> original = history.loadFirst(newest->id);
+    QVERIFY(original);
+    QCOMPARE(original->groups, first);
+    QCOMPARE(original->version, 1);
+    QCOMPARE(original->count, 10);
+    const std::optional<QList<DrawSummary>> summaries = history.summaries();
+    QVERIFY(summaries && !summaries->isEmpty());
+    QCOMPARE(summaries->constFirst().id, newest->id);
+    QVERIFY(summaries->constFirst().changed);
+
+    // View again: the same draw, changed on.
+    QVERIFY(day.view([&](ListF* result) {
+        QCOMPARE(result->groups(), joined);
+        QVERIFY(change(result, QStringLiteral("mSwap"), {"H01", "Dan"}));
+    }));
+    QCOMPARE(history.newest()->id, newest->id);
+    QCOMPARE(history.newest()->versions, 5);
+}
+
+void TableChangeTest::bringBack_viewShowsChangedTableAsLeft()
+{
+    GroupTable joined;
+    {
+        Day day;
+        QVERIFY(day.start(numbered(12, QStringLiteral("R"))));
+        QVERIFY(day.view([&](ListF* result) {
+            QVERIFY(change(result, QStringLiteral("mJoin"), {"Dan"}));
+            joined = result->groups();
+        }));
+        QVERIFY(!QTest::currentTestFailed());
+        // The case that matters: the builder would cut the changed order otherwise.
+        QVERIFY(BuildGroups(peopleOf(joined)) != joined);
+        day.window->close();
+    }
+    // The next run brings the participants back; View shows the table as the room has it.
+    Day later;
+    QVERIFY(later.start({}));
+    later.window->findChild<QAction*>(QStringLiteral("mPlayBack"))->trigger();
+    QCOMPARE(later.roster.lstPlay().names(), peopleOf(joined));
+    QVERIFY(later.view([&](ListF* result) { QCOMPARE(result->groups(), joined); }));
+}
+
+void TableChangeTest::pick_okOnlyWithRightCount()
+{
+    Day day;
+    QVERIFY(day.start(numbered(6)));
+    QVERIFY(day.view([&](ListF* result) {
+        // A swap wants two: OK waits for the second pick, and Cancel changes nothing.
+        const GroupTable before = result->groups();
+        QVERIFY(withModal(
+            QStringLiteral("PersonPickF"), [&] { result->findChild<QAction*>(QStringLiteral("mSwap"))->trigger(); },
+            [&](QDialog* pick) {
+                auto* ok = pick->findChild<QPushButton*>(QStringLiteral("cmdOk"));
+                auto* list = pick->findChild<QListView*>(QStringLiteral("lstPick"));
+                QCOMPARE(list->model()->rowCount(), 6);
+                QVERIFY(!ok->isEnabled());
+                list->selectionModel()->select(list->model()->index(1, 0), QItemSelectionModel::Select);
+                QVERIFY(!ok->isEnabled());
+                list->selectionModel()->select(list->model()->index(4, 0), QItemSelectionModel::Select);
+                QVERIFY(ok->isEnabled());
+                pick->findChild<QPushButton*>(QStringLiteral("cmdCancel"))->click();
+            }));
+        QCOMPARE(result->groups(), before);
+        QVERIFY(!result->findChild<QAction*>(QStringLiteral("mUndo"))->isEnabled());
+
+        // A late arrival is picked from the members not seated, or typed; picking one clears the other.
+        QVERIFY(withModal(
+            QStringLiteral("PersonPickF"), [&] { result->findChild<QAction*>(QStringLiteral("mJoin"))->trigger(); },
+            [&](QDialog* pick) {
+                auto* ok = pick->findChild<QPushButton*>(QStringLiteral("cmdOk"));
+                auto* list = pick->findChild<QListView*>(QStringLiteral("lstPick"));
+                auto* typed = pick->findChild<QLineEdit*>(QStringLiteral("txtName"));
+                QCOMPARE(list->model()->rowCount(), 5);
+                QVERIFY(!ok->isEnabled());
+                QTest::keyClicks(typed, QStringLiteral("   "));
+                QVERIFY(!ok->isEnabled());
+                QTest::keyClicks(typed, QStringLiteral("Zoe"));
+                QVERIFY(ok->isEnabled());
+                list->selectionModel()->select(list->model()->index(0, 0), QItemSelectionModel::Select);
+                QVERIFY(typed->text().isEmpty());
+                QVERIFY(ok->isEnabled());
+                QTest::keyClicks(typed, QStringLiteral("Zoe"));
+                QVERIFY(!list->selectionModel()->hasSelection());
+                pick->findChild<QPushButton*>(QStringLiteral("cmdCancel"))->click();
+            }));
+    }));
+}
