@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "fonts.h"
 #include "previewprintrun.h"
+#include "progresswindow.h"
 #include "qthost.h"
 #include "qttranslations.h"
 #include "roster.h"
@@ -9,10 +10,110 @@
 #include "tavloversion.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
+
+#include <cstdio>
+#include <optional>
+
+namespace {
+
+// The desktop entry's id, so that a Wayland compositor or a dock ties the window to its entry and icon.
+constexpr auto DesktopEntryId = "org.tavlo.Tavlo";
+
+void print(std::FILE* stream, const QString& text)
+{
+    std::fputs(text.toUtf8().constData(), stream);
+}
+
+QString helpText()
+{
+    return QStringLiteral(
+        "使い方: tavlo [オプション]\n"
+        "Usage: tavlo [options]\n"
+        "\n"
+        "競技会の当日の参加者を4人または3人の組に分け、組合せ表とアミダを印刷します（ヌワカ組合せ）。\n"
+        "Draws the day's groups of a competition and prints the group sheet and the lottery sheet.\n"
+        "\n"
+        "オプション / Options:\n"
+        "  -h, --help     この説明を表示して終了します / print this help and exit\n"
+        "  -v, --version  版を表示して終了します / print the version and exit\n"
+        "\n"
+        "オプションがなければウィンドウを開きます。Qt の -platform、-style なども使えます。\n"
+        "Without options the window opens; Qt's own options (-platform, -style ...) are accepted.\n"
+        "ファイルと環境変数 / files and environment: man tavlo\n");
+}
+
+struct Options
+{
+    QCommandLineParser parser;
+    QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help"), QStringLiteral("?")}};
+    QCommandLineOption version{{QStringLiteral("v"), QStringLiteral("version")}};
+    bool parsed = false;
+
+    explicit Options(const QStringList& arguments)
+    {
+        parser.addOptions({help, version});
+        parsed = parser.parse(arguments);
+    }
+};
+
+QStringList argumentList(int argc, char* argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    return arguments;
+}
+
+// --help and --version are answered before any window, so that they need no display. Qt's own options
+// are unknown here and read later by QApplication.
+std::optional<int> answerAtOnce(const QStringList& arguments)
+{
+    const Options options(arguments);
+    if (options.parser.isSet(options.help)) {
+        print(stdout, helpText());
+        return 0;
+    }
+    if (options.parser.isSet(options.version)) {
+        print(stdout, QStringLiteral("tavlo %1\n").arg(QString::fromUtf8(TavloVersion::Text)));
+        return 0;
+    }
+    return std::nullopt;
+}
+
+// What QApplication leaves of the command line must be empty: a mistyped option is said, not ignored.
+bool argumentsAccepted(const QStringList& arguments)
+{
+    const Options options(arguments);
+    const QString tryHelp = QStringLiteral("使えるオプションは tavlo --help で確認できます。\n");
+    if (!options.parsed) {
+        QStringList names;
+        for (const QString& name : options.parser.unknownOptionNames())
+            names.append((name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name);
+        print(stderr,
+              QStringLiteral("tavlo: 知らないオプション %1 があります。").arg(names.join(QStringLiteral("、"))) +
+                  tryHelp);
+        return false;
+    }
+    if (!options.parser.positionalArguments().isEmpty()) {
+        print(stderr,
+              QStringLiteral("tavlo: 引数 %1 は受け付けません。").arg(options.parser.positionalArguments().join(u' ')) +
+                  tryHelp);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
+    if (const std::optional<int> status = answerAtOnce(argumentList(argc, argv)))
+        return *status;
     QApplication app(argc, argv);
+    if (!argumentsAccepted(QApplication::arguments()))
+        return 2;
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(DesktopEntryId));
     QApplication::setApplicationName(QStringLiteral("Tavlo"));
     QApplication::setApplicationVersion(QString::fromUtf8(TavloVersion::Text));
     // Without the file Qt's dialogs stay in English; that is no reason not to start.
@@ -27,8 +128,12 @@ int main(int argc, char* argv[])
         return PrintRun(host, kind, groups, n);
     };
     TavloF window(host, roster, printRun);
-    window.setSavePdf(
-        [&host](PrintKind kind, const GroupTable& groups, int n) { return SavePdf(host, kind, groups, n); });
+    window.setSavePdf([&host](PrintKind kind, const GroupTable& groups, int n) {
+        return SavePdf(host, kind, groups, n, ProgressWindow::factory());
+    });
+    window.setSaveXlsx([&host](PrintKind kind, const GroupTable& groups, int n) {
+        return SaveXlsx(host, kind, groups, n, ProgressWindow::factory());
+    });
     host.setDialogParent(&window);
     window.show();
     return app.exec();

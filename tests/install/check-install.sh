@@ -31,6 +31,31 @@ grep -qx 'Exec=tavlo' "$root/usr/share/applications/$id.desktop" || fail "deskto
 appstreamcli validate --no-net "$root/usr/share/metainfo/$id.metainfo.xml" > /dev/null || fail "metainfo"
 grep -q '<project_license>MIT</project_license>' "$root/usr/share/metainfo/$id.metainfo.xml" || fail "metainfo licence"
 "$here/check-copyright.sh" "$root/usr/share/doc/tavlo/copyright" "$source_dir/LICENSE"
+for page in share/man/man1/tavlo.1.gz share/man/ja/man1/tavlo.1.gz share/doc/tavlo/changelog.Debian.gz; do
+    gzip -t "$root/usr/$page" 2> /dev/null || fail "$page is missing or not gzip"
+done
+
+# --help and --version answer and end without a display; anything else on the command line is refused.
+version="$(sed -n 's/^project(Tavlo VERSION \([0-9.]*\) .*/\1/p' "$source_dir/CMakeLists.txt")"
+nodisplay=(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM HOME="$root/home")
+for option in --help -h; do
+    help="$("${nodisplay[@]}" timeout 10 "$root/usr/bin/tavlo" "$option")" || fail "tavlo $option did not end with 0"
+    for word in 使い方 --help --version; do
+        grep -qF -- "$word" <<< "$help" || fail "tavlo $option does not mention $word"
+    done
+done
+for option in --version -v; do
+    said="$("${nodisplay[@]}" timeout 10 "$root/usr/bin/tavlo" "$option")" || fail "tavlo $option did not end with 0"
+    [ "$said" = "tavlo $version" ] || fail "tavlo $option printed '$said', not 'tavlo $version'"
+done
+for wrong in --bogus stray-argument; do
+    set +e
+    said="$(QT_QPA_PLATFORM=offscreen HOME="$root/home" timeout 10 "$root/usr/bin/tavlo" "$wrong" 2>&1)"
+    status=$?
+    set -e
+    [ $status -eq 2 ] || fail "tavlo $wrong ended with $status, not 2"
+    grep -qF -- "$wrong" <<< "$said" || fail "tavlo $wrong does not name what it refused: $said"
+done
 
 # Started through the command, the installed program keeps running until it is stopped. Traced, it
 # shows which translation file it opened, and the folder it runs from is the one it takes the
