@@ -49,7 +49,7 @@ void BM_ReadMemberFileMarks(benchmark::State& state)
         benchmark::DoNotOptimize(members.count());
     }
 }
-BENCHMARK(BM_ReadMemberFileMarks)->Arg(250)->Arg(16 * 1024)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadMemberFileMarks)->Arg(250)->Arg(int64_t{16} * 1024)->Unit(benchmark::kMillisecond);
 
 // A walk-in name typed or pasted into the box as one long text of marks, size in KiB.
 void BM_WalkInNameMarks(benchmark::State& state)
@@ -58,6 +58,6 @@ void BM_WalkInNameMarks(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(WalkInName(typed));
 }
-BENCHMARK(BM_WalkInNameMarks)->Arg(250)->Arg(16 * 1024)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WalkInNameMarks)->Arg(250)->Arg(int64_t{16} * 1024)->Unit(benchmark::kMillisecond);
 
 } // namespace

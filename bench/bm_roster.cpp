@@ -23,7 +23,7 @@ namespace {
 // header row, a numbered first column and quoted fields.
 QString memberFile(const QTemporaryDir& dir, int n, bool header)
 {
-    const QString path = dir.filePath(QStringLiteral("members.txt"));
+    QString path = dir.filePath(QStringLiteral("members.txt"));
     QString text = header ? QStringLiteral("番号,氏名,ふりがな,段位\r\n") : QString();
     int number = 1;
     for (const QString& name : benchNames(n)) {

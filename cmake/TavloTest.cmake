@@ -6,7 +6,12 @@
 set(TAVLO_TEST_TIMEOUT 600 CACHE STRING "Seconds a test program may run before it fails")
 
 function(tavlo_add_test name)
-    cmake_parse_arguments(ARG "" "DATA" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(
+        ARG
+        ""
+        "DATA"
+        "SOURCES;LIBS"
+        ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE Qt6::Test ${ARG_LIBS})
     if(ARG_DATA)
@@ -15,7 +20,9 @@ function(tavlo_add_test name)
     add_test(NAME ${name} COMMAND ${name})
     # Data and settings folders of the test's own, so that no test reads or writes the user's.
     set(home ${CMAKE_CURRENT_BINARY_DIR}/${name}-home)
-    set_tests_properties(${name} PROPERTIES ENVIRONMENT
-        "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;XDG_DATA_HOME=${home}/data;XDG_CONFIG_HOME=${home}/config"
-        TIMEOUT ${TAVLO_TEST_TIMEOUT})
+    set_tests_properties(
+        ${name}
+        PROPERTIES ENVIRONMENT
+                   "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;XDG_DATA_HOME=${home}/data;XDG_CONFIG_HOME=${home}/config"
+                   TIMEOUT ${TAVLO_TEST_TIMEOUT})
 endfunction()

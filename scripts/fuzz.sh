@@ -9,7 +9,7 @@ seconds="${1:-60}"
 shift || true
 
 CC=clang CXX=clang++ cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DTAVLO_FUZZ=ON -DTAVLO_BUILD_TESTS=OFF -DTAVLO_BUILD_BENCH=OFF > /dev/null
+    -DTAVLO_FUZZ=ON -DTAVLO_BUILD_TESTS=OFF -DTAVLO_BUILD_BENCH=OFF -DTAVLO_WERROR="${TAVLO_WERROR:-OFF}" > /dev/null
 cmake --build "$build" -j "$(nproc)"
 
 targets=("$@")

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-    cmake ninja-build g++ git clang libclang-rt-14-dev clang-format
+    cmake ninja-build g++ git clang libclang-rt-14-dev clang-format clang-tidy cmake-format
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6printsupport6
     qt6-svg-dev libqt6svg6 libqt6sql6-sqlite qt6-translations-l10n
     libbenchmark-dev libxcb1-dev xvfb

@@ -210,7 +210,7 @@ Editor::Editor(const GroupTable& table, const QString& joining, const QString& l
     }
     m_metBefore.resize(m_today.size());
     for (int c = 0; c < int(m_today.size()); ++c)
-        m_metBefore[c] = metAfter(c); // nothing has moved yet
+        m_metBefore[c] = static_cast<char>(metAfter(c)); // nothing has moved yet
 }
 
 // The least moves: the old fillings and the new ones sorted and paired, an old group left without a
@@ -520,7 +520,7 @@ void Editor::units(std::size_t slot, int from, const Key& sofar)
     }
     const int start = s.firstOfKind ? 0 : from;
     for (int i = start; i + s.left < int(list.size()); ++i) {
-        const Key bound = sofar + (prefix[std::size_t(i + s.left + 1)] - prefix[std::size_t(i)]) + later;
+        const Key bound = sofar + (prefix[std::size_t(i) + std::size_t(s.left) + 1] - prefix[std::size_t(i)]) + later;
         if (!(bound < m_best))
             break;
         const Unit& unit = list[std::size_t(i)];

@@ -62,7 +62,7 @@ public:
         } else {
             scratch.resize(qsizetype(length));
             for (quint32 i = 0; i < length; ++i)
-                scratch[qsizetype(i)] = QChar(qFromLittleEndian<quint16>(m_at + 2 * i));
+                scratch[qsizetype(i)] = QChar(qFromLittleEndian<quint16>(m_at + std::size_t{2} * i));
             view = scratch;
         }
         m_at += qsizetype(length) * 2;

@@ -127,14 +127,14 @@ QString decodeText(const QByteArray& bytes)
 {
     {
         QStringDecoder utf8(QStringConverter::Utf8);
-        const QString text = utf8(bytes);
+        QString text = utf8(bytes);
         if (!utf8.hasError())
             return text;
     }
     QStringDecoder cp932("windows-31j");
     if (!cp932.isValid())
         return QString::fromUtf8(bytes);
-    const QString text = cp932(bytes);
+    QString text = cp932(bytes);
     return text;
 }
 
@@ -506,7 +506,7 @@ IniFile::Load IniFile::load(const QString& file, QByteArray& bytes, const QStrin
 
 QString IniFile::limitText() const
 {
-    const qint64 mib = 1024 * 1024;
+    const qint64 mib = qint64{1024} * 1024;
     return m_maxSize % mib == 0 ? QStringLiteral("%1 MiB").arg(m_maxSize / mib)
                                 : QStringLiteral("%1 バイト").arg(m_maxSize);
 }

@@ -22,7 +22,7 @@ class IniFile
 {
 public:
     // Larger files are neither read nor rewritten.
-    static constexpr qint64 DefaultMaxSize = 1024 * 1024;
+    static constexpr qint64 DefaultMaxSize = qint64{1024} * 1024;
     // How long a store waits for another one to finish.
     static constexpr std::chrono::milliseconds LockTimeout{2000};
     // How often a store starts over on a file that other programs keep changing under it.

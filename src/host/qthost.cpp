@@ -96,7 +96,7 @@ QString QtHost::ClipboardGetText()
         break;
     case X11Clipboard::Status::TooLarge:
         reason = QStringLiteral("内容が %1 MiB を超えています。何回かに分けてコピーしてください。")
-                     .arg(ClipboardMaxBytes / (1024 * 1024));
+                     .arg(ClipboardMaxBytes / (qint64{1024} * 1024));
         break;
     case X11Clipboard::Status::Refused:
         reason = QStringLiteral(

@@ -157,7 +157,7 @@ bool readsAsKatakana(const QString& text)
 QString decodeWith(QStringConverter::Encoding encoding, const QByteArray& bytes)
 {
     QStringDecoder decoder(encoding, QStringDecoder::Flag::Stateless);
-    const QString text = decoder(bytes);
+    QString text = decoder(bytes);
     return text;
 }
 
@@ -229,7 +229,7 @@ namespace {
 // start. Bytes of a program or of random data give that in any encoding.
 bool looksBinary(const QString& text)
 {
-    const QStringView start = QStringView(text).first(std::min<qsizetype>(text.size(), 64 * 1024));
+    const QStringView start = QStringView(text).first(std::min<qsizetype>(text.size(), qsizetype{64} * 1024));
     qsizetype odd = 0;
     for (const QChar c : start) {
         if (c.isNull())
@@ -249,7 +249,7 @@ QString TextInput::decodeText(const QByteArray& bytes, const QString& path)
     const QString notText = QStringLiteral("テキストファイルではないため読み込めません。\n%1").arg(path);
     const Bom bom = bomOf(bytes);
     if (bom != Bom::Utf16LE && bom != Bom::Utf16BE &&
-        bytes.first(std::min<qsizetype>(bytes.size(), 64 * 1024)).contains('\0'))
+        bytes.first(std::min<qsizetype>(bytes.size(), qsizetype{64} * 1024)).contains('\0'))
         throw HostError(notText);
     QString text = decode(bytes);
     if (looksBinary(text))

@@ -16,7 +16,7 @@ class TextInput
 {
 public:
     // Larger files are refused unread: a full member list of long names stays far below this.
-    static constexpr qint64 MaxFileSize = 64 * 1024 * 1024;
+    static constexpr qint64 MaxFileSize = qint64{64} * 1024 * 1024;
 
     explicit TextInput(QString text) : m_text(std::move(text)) {}
 

@@ -30,7 +30,7 @@ public:
     };
 
     // The cap of a text, the same as for a member file.
-    static constexpr qint64 DefaultMaxBytes = 64 * 1024 * 1024;
+    static constexpr qint64 DefaultMaxBytes = qint64{64} * 1024 * 1024;
 
     // Reads the selection from display (empty: $DISPLAY); the whole read, however the owner sends it,
     // ends within timeout, and a text of more than maxBytes bytes is not taken.

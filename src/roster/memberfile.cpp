@@ -117,7 +117,7 @@ bool holdsDigit(QStringView text)
 constexpr qsizetype MaxHeading = 32;
 // A header names its columns early; a line of countless fields is not examined to its end.
 constexpr int MaxHeaderFields = 1000;
-constexpr qsizetype MaxHeaderLength = 64 * 1024;
+constexpr qsizetype MaxHeaderLength = qsizetype{64} * 1024;
 // The lines that may hold a title above the header, the header included.
 constexpr int HeadLines = 6;
 
@@ -578,11 +578,9 @@ private:
         family = TrimSpaces(familyText);
         given = TrimSpaces(givenText);
         reading = TrimSpaces(readingText);
-        if (m_layout.kind == Layout::Column)
-            m_headerNames.add(family, Candidates::Text::Trimmed, reading);
-        else if (IsBlankName(family))
+        if (m_layout.kind != Layout::Column && IsBlankName(family))
             m_headerNames.add(given, Candidates::Text::Trimmed, reading);
-        else if (IsBlankName(given))
+        else if (m_layout.kind == Layout::Column || IsBlankName(given))
             m_headerNames.add(family, Candidates::Text::Trimmed, reading);
         else
             m_headerNames.add(QString(family.toString() + u'\u3000' + given.toString()), Candidates::Text::Trimmed,

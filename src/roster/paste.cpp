@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr qsizetype MaxName = 256; // UTF-16 code units of a long line that the report shows
-
 void foldSpaces(QString& text)
 {
     text.replace(u'\u3000', u' ');
@@ -135,6 +133,16 @@ bool endsFamilyName(QStringView line, qsizetype end)
 // and not by the number of members, finds the names it contains and which of them lie inside
 // another: at one start every name but the longest is a prefix of it, and the longest lies inside
 // a name that started earlier exactly when it ends no later than that one.
+//
+// Built once per name list: build() sorts the names by code units and inserts them with a stack (only
+// the previous name's path can be shared), making Node and Edge records; layOut() then packs the tree
+// into one array of Slot pairs, m_slots, for the search. A Slot means one of three things by where it
+// stands in a node: its first header slot {member, edge layout}, its second {label start, length}
+// (the label's text is in m_chars), or one edge {first character, child} (see the picture at Slot).
+// Searched through one walk, follow(): lookup() takes the node where the whole text ends, startingAt()
+// every node with a member on the way; pick() tries lookup() on the trimmed text, then startingAt()
+// from each position, marking in m_mark (by search generation, so never cleared between searches)
+// every name found to lie inside another.
 class PasteMatcher::Automaton
 {
 public:
@@ -762,11 +770,12 @@ void PasteMatcher::finish()
 
 namespace {
 
+// The report shows a line whole as long as it could be a name: the same bound as the lists'.
 QString shortened(QStringView line)
 {
-    if (line.size() <= MaxName)
+    if (line.size() <= MaxNameLength)
         return line.toString();
-    const qsizetype cut = line[MaxName - 1].isHighSurrogate() ? MaxName - 1 : MaxName;
+    const qsizetype cut = line[MaxNameLength - 1].isHighSurrogate() ? MaxNameLength - 1 : MaxNameLength;
     return line.first(cut).toString() + u'…';
 }
 

@@ -69,7 +69,7 @@ void BuiltinApplication::closeWorkbook(BuiltinWorkbook& book)
     // A filled sheet is many small blocks, which the allocator would otherwise keep after the
     // workbook is gone: the memory of a long sheet goes back to the system with it. A short one
     // leaves too little to be worth the walk over the heap.
-    if (mallinfo2().fordblks > 16 * 1024 * 1024)
+    if (mallinfo2().fordblks > std::size_t{16} * 1024 * 1024)
         malloc_trim(0);
 #endif
 }

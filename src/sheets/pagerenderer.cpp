@@ -2,6 +2,30 @@
 // SPDX-License-Identifier: MIT
 #include "pagerenderer.h"
 
+// How a page is painted
+//
+// Laying out happens once, in the constructor, by Pagination: the column and row edges as running
+// sums (m_columnX, m_rowY), the print titles, the scale, the runs of rows and columns that pages
+// show, and the list of pages that show something. The renderer holds its own copy of the sheet so
+// that the layout stays valid whatever the caller does with the original.
+//
+// paint(index) then works in points on the paper:
+//   1. header and footer (paintHeaderFooter: parseHeader turns the codes into three sections);
+//   2. the origin moved to the page's first cell and the scale applied;
+//   3. the title band (repeated print titles), if the page has one, then the body band, each a Band
+//      painted inside its own clip with 3 points to spare so that outer borders show whole.
+// paintBand paints one band in three passes over a CellView grid, which viewOf reads once from the
+// sheet: row-major, the cell (r, c) at (r - firstRow) * columns + (c - firstColumn), each with its
+// style, text and merged area.
+//   a. fills, one rectangle for each run of one colour along a row;
+//   b. texts: a merged area once, from the first of its cells that the band shows; a cell's text
+//      through paintText (alignment and indent, one-line layout or wrapping, shrinking, running on
+//      over empty neighbours, clipping only when needed);
+//   c. borders, horizontal lines then vertical ones, each the stronger of the two cells' edges and
+//      equal neighbours joined into one line (paintBorderLines).
+// Fonts are made once for each (style, quarter-point size) and painter resolution (m_fonts). Every
+// laid-out text is noted in the PDF text layer while a page is painted for one (m_textLayer).
+
 #include "fontsubstitutes.h"
 #include "pdftextlayer.h"
 #include "sheeterror.h"
@@ -25,55 +49,7 @@ namespace {
 
 constexpr double pointsPerInch = 72;
 constexpr double metresPerInch = 0.0254;
-constexpr double millimetresPerInch = 25.4;
-// Fitting to pages never draws a sheet smaller than this, as the spreadsheet's own 10 % floor.
-constexpr double minimumScale = 0.1;
 constexpr double cellPadding = 2; // points between a cell's edge and its text
-
-QPageSize pageSizeFor(int paperSizeIndex)
-{
-    switch (paperSizeIndex) {
-    case 1:
-        return QPageSize(QPageSize::Letter);
-    case 3:
-        return QPageSize(QPageSize::Tabloid);
-    case 5:
-        return QPageSize(QPageSize::Legal);
-    case 8:
-        return QPageSize(QPageSize::A3);
-    case 11:
-        return QPageSize(QPageSize::A5);
-    case 12:
-        return QPageSize(QPageSize::JisB4);
-    case 13:
-        return QPageSize(QPageSize::JisB5);
-    default:
-        return QPageSize(QPageSize::A4);
-    }
-}
-
-// Cuts the items (widths or heights, edges[i] the start of item i + 1) into runs no longer than limit;
-// an item longer than the limit gets a run of its own. A run that starts after item reservedAfter has
-// reserve less room: the print titles stand above it.
-QList<std::pair<int, int>> cutIntoRuns(const QList<double>& edges, int count, double limit, int reservedAfter = 0,
-                                       double reserve = 0)
-{
-    QList<std::pair<int, int>> runs;
-    int start = 1;
-    double length = 0;
-    for (int i = 1; i <= count; ++i) {
-        const double item = edges.at(i) - edges.at(i - 1);
-        const double room = start > reservedAfter ? limit - reserve : limit;
-        if (i > start && length + item > room + 1e-6) {
-            runs.append({start, i - 1});
-            start = i;
-            length = 0;
-        }
-        length += item;
-    }
-    runs.append({start, count});
-    return runs;
-}
 
 int strength(const CellBorder& border)
 {
@@ -170,6 +146,51 @@ void drawEdge(QPainter& painter, const CellBorder& border, const QPointF& from, 
     }
     line(-shift);
     line(shift);
+}
+
+// The Qt alignment of a cell's horizontal and vertical alignment; centred across the selection
+// centres in the merged area or the cell, and the vertical justify modes centre.
+Qt::Alignment alignmentOf(const CellStyle& style)
+{
+    Qt::Alignment align;
+    switch (style.horizontal) {
+    case HorizontalAlign::Center:
+    case HorizontalAlign::CenterAcrossSelection:
+        align = Qt::AlignHCenter;
+        break;
+    case HorizontalAlign::Right:
+        align = Qt::AlignRight;
+        break;
+    default:
+        align = Qt::AlignLeft;
+        break;
+    }
+    switch (style.vertical) {
+    case VerticalAlign::Top:
+        align |= Qt::AlignTop;
+        break;
+    case VerticalAlign::Center:
+    case VerticalAlign::Justify:
+    case VerticalAlign::Distributed:
+        align |= Qt::AlignVCenter;
+        break;
+    default:
+        align |= Qt::AlignBottom;
+        break;
+    }
+    return align;
+}
+
+// The part of box that text stands in: the padding off every side, and the indent off the side the
+// text is aligned to (a centred text has none).
+QRectF textBox(const QRectF& box, Qt::Alignment align, double indent)
+{
+    QRectF inner = box.adjusted(cellPadding, 0.5, -cellPadding, -0.5);
+    if (align & Qt::AlignLeft)
+        inner.setLeft(inner.left() + indent);
+    else if (align & Qt::AlignRight)
+        inner.setRight(inner.right() - indent);
+    return inner;
 }
 
 // Text wrapped at word boundaries inside box, one line after the other at the font's own line height
@@ -284,247 +305,10 @@ std::array<HeaderSection, 3> parseHeader(const QString& codes, int page, int pag
 } // namespace
 
 PageRenderer::PageRenderer(const Sheet& sheet, const QString& documentName)
-    : m_sheet(sheet), m_documentName(documentName)
+    : m_sheet(sheet), m_documentName(documentName), m_pagination(m_sheet)
 {
     static std::once_flag fonts;
     std::call_once(fonts, RegisterFontSubstitutes);
-
-    const PageSetup& setup = m_sheet.pageSetup();
-    m_pageSize = pageSizeFor(setup.paperSizeIndex);
-    // From millimetres, because the size in points comes rounded to whole points.
-    m_paper = m_pageSize.size(QPageSize::Millimeter) * (pointsPerInch / millimetresPerInch);
-    if (setup.landscape)
-        m_paper.transpose();
-
-    m_columnX.append(0);
-    m_rowY.append(0);
-    // The used area and the cells that show, in one walk over the sheet.
-    std::vector<std::pair<int, int>> showing;
-    m_sheet.forEachShowingCell([&](int row, int column) {
-        showing.emplace_back(row, column);
-        m_lastRow = std::max(m_lastRow, row);
-        m_lastColumn = std::max(m_lastColumn, column);
-    });
-    const QList<CellRect> merges = m_sheet.mergedAreas();
-    for (const CellRect& area : merges) {
-        m_lastRow = std::max(m_lastRow, area.bottom);
-        m_lastColumn = std::max(m_lastColumn, area.right);
-    }
-    if (m_lastRow == 0) {
-        m_pages.append(Page{});
-        return;
-    }
-    m_columnX.reserve(m_lastColumn + 1);
-    for (int c = 1; c <= m_lastColumn; ++c)
-        m_columnX.append(m_columnX.back() + m_sheet.columnWidth(c));
-    m_rowY.reserve(m_lastRow + 1);
-    for (int r = 1; r <= m_lastRow; ++r)
-        m_rowY.append(m_rowY.back() + m_sheet.rowHeight(r));
-
-    const double width =
-        std::max(pointsPerInch, m_paper.width() - (setup.marginLeft + setup.marginRight) * pointsPerInch);
-    const double height =
-        std::max(pointsPerInch, m_paper.height() - (setup.marginTop + setup.marginBottom) * pointsPerInch);
-    takePrintTitles(height);
-    const auto [columnRuns, rowRuns] = cutAtScale(width, height);
-    findShownPages(columnRuns, rowRuns, showing, merges);
-    if (m_pages.isEmpty())
-        m_pages.append(Page{});
-}
-
-// The template's print titles, unless they would fill most of a page at the smallest scale.
-void PageRenderer::takePrintTitles(double height)
-{
-    const PageSetup& setup = m_sheet.pageSetup();
-    if (setup.titleFirstRow < 1 || setup.titleLastRow < setup.titleFirstRow || setup.titleFirstRow > m_lastRow)
-        return;
-    m_titleFirstRow = setup.titleFirstRow;
-    m_titleLastRow = std::min(setup.titleLastRow, m_lastRow);
-    const double titles = m_rowY.at(m_titleLastRow) - m_rowY.at(m_titleFirstRow - 1);
-    if (titles * minimumScale > height / 2)
-        m_titleFirstRow = m_titleLastRow = 0;
-}
-
-// Sets the scale, the template's own or the one that fits the sheet to the pages asked for, and cuts
-// the columns and rows into the runs that pages show at it.
-std::pair<PageRenderer::Runs, PageRenderer::Runs> PageRenderer::cutAtScale(double width, double height)
-{
-    const PageSetup& setup = m_sheet.pageSetup();
-    if (!setup.fitToPage) {
-        m_scale = std::clamp(setup.scale, 10, 400) / 100.0;
-        return {cutIntoRuns(m_columnX, m_lastColumn, width / m_scale), cutRows(height / m_scale)};
-    }
-    const double totalWidth = std::max(1.0, m_columnX.back());
-    const double totalHeight = std::max(1.0, m_rowY.back());
-    double scale = 1;
-    if (setup.fitWidth > 0)
-        scale = std::min(scale, width * setup.fitWidth / totalWidth);
-    if (setup.fitHeight > 0)
-        scale = std::min(scale, height * setup.fitHeight / totalHeight);
-    // Whole rows and columns per page may need a little more shrinking to keep to the count.
-    Runs columnRuns;
-    Runs rowRuns;
-    for (scale = std::max(scale, minimumScale);; scale = std::max(minimumScale, scale * 0.99)) {
-        columnRuns = cutIntoRuns(m_columnX, m_lastColumn, width / scale);
-        rowRuns = cutRows(height / scale);
-        const bool fits = (setup.fitWidth <= 0 || columnRuns.size() <= setup.fitWidth) &&
-                          (setup.fitHeight <= 0 || rowRuns.size() <= setup.fitHeight);
-        if (fits || scale <= minimumScale)
-            break;
-    }
-    m_scale = scale;
-    return {columnRuns, rowRuns};
-}
-
-// Cuts the rows into pages no taller than limit. A page that starts below the print titles has them
-// printed above its rows, so it has their height less room.
-QList<std::pair<int, int>> PageRenderer::cutRows(double limit) const
-{
-    if (m_titleFirstRow == 0)
-        return cutIntoRuns(m_rowY, m_lastRow, limit);
-    const double titles = rowY(m_titleLastRow + 1) - rowY(m_titleFirstRow);
-    return cutIntoRuns(m_rowY, m_lastRow, limit, m_titleLastRow, titles);
-}
-
-// A page that would show nothing is left out, as the spreadsheet does. What shows is found from the
-// cells that are stored, so that a sheet reaching far out costs only what it holds.
-void PageRenderer::findShownPages(const QList<std::pair<int, int>>& columnRuns,
-                                  const QList<std::pair<int, int>>& rowRuns,
-                                  const std::vector<std::pair<int, int>>& showing, const QList<CellRect>& merges)
-{
-    const qsizetype across = columnRuns.size();
-    const qsizetype down = rowRuns.size();
-    // The run that holds each row and each column.
-    auto runIndex = [](const QList<std::pair<int, int>>& runs, int last) {
-        std::vector<int> index(size_t(last) + 1, 0);
-        for (qsizetype i = 0; i < runs.size(); ++i) {
-            for (int at = runs[i].first; at <= runs[i].second; ++at)
-                index[size_t(at)] = int(i);
-        }
-        return index;
-    };
-    const std::vector<int> rowRun = runIndex(rowRuns, m_lastRow);
-    const std::vector<int> columnRun = runIndex(columnRuns, m_lastColumn);
-    std::vector<bool> shown(size_t(across * down), false);
-    qsizetype count = 0;
-    auto mark = [&](qsizetype column, qsizetype row) {
-        const size_t at = size_t(column * down + row);
-        if (!shown[at]) {
-            shown[at] = true;
-            ++count;
-        }
-    };
-    for (const auto& [row, column] : showing)
-        mark(columnRun[size_t(column)], rowRun[size_t(row)]);
-    for (const CellRect& area : merges) {
-        for (int c = columnRun[size_t(area.left)]; c <= columnRun[size_t(area.right)]; ++c) {
-            for (int r = rowRun[size_t(area.top)]; r <= rowRun[size_t(area.bottom)]; ++r)
-                mark(c, r);
-        }
-    }
-    const auto tooMany = [this] {
-        return SheetError(
-            QStringLiteral("シート「%1」は%2ページを超えるため印刷できません。印刷範囲の外にある書式や文字を"
-                           "削除してください。")
-                .arg(m_sheet.name())
-                .arg(MaxPages));
-    };
-    if (count > MaxPages)
-        throw tooMany();
-    if (m_sheet.hasShowingLineStyle()) {
-        // A row's or a column's own format shows in cells that have no entry: look at those pages.
-        for (qsizetype c = 0; c < across; ++c) {
-            for (qsizetype r = 0; r < down; ++r) {
-                if (shown[size_t(c * down + r)])
-                    continue;
-                bool shows = false;
-                for (int row = rowRuns[r].first; row <= rowRuns[r].second && !shows; ++row) {
-                    for (int column = columnRuns[c].first; column <= columnRuns[c].second && !shows; ++column)
-                        shows = m_sheet.style(row, column).showsWithoutText();
-                }
-                if (shows) {
-                    mark(c, r);
-                    if (count > MaxPages)
-                        throw tooMany();
-                }
-            }
-        }
-    }
-
-    // Down, then across.
-    m_pages.reserve(count);
-    for (qsizetype c = 0; c < across; ++c) {
-        for (qsizetype r = 0; r < down; ++r) {
-            if (!shown[size_t(c * down + r)])
-                continue;
-            Page page{rowRuns[r].first, rowRuns[r].second, columnRuns[c].first, columnRuns[c].second};
-            if (m_titleFirstRow > 0 && page.firstRow > m_titleLastRow) {
-                page.titleFirstRow = m_titleFirstRow;
-                page.titleLastRow = m_titleLastRow;
-            }
-            m_pages.append(page);
-        }
-    }
-}
-
-double PageRenderer::columnX(int column) const
-{
-    if (column - 1 < m_columnX.size())
-        return m_columnX.at(column - 1);
-    double x = m_columnX.back();
-    for (int c = int(m_columnX.size()); c < column; ++c)
-        x += m_sheet.columnWidth(c);
-    return x;
-}
-
-double PageRenderer::rowY(int row) const
-{
-    if (row - 1 < m_rowY.size())
-        return m_rowY.at(row - 1);
-    double y = m_rowY.back();
-    for (int r = int(m_rowY.size()); r < row; ++r)
-        y += m_sheet.rowHeight(r);
-    return y;
-}
-
-double PageRenderer::titleHeight(const Page& page) const
-{
-    return page.titleFirstRow > 0 ? rowY(page.titleLastRow + 1) - rowY(page.titleFirstRow) : 0;
-}
-
-QPageLayout PageRenderer::pageLayout() const
-{
-    return QPageLayout(m_pageSize, m_sheet.pageSetup().landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
-                       QMarginsF(0, 0, 0, 0), QPageLayout::Point);
-}
-
-QPointF PageRenderer::origin(const Page& page) const
-{
-    const PageSetup& setup = m_sheet.pageSetup();
-    double x = setup.marginLeft * pointsPerInch;
-    double y = setup.marginTop * pointsPerInch;
-    if (page.lastColumn >= page.firstColumn && setup.centerHorizontally) {
-        const double room = m_paper.width() - (setup.marginLeft + setup.marginRight) * pointsPerInch;
-        const double used = (columnX(page.lastColumn + 1) - columnX(page.firstColumn)) * m_scale;
-        x += std::max(0.0, (room - used) / 2);
-    }
-    if (page.lastRow >= page.firstRow && setup.centerVertically) {
-        const double room = m_paper.height() - (setup.marginTop + setup.marginBottom) * pointsPerInch;
-        const double used = (titleHeight(page) + rowY(page.lastRow + 1) - rowY(page.firstRow)) * m_scale;
-        y += std::max(0.0, (room - used) / 2);
-    }
-    return {x, y};
-}
-
-QRectF PageRenderer::cellRect(int index, int row, int column) const
-{
-    const Page& p = page(index);
-    const QPointF at = origin(p);
-    const double x = (columnX(column) - columnX(p.firstColumn)) * m_scale;
-    const bool title = p.titleFirstRow > 0 && row >= p.titleFirstRow && row <= p.titleLastRow;
-    const double y = title ? (rowY(row) - rowY(p.titleFirstRow)) * m_scale
-                           : (titleHeight(p) + rowY(row) - rowY(p.firstRow)) * m_scale;
-    return QRectF(at.x() + x, at.y() + y, m_sheet.columnWidth(column) * m_scale, m_sheet.rowHeight(row) * m_scale);
 }
 
 void PageRenderer::paint(QPainter& painter, int index, PdfTextLayer* textLayer) const
@@ -535,11 +319,11 @@ void PageRenderer::paint(QPainter& painter, int index, PdfTextLayer* textLayer) 
     painter.scale(painter.device()->logicalDpiX() / pointsPerInch, painter.device()->logicalDpiY() / pointsPerInch);
     paintHeaderFooter(painter, index);
     if (p.lastRow >= p.firstRow) {
-        painter.translate(origin(p));
-        painter.scale(m_scale, m_scale);
+        painter.translate(m_pagination.origin(p));
+        painter.scale(scale(), scale());
         painter.setRenderHint(QPainter::TextAntialiasing, true);
-        const double width = columnX(p.lastColumn + 1) - columnX(p.firstColumn);
-        const double titles = titleHeight(p);
+        const double width = m_pagination.columnX(p.lastColumn + 1) - m_pagination.columnX(p.firstColumn);
+        const double titles = m_pagination.titleHeight(p);
         const auto paintClipped = [&](const Band& band, double height) {
             // A little room around the block, so that its outer borders are drawn whole.
             painter.save();
@@ -551,7 +335,8 @@ void PageRenderer::paint(QPainter& painter, int index, PdfTextLayer* textLayer) 
             paintClipped(Band{p.titleFirstRow, p.titleLastRow, p.firstColumn, p.lastColumn}, titles);
             painter.translate(0, titles);
         }
-        paintClipped(Band{p.firstRow, p.lastRow, p.firstColumn, p.lastColumn}, rowY(p.lastRow + 1) - rowY(p.firstRow));
+        paintClipped(Band{p.firstRow, p.lastRow, p.firstColumn, p.lastColumn},
+                     m_pagination.rowY(p.lastRow + 1) - m_pagination.rowY(p.firstRow));
     }
     painter.restore();
     m_textLayer = nullptr;
@@ -560,7 +345,7 @@ void PageRenderer::paint(QPainter& painter, int index, PdfTextLayer* textLayer) 
 QList<PageRenderer::CellView> PageRenderer::viewOf(const Band& band) const
 {
     QList<CellView> cells;
-    cells.reserve((band.lastRow - band.firstRow + 1) * (band.lastColumn - band.firstColumn + 1));
+    cells.reserve(qsizetype(band.lastRow - band.firstRow + 1) * (band.lastColumn - band.firstColumn + 1));
     for (int r = band.firstRow; r <= band.lastRow; ++r) {
         for (int c = band.firstColumn; c <= band.lastColumn; ++c) {
             CellView& cell = cells.emplace_back();
@@ -594,10 +379,12 @@ void PageRenderer::paintBand(QPainter& painter, const Band& band) const
     auto at = [&](int r, int c) -> const CellView& {
         return cells.at((r - band.firstRow) * columns + (c - band.firstColumn));
     };
-    const double left = columnX(band.firstColumn);
-    const double top = rowY(band.firstRow);
+    const double left = m_pagination.columnX(band.firstColumn);
+    const double top = m_pagination.rowY(band.firstRow);
     auto rectOf = [&](int r1, int c1, int r2, int c2) {
-        return QRectF(columnX(c1) - left, rowY(r1) - top, columnX(c2 + 1) - columnX(c1), rowY(r2 + 1) - rowY(r1));
+        return QRectF(m_pagination.columnX(c1) - left, m_pagination.rowY(r1) - top,
+                      m_pagination.columnX(c2 + 1) - m_pagination.columnX(c1),
+                      m_pagination.rowY(r2 + 1) - m_pagination.rowY(r1));
     };
 
     // Fills, as runs of one colour along each row.
@@ -634,140 +421,134 @@ void PageRenderer::paintBand(QPainter& painter, const Band& band) const
     paintBorders(painter, band, cells);
 }
 
-void PageRenderer::paintText(QPainter& painter, const Band& band, const QList<CellView>& cells, int row, int column,
-                             const QRectF& area, const CellStyle& style, const QString& text) const
+// One line, laid out once for the painter's device, whose resolution the font was sized for: its
+// width places it, decides the run-on and whether to clip, and the same layout is drawn.
+struct PageRenderer::OneLine
 {
-    const double indent = style.indent * style.fontSize;
-    const FontEntry& entry = fontOf(painter, style);
-    painter.setPen(style.fontColor.isEmpty() ? QColor(Qt::black) : QColor(style.fontColor));
+    OneLine(const QString& text, QPaintDevice* device) : text(text), device(device) {}
 
-    Qt::Alignment align;
-    switch (style.horizontal) {
-    case HorizontalAlign::Center:
-    case HorizontalAlign::CenterAcrossSelection:
-        align = Qt::AlignHCenter;
-        break;
-    case HorizontalAlign::Right:
-        align = Qt::AlignRight;
-        break;
-    default:
-        align = Qt::AlignLeft;
-        break;
-    }
-    switch (style.vertical) {
-    case VerticalAlign::Top:
-        align |= Qt::AlignTop;
-        break;
-    case VerticalAlign::Center:
-    case VerticalAlign::Justify:
-    case VerticalAlign::Distributed:
-        align |= Qt::AlignVCenter;
-        break;
-    default:
-        align |= Qt::AlignBottom;
-        break;
-    }
-
-    if (style.wrapText) {
-        QRectF inner = area.adjusted(cellPadding, 0.5, -cellPadding, -0.5);
-        if (align & Qt::AlignLeft)
-            inner.setLeft(inner.left() + indent);
-        else if (align & Qt::AlignRight)
-            inner.setRight(inner.right() - indent);
-        painter.save();
-        painter.setClipRect(area, Qt::IntersectClip);
-        drawWrapped(painter, entry.font, inner, align, text, m_textLayer);
-        painter.restore();
-        return;
-    }
-
-    // One line, laid out once: its width places it, decides the run-on and whether to clip, and the
-    // same layout is drawn. It is laid out for the painter's device, whose resolution the font was
-    // sized for.
-    std::optional<QTextLayout> layout;
-    QTextLine line;
-    const QFont* laidOutIn = &entry.font;
-    auto layOut = [&](const QFont& font) {
-        laidOutIn = &font;
-        layout.emplace(text, font, painter.device());
+    void layOut(const QFont& with)
+    {
+        font = &with;
+        layout.emplace(text, with, device);
         // Keeps the glyphs shaped for the layout, so that drawing does not shape the text again.
         layout->setCacheEnabled(true);
         layout->beginLayout();
         line = layout->createLine();
         line.setNumColumns(int(text.size()));
         layout->endLayout();
-        return line.naturalTextWidth();
-    };
-    double width = layOut(entry.font);
-    if (style.shrinkToFit) {
-        const double room = area.width() - 2 * cellPadding - indent;
-        // Shrunk in steps of a quarter point, so that names of about the same length share a font
-        // (and its glyphs); glyph widths do not shrink in proportion, so shrink again until it fits.
-        const int smallest = std::max(1, int(std::ceil(style.fontSize * 0.3 * 4)));
-        int quarters = int(std::floor(style.fontSize * 4));
-        for (int tries = 0; tries < 4 && width > room && room > 0 && quarters > smallest; ++tries) {
-            const int next = int(std::floor(quarters * room / width));
-            quarters = std::max(smallest, next < quarters ? next : quarters - 1);
-            width = layOut(fontOf(painter, style, quarters).font);
-        }
+        width = line.naturalTextWidth();
     }
 
-    QRectF box = area;
-    if (row > 0 && !style.shrinkToFit) {
-        // A single cell's text runs on over empty neighbours, as far as it needs, like on screen.
-        const double needed = width + 2 * cellPadding + indent;
-        const int columns = band.lastColumn - band.firstColumn + 1;
-        auto isFree = [&](int c) {
-            if (c < band.firstColumn || c > band.lastColumn)
-                return false;
-            const CellView& next = cells.at((row - band.firstRow) * columns + (c - band.firstColumn));
-            return next.text.isEmpty() && !next.merge.has_value();
-        };
-        int leftColumn = column;
-        int rightColumn = column;
-        while (box.width() < needed) {
-            const bool growRight = !(align & Qt::AlignRight) && isFree(rightColumn + 1);
-            const bool growLeft = !(align & Qt::AlignLeft) && isFree(leftColumn - 1);
-            if (!growRight && !growLeft)
-                break;
-            if (growRight)
-                box.setRight(box.right() + m_sheet.columnWidth(++rightColumn));
-            if (growLeft)
-                box.setLeft(box.left() - m_sheet.columnWidth(--leftColumn));
+    // Drawn where align puts it inside inner, clipped to box when it reaches out of it.
+    void draw(QPainter& painter, const QRectF& box, const QRectF& inner, Qt::Alignment align,
+              PdfTextLayer* textLayer) const
+    {
+        double x = inner.left();
+        if (align & Qt::AlignHCenter)
+            x = inner.center().x() - width / 2;
+        else if (align & Qt::AlignRight)
+            x = inner.right() - width;
+        // Placed by the cell's own face: a fallback face's taller ascent and descent would otherwise move
+        // the whole line off the baseline that the same name without it has.
+        const QFontMetricsF metrics(*font, device);
+        const double height = metrics.ascent() + metrics.descent();
+        double y = inner.bottom() - height;
+        if (align & Qt::AlignTop)
+            y = inner.top();
+        else if (align & Qt::AlignVCenter)
+            y = inner.center().y() - height / 2;
+        const QPointF at(x, y + metrics.ascent() - line.ascent());
+
+        if (textLayer)
+            textLayer->note(*layout);
+        if (x >= box.left() && x + width <= box.right() && y >= box.top() && y + height <= box.bottom()) {
+            layout->draw(&painter, at);
+            return;
         }
-    }
-
-    QRectF inner = box.adjusted(cellPadding, 0.5, -cellPadding, -0.5);
-    if (align & Qt::AlignLeft)
-        inner.setLeft(inner.left() + indent);
-    else if (align & Qt::AlignRight)
-        inner.setRight(inner.right() - indent);
-    double x = inner.left();
-    if (align & Qt::AlignHCenter)
-        x = inner.center().x() - width / 2;
-    else if (align & Qt::AlignRight)
-        x = inner.right() - width;
-    // Placed by the cell's own face: a fallback face's taller ascent and descent would otherwise move
-    // the whole line off the baseline that the same name without it has.
-    const QFontMetricsF metrics(*laidOutIn, painter.device());
-    const double height = metrics.ascent() + metrics.descent();
-    double y = inner.bottom() - height;
-    if (align & Qt::AlignTop)
-        y = inner.top();
-    else if (align & Qt::AlignVCenter)
-        y = inner.center().y() - height / 2;
-    const QPointF at(x, y + metrics.ascent() - line.ascent());
-
-    if (m_textLayer)
-        m_textLayer->note(*layout);
-    if (x >= box.left() && x + width <= box.right() && y >= box.top() && y + height <= box.bottom()) {
+        painter.save();
+        painter.setClipRect(box, Qt::IntersectClip);
         layout->draw(&painter, at);
+        painter.restore();
+    }
+
+    const QString& text;
+    QPaintDevice* device;
+    std::optional<QTextLayout> layout;
+    QTextLine line;
+    const QFont* font = nullptr;
+    double width = 0;
+};
+
+// A cell's text in four steps: its alignment and indent, the one-line layout (shrunk when the style
+// asks), the box it may take (its own cell, or empty neighbours it runs on over), and the drawing,
+// clipped only when the text does not fit its box. Wrapped text has its own path, drawWrapped.
+void PageRenderer::paintText(QPainter& painter, const Band& band, const QList<CellView>& cells, int row, int column,
+                             const QRectF& area, const CellStyle& style, const QString& text) const
+{
+    const Qt::Alignment align = alignmentOf(style);
+    const double indent = style.indent * style.fontSize;
+    const FontEntry& entry = fontOf(painter, style);
+    painter.setPen(style.fontColor.isEmpty() ? QColor(Qt::black) : QColor(style.fontColor));
+
+    if (style.wrapText) {
+        painter.save();
+        painter.setClipRect(area, Qt::IntersectClip);
+        drawWrapped(painter, entry.font, textBox(area, align, indent), align, text, m_textLayer);
+        painter.restore();
         return;
     }
-    painter.save();
-    painter.setClipRect(box, Qt::IntersectClip);
-    layout->draw(&painter, at);
-    painter.restore();
+
+    OneLine line(text, painter.device());
+    line.layOut(entry.font);
+    if (style.shrinkToFit)
+        shrinkToFit(painter, style, area.width() - 2 * cellPadding - indent, line);
+    // A merged area's text (row -1) and shrunk text keep to their own box.
+    const QRectF box = row > 0 && !style.shrinkToFit
+                           ? runOn(band, cells, row, column, area, align, line.width + 2 * cellPadding + indent)
+                           : area;
+    line.draw(painter, box, textBox(box, align, indent), align, m_textLayer);
+}
+
+// Shrunk in steps of a quarter point, so that names of about the same length share a font (and its
+// glyphs); glyph widths do not shrink in proportion, so shrink again until it fits.
+void PageRenderer::shrinkToFit(const QPainter& painter, const CellStyle& style, double room, OneLine& line) const
+{
+    const int smallest = std::max(1, int(std::ceil(style.fontSize * 0.3 * 4)));
+    int quarters = int(std::floor(style.fontSize * 4));
+    for (int tries = 0; tries < 4 && line.width > room && room > 0 && quarters > smallest; ++tries) {
+        const int next = int(std::floor(quarters * room / line.width));
+        quarters = std::max(smallest, next < quarters ? next : quarters - 1);
+        line.layOut(fontOf(painter, style, quarters).font);
+    }
+}
+
+// A single cell's text runs on over empty neighbours, as far as it needs, like on screen: to the right
+// unless it is right-aligned, to the left unless it is left-aligned, never past the band.
+QRectF PageRenderer::runOn(const Band& band, const QList<CellView>& cells, int row, int column, const QRectF& area,
+                           Qt::Alignment align, double needed) const
+{
+    const int columns = band.lastColumn - band.firstColumn + 1;
+    auto isFree = [&](int c) {
+        if (c < band.firstColumn || c > band.lastColumn)
+            return false;
+        const CellView& next = cells.at((row - band.firstRow) * columns + (c - band.firstColumn));
+        return next.text.isEmpty() && !next.merge.has_value();
+    };
+    QRectF box = area;
+    int leftColumn = column;
+    int rightColumn = column;
+    while (box.width() < needed) {
+        const bool growRight = !(align & Qt::AlignRight) && isFree(rightColumn + 1);
+        const bool growLeft = !(align & Qt::AlignLeft) && isFree(leftColumn - 1);
+        if (!growRight && !growLeft)
+            break;
+        if (growRight)
+            box.setRight(box.right() + m_sheet.columnWidth(++rightColumn));
+        if (growLeft)
+            box.setLeft(box.left() - m_sheet.columnWidth(--leftColumn));
+    }
+    return box;
 }
 
 void PageRenderer::paintBorders(QPainter& painter, const Band& band, const QList<CellView>& cells) const
@@ -796,10 +577,10 @@ void PageRenderer::paintBorderLines(QPainter& painter, const Band& band, const Q
     const auto cell = [&](int line, int along) -> const CellView& {
         return cells.at((rowOf(line, along) - band.firstRow) * columns + (columnOf(line, along) - band.firstColumn));
     };
-    const double left = columnX(band.firstColumn);
-    const double top = rowY(band.firstRow);
+    const double left = m_pagination.columnX(band.firstColumn);
+    const double top = m_pagination.rowY(band.firstRow);
     const auto point = [&](int line, int along) {
-        return QPointF(columnX(columnOf(line, along)) - left, rowY(rowOf(line, along)) - top);
+        return QPointF(m_pagination.columnX(columnOf(line, along)) - left, m_pagination.rowY(rowOf(line, along)) - top);
     };
 
     for (int line = firstLine; line <= lastLine; ++line) {
@@ -839,7 +620,7 @@ void PageRenderer::paintHeaderFooter(QPainter& painter, int index) const
 {
     const PageSetup& setup = m_sheet.pageSetup();
     const double left = setup.marginLeft * pointsPerInch;
-    const double width = m_paper.width() - (setup.marginLeft + setup.marginRight) * pointsPerInch;
+    const double width = m_pagination.paperSize().width() - (setup.marginLeft + setup.marginRight) * pointsPerInch;
     const QString family = m_sheet.defaultStyle().fontName;
     auto paintSections = [&](const QString& codes, bool atTop) {
         if (codes.isEmpty())
@@ -856,8 +637,8 @@ void PageRenderer::paintHeaderFooter(QPainter& painter, int index) const
             if (atTop)
                 box = QRectF(left, setup.headerMargin * pointsPerInch, width, s.size * 3);
             else
-                box =
-                    QRectF(left, m_paper.height() - setup.footerMargin * pointsPerInch - s.size * 3, width, s.size * 3);
+                box = QRectF(left, m_pagination.paperSize().height() - setup.footerMargin * pointsPerInch - s.size * 3,
+                             width, s.size * 3);
             drawWrapped(painter, painter.font(), box, across[i] | (atTop ? Qt::AlignTop : Qt::AlignBottom), s.text,
                         m_textLayer);
         }
@@ -868,8 +649,8 @@ void PageRenderer::paintHeaderFooter(QPainter& painter, int index) const
 
 QImage PageRenderer::pageImage(int index, double dpi) const
 {
-    const QSize size(int(std::lround(m_paper.width() * dpi / pointsPerInch)),
-                     int(std::lround(m_paper.height() * dpi / pointsPerInch)));
+    const QSize size(int(std::lround(m_pagination.paperSize().width() * dpi / pointsPerInch)),
+                     int(std::lround(m_pagination.paperSize().height() * dpi / pointsPerInch)));
     const int dotsPerMeter = int(std::lround(dpi / metresPerInch));
     QImage image(size, QImage::Format_RGB32);
     image.setDotsPerMeterX(dotsPerMeter);

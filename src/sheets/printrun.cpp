@@ -8,6 +8,7 @@
 #include "lotterysheet.h"
 #include "pdfwriter.h"
 #include "previewsink.h"
+#include "settingnames.h"
 #include "sheeterror.h"
 #include "writtencells.h"
 #include "xlsxexport.h"
@@ -26,8 +27,6 @@ namespace {
 // count: the template's footer begins there.
 constexpr int CombinedLotteryEndRow = 52;
 constexpr int LotteryRowsPerParticipant = 2;
-const QString SettingsApp = QStringLiteral("VESK");
-const QString SettingsSection = QStringLiteral("Tavlo");
 const QString PdfFolderKey = QStringLiteral("PdfFolder");
 
 QString joinPath(QString folder, const QString& name)
@@ -155,7 +154,7 @@ bool refusedOverLimit(Host& host, PrintKind kind, int n)
 {
     if (kind != PrintKind::GroupsAndLottery || n <= CombinedSheetLimit)
         return false;
-    ShowError(host, QStringLiteral("20を超えています。"));
+    ShowError(host, QStringLiteral("%1を超えています。").arg(CombinedSheetLimit));
     return true;
 }
 
@@ -210,7 +209,7 @@ QString PdfFolder(Host& host)
     }
     if (!stored.isEmpty() && QFileInfo(stored).isDir())
         return stored;
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (!documents.isEmpty() && QFileInfo(documents).isDir())
         return documents;
     return QDir::homePath();

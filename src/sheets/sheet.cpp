@@ -55,11 +55,6 @@ Sheet::Row& Sheet::rowFor(int row)
     return m_rows[row - 1];
 }
 
-void Sheet::reserveRows(int lastRow)
-{
-    m_rows.reserve(std::max<qsizetype>(lastRow, m_rows.size()));
-}
-
 int Sheet::styleIndex(int row, int column) const
 {
     if (const Cell* cell = findCell(row, column))
@@ -125,12 +120,6 @@ void Sheet::setStyle(int row, int column, const CellStyle& style)
 {
     const int index = intern(style);
     cellFor(row, column).style = index;
-}
-
-void Sheet::restyle(int row, int column, const std::function<int(int)>& map)
-{
-    Cell& cell = cellFor(row, column);
-    cell.style = map(cell.style);
 }
 
 void Sheet::editStyles(const CellRect& block, const std::function<void(CellStyle&)>& edit)

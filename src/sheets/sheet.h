@@ -44,13 +44,6 @@ public:
     const CellStyle& columnStyle(int column) const { return m_styles.at(m_columnStyles.value(column, 0)); }
     // The format a cell shows and its text, found with one lookup.
     const CellStyle& styleAndText(int row, int column, QString& text) const;
-    // Formats by their index in the sheet's table, for filling many cells with few formats.
-    int internStyle(const CellStyle& style) { return intern(style); }
-    const CellStyle& styleAt(int index) const { return m_styles.at(index); }
-    // Gives the cell the format index that map returns for the one it shows, in one lookup.
-    void restyle(int row, int column, const std::function<int(int)>& map);
-    // Makes room for the rows down to lastRow, so that a large fill does not grow the table step by step.
-    void reserveRows(int lastRow);
 
     // Merges the block into one area; merged areas that it overlaps are dissolved first. The texts
     // of the block other than its top-left cell are dropped.

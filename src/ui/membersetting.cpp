@@ -3,12 +3,11 @@
 #include "membersetting.h"
 
 #include "host.h"
+#include "settingnames.h"
 
 #include <QRegularExpression>
 
 namespace {
-const QString App = QStringLiteral("VESK");
-const QString Section = QStringLiteral("Tavlo");
 const QString Key = QStringLiteral("File");
 const QString Filter = QStringLiteral("All Files (*.*)|*.*");
 const QString SizeKey = QStringLiteral("Size");
@@ -22,7 +21,7 @@ QString MemberFileSetting::RestorePath()
 {
     // An unreadable store must not keep the program from starting: it starts with no path.
     QString path;
-    ShowingErrors(m_host, [this, &path] { path = m_host.GetSetting(App, Section, Key, QString()); });
+    ShowingErrors(m_host, [this, &path] { path = m_host.GetSetting(SettingsApp, SettingsSection, Key, QString()); });
     return path;
 }
 
@@ -42,14 +41,14 @@ std::optional<QString> MemberFileSetting::ChooseFile(const QString& current)
 bool MemberFileSetting::StorePath(const QString& path)
 {
     // Told here, so that closing the window still closes it.
-    return ShowingErrors(m_host, [this, &path] { m_host.SaveSetting(App, Section, Key, path); });
+    return ShowingErrors(m_host, [this, &path] { m_host.SaveSetting(SettingsApp, SettingsSection, Key, path); });
 }
 
 std::optional<QSize> MemberFileSetting::restoreWindowSize(const QSize& minimum)
 {
     QString stored;
     try {
-        stored = m_host.GetSetting(App, Section, SizeKey, QString());
+        stored = m_host.GetSetting(SettingsApp, SettingsSection, SizeKey, QString());
     } catch (const TavloError&) {
         return std::nullopt;
     }
@@ -67,5 +66,5 @@ std::optional<QSize> MemberFileSetting::restoreWindowSize(const QSize& minimum)
 bool MemberFileSetting::storeWindowSize(const QSize& size)
 {
     const QString value = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
-    return ShowingErrors(m_host, [this, &value] { m_host.SaveSetting(App, Section, SizeKey, value); });
+    return ShowingErrors(m_host, [this, &value] { m_host.SaveSetting(SettingsApp, SettingsSection, SizeKey, value); });
 }

@@ -7,7 +7,7 @@
 #include "historyaccess.h"
 #include "host.h"
 #include "pastdrawsmodel.h"
-#include "reuse.h"
+#include "drawtimetext.h"
 #include "twips.h"
 
 #include <QContextMenuEvent>

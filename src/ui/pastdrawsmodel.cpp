@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "pastdrawsmodel.h"
 
-#include "reuse.h"
+#include "drawtimetext.h"
 
 PastDrawsModel::PastDrawsModel(QObject* parent) : QAbstractTableModel(parent) {}
 

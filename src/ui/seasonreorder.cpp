@@ -83,7 +83,7 @@ QStringList RecomputeDraw(Host& host, const StoredDraw& draw, const QList<Stored
     host.RandomizeFrom(*draw.shuffleSeed);
     for (int pass = 1; pass <= 6; ++pass)
         ShufflePass(host, roster, pass % 2 == 0);
-    const QStringList shuffled = roster.lstPlay().names();
+    QStringList shuffled = roster.lstPlay().names();
     if (!draw.reorderSeed)
         return shuffled;
     return ArrangeSeason(tablesOf(season), shuffled, *draw.reorderSeed).order;

@@ -4,6 +4,7 @@
 
 #include "conditionsf.h"
 #include "controlnames.h"
+#include "drawtimetext.h"
 #include "fonts.h"
 #include "historyaccess.h"
 #include "host.h"

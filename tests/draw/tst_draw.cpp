@@ -71,6 +71,7 @@ private Q_SLOTS:
     void rotation_neverTradesARepeat();
     void arrange_sameSeed_sameOrder();
     void arrange_keepsEveryName();
+    void arrange_keepsTheBestSeenWhenTheWalkGoesUp();
 };
 
 void DrawTest::weighs_pairsByHowOftenAndHowRecently_data()
@@ -315,6 +316,30 @@ void DrawTest::arrange_keepsEveryName()
         sorted.sort();
         QCOMPARE(sorted, order);
     }
+}
+
+void DrawTest::arrange_keepsTheBestSeenWhenTheWalkGoesUp()
+{
+    // One seed, longer and longer walks: each walk is the one before and a swap more, so what it gives
+    // back never weighs more than what a shorter one gave, however far up its last steps went.
+    std::mt19937 random(4);
+    const QList<GroupTable> season = randomSeason(24, 8, random);
+    QStringList order = people(24);
+    std::shuffle(order.begin(), order.end(), random);
+    const SeasonArrangement start = MeasureSeason(season, order);
+    std::pair<qint64, qint64> previous{start.weight, start.rotation};
+    for (qint64 tries = 1; tries <= 400; ++tries) {
+        const SeasonArrangement found = ArrangeSeason(season, order, 9, SeasonBudget{tries, tries});
+        const std::pair<qint64, qint64> now{found.weight, found.rotation};
+        QVERIFY2(now <= previous, qPrintable(QStringLiteral("after %1 swaps: %2/%3, before %4/%5")
+                                                 .arg(tries)
+                                                 .arg(now.first)
+                                                 .arg(now.second)
+                                                 .arg(previous.first)
+                                                 .arg(previous.second)));
+        previous = now;
+    }
+    QVERIFY(previous < std::make_pair(start.weight, start.rotation));
 }
 
 QTEST_GUILESS_MAIN(DrawTest)

@@ -395,7 +395,8 @@ void ClipboardTest::qtHost_failureSaysWhatHappened()
     const qint64 elapsed = clock.elapsed();
     QCOMPARE(message, failure(reason));
     QCOMPARE(host.ErrorDescription(), message);
-    const qint64 timeout = QtHost::ClipboardTimeout.count();
+    // Two seconds, as the message says: a paste that hangs longer than that feels broken.
+    const qint64 timeout = 2000;
     QVERIFY2(elapsed < timeout + 2000, qPrintable(QString::number(elapsed)));
     if (waits)
         QVERIFY2(elapsed >= timeout, qPrintable(QString::number(elapsed)));

@@ -1,5 +1,6 @@
 // Tavlo — draws the day's groupings of a competition.
 // SPDX-License-Identifier: MIT
+#include "modalwatch.h"
 #include "qthost.h"
 #include "textinput.h"
 
@@ -16,10 +17,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 #include <algorithm>
-#include <functional>
 
 #include <unistd.h>
 
@@ -39,31 +38,6 @@ QStringList allLines(TextInput input)
         lines.append(input.readLine());
     return lines;
 }
-
-// Answers the next modal dialog that opens, from the event loop of the call that opens it.
-class DialogAnswer
-{
-public:
-    explicit DialogAnswer(std::function<void(QDialog*)> answer)
-    {
-        m_timer.setInterval(20);
-        QObject::connect(&m_timer, &QTimer::timeout, [this, answer = std::move(answer)] {
-            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (!dialog)
-                return;
-            m_timer.stop();
-            opened = true;
-            title = dialog->windowTitle();
-            answer(dialog);
-        });
-        m_timer.start();
-    }
-    bool opened = false;
-    QString title; // of the dialog answered
-
-private:
-    QTimer m_timer;
-};
 
 } // namespace
 
@@ -324,13 +298,7 @@ void HostTest::qtHost_saveChooser()
     const QString proposed = folder.filePath(QStringLiteral("組合せ_2026-12-20.pdf"));
     QString openedIn;
     QString offered;
-    QTimer answer;
-    answer.setInterval(20);
-    QObject::connect(&answer, &QTimer::timeout, [&] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        answer.stop();
+    const ModalWatch answer = watchModal<QFileDialog>({}, [&](QFileDialog* dialog) {
         openedIn = dialog->directory().absolutePath();
         auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         offered = name ? name->text() : QString();
@@ -341,9 +309,9 @@ void HostTest::qtHost_saveChooser()
         else
             dialog->reject();
     });
-    answer.start();
     QtHost host;
     const QString chosen = host.ChooseFileToSave(QStringLiteral("PDF (*.pdf)|*.pdf"), proposed);
+    QVERIFY2(answer.came(), qPrintable(answer.failure()));
     QCOMPARE(openedIn, QDir(folder.path()).absolutePath());
     QCOMPARE(offered, QFileInfo(proposed).fileName());
     QCOMPARE(chosen, expected.isEmpty() ? QString() : folder.filePath(expected));
@@ -369,7 +337,9 @@ void HostTest::qtHost_dialogsOpenAndClose()
     QFETCH(bool, accept);
     QFETCH(QString, result);
     QtHost host;
-    const DialogAnswer answer([accept](QDialog* shown) {
+    QString shownTitle;
+    ModalWatch answer = watchModal({}, [accept, &shownTitle](QDialog* shown) {
+        shownTitle = shown->windowTitle();
         if (auto* line = shown->findChild<QLineEdit*>(); line && accept)
             line->setText(u"山田　太郎"_qs);
         // A message box answers through its buttons, as a click on them does.
@@ -405,9 +375,9 @@ void HostTest::qtHost_dialogsOpenAndClose()
         }
     }
     QCOMPARE(got, result);
-    QVERIFY2(answer.opened, "no dialog opened");
+    QVERIFY2(answer.wait(), qPrintable(answer.failure()));
     if (!title.isEmpty())
-        QCOMPARE(answer.title, title);
+        QCOMPARE(shownTitle, title);
 }
 
 QTEST_MAIN(HostTest)

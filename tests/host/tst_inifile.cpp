@@ -160,6 +160,8 @@ void IniFileTest::find_readsPlainTextAndQtEscapes_data()
     QTest::newRow("only in another section") << QByteArray("[Other]\nFile=/x\n[Tavlo]\nX=1\n") << false << QString();
     QTest::newRow("commented out") << QByteArray("[Tavlo]\n;File=/x\n#File=/y\n") << false << QString();
     QTest::newRow("key differs in case") << QByteArray("[Tavlo]\nfile=/x\n") << false << QString();
+    QTest::newRow("section differs in case") << QByteArray("[tavlo]\nFile=/x\n") << false << QString();
+    QTest::newRow("spaces inside the brackets") << QByteArray("[ Tavlo ]\nFile=/x\n") << true << u"/x"_s;
     QTest::newRow("longer key") << QByteArray("[Tavlo]\nFileName=/x\n") << false << QString();
     QTest::newRow("second block of the section")
         << QByteArray("[Tavlo]\nX=1\n[Other]\nFile=/o\n[Tavlo]\nFile=/t\n") << true << u"/t"_s;
@@ -200,6 +202,8 @@ void IniFileTest::withValue_changesOnlyOurLine_data()
         << QByteArray("[A]\nx=1\n[Tavlo]\nX=1") << u"/new"_s << QByteArray("[A]\nx=1\n[Tavlo]\nX=1\nFile=/new");
     QTest::newRow("key missing, lone CR: the added line ends as the others")
         << QByteArray("[Tavlo]\rX=1\r") << u"/new"_s << QByteArray("[Tavlo]\rX=1\rFile=/new\r");
+    QTest::newRow("section with spaces inside the brackets: changed in place")
+        << QByteArray("[ Tavlo ]\nFile=/old\n") << u"/new"_s << QByteArray("[ Tavlo ]\nFile=/new\n");
     QTest::newRow("empty section") << QByteArray("[Tavlo]\n[B]\n") << u"/n"_s << QByteArray("[Tavlo]\nFile=/n\n[B]\n");
     QTest::newRow("section missing") << QByteArray("; c\n[Other]\nPath=C:\\data\\x.txt\n") << u"/new"_s
                                      << QByteArray("; c\n[Other]\nPath=C:\\data\\x.txt\n\n[Tavlo]\nFile=/new\n");

@@ -1,6 +1,7 @@
 // Tavlo — draws the day's groupings of a competition.
 // SPDX-License-Identifier: MIT
 #include "errorreason.h"
+#include "modalwatch.h"
 #include "qthost.h"
 #include "textinput.h"
 
@@ -10,7 +11,6 @@
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 #include <cerrno>
 #include <random>
@@ -22,14 +22,14 @@ namespace {
 QByteArray cp932(const QString& text)
 {
     QStringEncoder encoder("windows-31j");
-    const QByteArray bytes = encoder(text);
+    QByteArray bytes = encoder(text);
     return bytes;
 }
 
 QByteArray utf16(const QString& text, QStringConverter::Encoding encoding)
 {
     QStringEncoder encoder(encoding, QStringEncoder::Flag::WriteBom);
-    const QByteArray bytes = encoder(text);
+    QByteArray bytes = encoder(text);
     return bytes;
 }
 
@@ -140,7 +140,7 @@ void TextInputTest::decodeText_refusesBinary_data()
     QByteArray image("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
     QTest::newRow("image") << image << true;
     QTest::newRow("NUL at the end of the first 64 KiB") << QByteArray(64 * 1024 - 1, 'a') + '\0' << true;
-    QTest::newRow("NUL after the first 64 KiB") << QByteArray(64 * 1024, 'a') + '\0' << false;
+    QTest::newRow("NUL after the first 64 KiB") << QByteArray(qsizetype{64} * 1024, 'a') + '\0' << false;
     QTest::newRow("UTF-8 with BOM and a NUL") << QByteArray("\xef\xbb\xbf"
                                                             "a\0",
                                                             5)
@@ -290,19 +290,15 @@ void TextInputTest::errorReason_japaneseAndDistinct()
 void TextInputTest::chooser_isNotReadOnly()
 {
     QtHost host;
-    bool seen = false;
     bool readOnly = true;
-    QTimer::singleShot(0, [&] {
-        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
-            seen = true;
-            readOnly = dialog->testOption(QFileDialog::ReadOnly);
-            dialog->reject();
-        }
+    const ModalWatch chooser = watchModal<QFileDialog>({}, [&readOnly](QFileDialog* dialog) {
+        readOnly = dialog->testOption(QFileDialog::ReadOnly);
+        dialog->reject();
     });
     QVERIFY_THROWS_EXCEPTION(HostError, host.ChooseFileToOpen(QStringLiteral("テキスト (*.txt)|*.txt"), 1,
                                                               ChooserFlags::HideReadOnly | ChooserFlags::FileMustExist,
                                                               QString()));
-    QVERIFY(seen);
+    QVERIFY2(chooser.came(), qPrintable(chooser.failure()));
     QVERIFY(!readOnly);
 }
 

@@ -5,6 +5,8 @@
 #include "memberfile.h"
 #include "namecleaner.h"
 #include "namelist.h"
+#include "paste.h"
+#include "roster.h"
 #include "separator.h"
 
 #include <QSet>
@@ -21,7 +23,7 @@ const QString Path = QStringLiteral("/club/members.csv");
 QByteArray cp932(const QString& text)
 {
     QStringEncoder encoder("windows-31j");
-    const QByteArray bytes = encoder(text);
+    QByteArray bytes = encoder(text);
     return bytes;
 }
 
@@ -62,6 +64,8 @@ private Q_SLOTS:
     void cleanName();
     void walkInName_data();
     void walkInName();
+    void nameLength_oneBoundForFilePasteAndWalkIn_data();
+    void nameLength_oneBoundForFilePasteAndWalkIn();
 };
 
 void MemberFileLayoutTest::layout_data()
@@ -345,7 +349,7 @@ void MemberFileLayoutTest::readings_orderTheMembers()
 void MemberFileLayoutTest::tooLongNames_skippedWithOneMessage()
 {
     FakeHost host;
-    const QByteArray huge(10 * 1024 * 1024, 'x');
+    const QByteArray huge(qsizetype{10} * 1024 * 1024, 'x');
     const QByteArray bytes = "a,1\n" + QByteArray(257, 'y') + ",2\n" + huge + "\nb,3\n" +
                              // 257 code units before NFC, 256 after: kept
                              QStringLiteral("か\u3099").toUtf8() + QString(255, u'z').toUtf8() + "\n";
@@ -412,6 +416,48 @@ void MemberFileLayoutTest::walkInName()
     QFETCH(QString, typed);
     QFETCH(QString, name);
     QCOMPARE(WalkInName(typed), name);
+}
+
+void MemberFileLayoutTest::nameLength_oneBoundForFilePasteAndWalkIn_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qsizetype>("kept"); // code units of text that any input keeps
+    QTest::newRow("256 kanji") << QString(256, u'長') << qsizetype(256);
+    QTest::newRow("257 kanji") << QString(257, u'長') << qsizetype(256);
+    // A character beyond the BMP is two units: 128 of them fill the bound.
+    QTest::newRow("128 × 𠮷") << QStringLiteral("𠮷").repeated(128) << qsizetype(256);
+    QTest::newRow("129 × 𠮷") << QStringLiteral("𠮷").repeated(129) << qsizetype(256);
+    QTest::newRow("255 kanji and 𠮷") << QString(QString(255, u'長') + QStringLiteral("𠮷")) << qsizetype(255);
+}
+
+// A name counts in code units wherever it comes from: the file keeps what a paste picks whole, and
+// skips what a walk-in is cut to and the paste's report shows cut.
+void MemberFileLayoutTest::nameLength_oneBoundForFilePasteAndWalkIn()
+{
+    QFETCH(QString, text);
+    QFETCH(qsizetype, kept);
+    const bool isName = kept == text.size();
+
+    FakeHost host;
+    host.files.insert(Path, text.toUtf8() + "\nb\n");
+    Roster roster;
+    ReadMemberFile(host, roster.lstMen(), Path);
+    QCOMPARE(roster.lstMen().contains(text), isName);
+    QCOMPARE(host.messages().size(), isName ? 0 : 1);
+
+    QCOMPARE(WalkInName(text), text.first(kept));
+
+    FakeHost pasting;
+    pasting.clipboard = text;
+    PasteParticipants(pasting, roster);
+    QCOMPARE(roster.lstPlay().names(), isName ? QStringList{text} : QStringList{});
+    if (isName) {
+        QVERIFY(pasting.messages().isEmpty());
+    } else {
+        QCOMPARE(pasting.messages().size(), 1);
+        QCOMPARE(pasting.messages().first().text,
+                 QStringLiteral("登録されていない名前が 1 件ありました。\n") + text.first(kept) + u'…');
+    }
 }
 
 QTEST_GUILESS_MAIN(MemberFileLayoutTest)

@@ -29,6 +29,8 @@ struct Pasted
 {
     QStringList participants;
     QList<FakeHost::Prompt> messages;
+    QList<FakeHost::Prompt> prompts;
+    qsizetype refreshed = 0;
 };
 
 Pasted paste(const QStringList& members, const QStringList& already, const QString& clipboard)
@@ -38,8 +40,9 @@ Pasted paste(const QStringList& members, const QStringList& already, const QStri
     Roster roster;
     roster.lstMen().appendAll(members);
     roster.lstPlay().appendAll(already);
+    QSignalSpy spy(&roster, &Roster::refreshed);
     PasteParticipants(host, roster);
-    return {roster.lstPlay().names(), host.messages()};
+    return {roster.lstPlay().names(), host.messages(), host.prompts(), spy.count()};
 }
 
 QStringList namesOf(const NameList& members, const std::vector<int>& indexes)
@@ -63,8 +66,11 @@ class PasteTest final : public QObject
 private slots:
     void pick_data();
     void pick();
+    void pick_emptyClipboardChangesNothing();
     void longLines_data();
     void longLines();
+    void hugeOrSeparatorOnlyText_data();
+    void hugeOrSeparatorOnlyText();
     void rules_data();
     void rules();
     void onePersonOneEntry_data();
@@ -73,6 +79,7 @@ private slots:
     void report();
     void report_comesAfterListFullMessage();
     void pick_agreesWithPlainMatcher();
+    void pick_byFieldAgreesWithPlainMatcher();
 };
 
 void PasteTest::pick_data()
@@ -83,6 +90,7 @@ void PasteTest::pick_data()
     QTest::addColumn<QStringList>("expected");
     QTest::addColumn<QStringList>("unnamed");
     const QStringList nakamura{"中村　陽", "中村　陽子"};
+    const QStringList trio{"山田　太郎", "佐藤　花子", "鈴木　一郎"};
     const QStringList none;
 
     QTest::newRow("exact field picks the longer name")
@@ -91,6 +99,10 @@ void PasteTest::pick_data()
         << nakamura << none << QStringLiteral("中村　陽\r\n") << QStringList{"中村　陽"} << none;
     QTest::newRow("shorter name inside text is still found")
         << nakamura << none << QStringLiteral("1位：中村　陽さん") << QStringList{"中村　陽"} << none;
+    QTest::newRow("name inside other text adds the member's own text")
+        << trio << none << QStringLiteral("1位：佐藤　花子さん\r\n") << QStringList{"佐藤　花子"} << none;
+    QTest::newRow("a field with the longer name picks it over the prefix")
+        << QStringList{"山田", "山田太郎"} << none << QStringLiteral("山田太郎") << QStringList{"山田太郎"} << none;
     QTest::newRow("name inside another gives way, text around")
         << QStringList{"佐藤　健", "佐藤　健太"} << none << QStringLiteral("佐藤　健太さん")
         << QStringList{"佐藤　健太"} << none;
@@ -107,6 +119,12 @@ void PasteTest::pick_data()
         << QStringList{"ab", "bc"} << none << QStringLiteral("abc") << QStringList{"ab"} << none;
     QTest::newRow("separate names: member order, not field order")
         << QStringList{"b", "a"} << none << QStringLiteral("xbxax") << QStringList{"a"} << none;
+    QTest::newRow("second field's member only")
+        << QStringList{"a", "b", "c"} << none << QStringLiteral("x,c,b\r\n") << QStringList{"c"} << none;
+    QTest::newRow("separator from the whole text")
+        << QStringList{"a b"} << none << QStringLiteral("x,a b\r\n") << QStringList{"a b"} << none;
+    QTest::newRow("exact code units") << QStringList{"Abc"} << none << QStringLiteral("abc\r\nＡbc") << none
+                                      << QStringList{"abc", "Ａbc"};
 
     QTest::newRow("half-width space finds the full-width member")
         << QStringList{"鈴木　美咲"} << none << QStringLiteral("鈴木 美咲\r\n") << QStringList{"鈴木　美咲"} << none;
@@ -124,6 +142,10 @@ void PasteTest::pick_data()
     QTest::newRow("CR LF, LF and CR end lines")
         << QStringList{"a", "b", "c", "d"} << none << QStringLiteral("a\r\nb\nc\rd\r")
         << QStringList{"a", "b", "c", "d"} << none;
+    QTest::newRow("LF and lone CR end lines too")
+        << QStringList{"a", "b", "c"} << none << QStringLiteral("c\na\rb") << QStringList{"c", "a", "b"} << none;
+    QTest::newRow("CR LF lines each add one")
+        << QStringList{"a", "b"} << none << QStringLiteral("b\r\na\r\n") << QStringList{"b", "a"} << none;
     QTest::newRow("NFD paste finds the NFC member")
         << QStringList{"ガ", "パ"} << none << QStringLiteral("カ\u3099\r\nハ\u309A") << QStringList{"ガ", "パ"} << none;
     QTest::newRow("NFD paste finds the NFC member by the whole line")
@@ -148,6 +170,11 @@ void PasteTest::pick_data()
     QTest::newRow("members already taking part count as named")
         << QStringList{"a", "b"} << QStringList{"a"} << QStringLiteral("a\r\nb\r\nzz\r\n") << QStringList{"b"}
         << QStringList{"zz"};
+    QTest::newRow("present participants are not doubled")
+        << trio << QStringList{"鈴木　一郎"} << QStringLiteral("鈴木　一郎\r\n山田　太郎\r\n山田　太郎")
+        << QStringList{"山田　太郎"} << none;
+    QTest::newRow("unregistered names add nothing")
+        << trio << none << QStringLiteral("田中　次郎\r\n") << none << QStringList{"田中　次郎"};
     QTest::newRow("unregistered lines are reported as pasted")
         << nakamura << none << QStringLiteral("田中　次郎\r\n中村　陽\r\nキ\u3099\r\n") << QStringList{"中村　陽"}
         << QStringList{"田中　次郎", "キ\u3099"};
@@ -165,12 +192,28 @@ void PasteTest::pick()
     QFETCH(QStringList, unnamed);
     const Pasted result = paste(members, already, clipboard);
     QCOMPARE(result.participants, QStringList(already + expected));
+    QCOMPARE(result.refreshed, 1);
     if (unnamed.isEmpty()) {
         QVERIFY(result.messages.isEmpty());
     } else {
         QCOMPARE(result.messages.size(), 1);
         QCOMPARE(result.messages.first().text, UnnamedLinesMessage(unnamed, unnamed.size()));
     }
+    QStringList reports;
+    for (const FakeHost::Prompt& prompt : result.prompts)
+        reports << prompt.text;
+    QCOMPARE(reports, unnamed.isEmpty() ? QStringList{} : QStringList{UnnamedLinesMessage(unnamed, unnamed.size())});
+}
+
+void PasteTest::pick_emptyClipboardChangesNothing()
+{
+    FakeHost host;
+    Roster roster;
+    roster.SeedMembers();
+    QSignalSpy spy(&roster, &Roster::refreshed);
+    PasteParticipants(host, roster);
+    QCOMPARE(roster.lstPlay().count(), 0);
+    QCOMPARE(spy.count(), 0);
 }
 
 void PasteTest::longLines_data()
@@ -184,7 +227,7 @@ void PasteTest::longLines_data()
     QTest::newRow("whole line of 257") << QString(QString(251, u'x') + halfWidth);
     QTest::newRow("spaces aside in a line of 1000") << QString(QString(994, u'、') + QStringLiteral("鈴木美咲"));
     QTest::newRow("surrogate pairs") << QString(QStringLiteral("𠮷").repeated(251) + name);
-    QTest::newRow("10 MB line") << QString(QString(5 * 1024 * 1024, u'x') + name);
+    QTest::newRow("10 MB line") << QString(QString(qsizetype{5} * 1024 * 1024, u'x') + name);
 }
 
 void PasteTest::longLines()
@@ -194,6 +237,35 @@ void PasteTest::longLines()
     const Pasted result = paste({member}, {}, clipboard);
     QCOMPARE(result.participants, QStringList{member});
     QVERIFY(result.messages.isEmpty());
+}
+
+void PasteTest::hugeOrSeparatorOnlyText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<int>("messages");
+    QTest::newRow("only separators") << QString(QStringLiteral(", :\t\r\n").repeated(200000)) << QStringList{} << 0;
+    QTest::newRow("10 MB on one line still names its member")
+        << QString(QString(qsizetype{5} * 1024 * 1024, u'x') + QStringLiteral("鈴木")) << QStringList{"鈴木"} << 0;
+    QTest::newRow("10 MB of lines") << QString(QStringLiteral("1位 佐藤 様\r\n2位 鈴木 様\r\n").repeated(300000))
+                                    << QStringList{"佐藤", "鈴木"} << 0;
+}
+
+void PasteTest::hugeOrSeparatorOnlyText()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, expected);
+    QFETCH(int, messages);
+    FakeHost host;
+    host.clipboard = text;
+    Roster roster;
+    roster.lstMen().appendAll({QStringLiteral("鈴木"), QStringLiteral("佐藤"), QStringLiteral("山田")});
+    QSignalSpy spy(&roster, &Roster::refreshed);
+    PasteParticipants(host, roster);
+    QCOMPARE(roster.lstPlay().names(), expected);
+    QCOMPARE(roster.lstMen().count(), 3);
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(host.prompts().size(), messages);
 }
 
 void PasteTest::rules_data()
@@ -488,7 +560,7 @@ void PasteTest::pick_agreesWithPlainMatcher()
         }
         QString text;
         for (int line = 0; line < 12; ++line)
-            text += word(8, alphabet.size()) + ends.at(random() % 3);
+            text += word(8, alphabet.size()) + ends.at(qsizetype(random() % 3));
         const QString sep = PasteSeparator(text);
         const QStringList members = roster.lstMen().names();
 
@@ -554,6 +626,51 @@ void PasteTest::pick_agreesWithPlainMatcher()
             QCOMPARE(host.messages().first().text, report.message());
     }
     QVERIFY(newRules > 50); // the alphabet lets the later rules fire
+}
+
+void PasteTest::pick_byFieldAgreesWithPlainMatcher()
+{
+    // Short names over a small alphabet, so that names overlap, nest and repeat inside fields.
+    std::mt19937 random(2024);
+    const QString alphabet = QStringLiteral("abc山田　,");
+    const auto word = [&](int maxLength) {
+        QString w;
+        const int length = 1 + int(random() % unsigned(maxLength));
+        for (int i = 0; i < length; ++i)
+            w += alphabet.at(qsizetype(random() % 7)); // no comma inside names
+        return w;
+    };
+    for (int round = 0; round < 40; ++round) {
+        Roster roster;
+        for (int i = 0; i < 25; ++i)
+            AddIfAbsent(roster.lstMen(), word(4));
+        QString text;
+        for (int line = 0; line < 30; ++line) {
+            const int fields = 1 + int(random() % 3);
+            for (int f = 0; f < fields; ++f)
+                text += (f ? QStringLiteral(",") : QString()) + word(6);
+            text += (random() % 4 == 0) ? QStringLiteral("\n") : QStringLiteral("\r\n");
+        }
+        // Where a field names a member, that member is picked, exactly as the plain rule picks it.
+        const QStringList members = roster.lstMen().names();
+        const QString sep = PasteSeparator(text);
+        NameList scratch(NameList::Order::Insertion);
+        PasteMatcher matcher(roster.lstMen(), scratch);
+        qsizetype at = 0;
+        int byField = 0;
+        while (at < text.size()) {
+            const QStringView pasted = NextLine(text, at);
+            bool byWholeLine = false;
+            const qsizetype plain = plainPasteLine(members, pasted.toString(), sep, &byWholeLine);
+            const PastedLine read = matcher.ProcessLine(pasted, sep);
+            if (plain >= 0 && !byWholeLine) {
+                ++byField;
+                QCOMPARE(read.outcome, PastedLine::Outcome::Named);
+                QCOMPARE(read.members, std::vector<int>{int(plain)});
+            }
+        }
+        QVERIFY(byField > 0);
+    }
 }
 
 QTEST_GUILESS_MAIN(PasteTest)

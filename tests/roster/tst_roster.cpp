@@ -5,11 +5,9 @@
 
 #include "memberfile.h"
 #include "namelist.h"
-#include "paste.h"
 #include "roster.h"
 #include "separator.h"
 #include "shuffle.h"
-#include "textinput.h"
 
 #include <QAbstractItemModelTester>
 #include <QDir>
@@ -36,7 +34,7 @@ QStringList namesOf(const NameList& list)
 QByteArray cp932(const QString& text)
 {
     QStringEncoder encoder("windows-31j");
-    const QByteArray bytes = encoder(text);
+    QByteArray bytes = encoder(text);
     return bytes;
 }
 
@@ -99,13 +97,6 @@ private Q_SLOTS:
     void readMemberFile_pastLimitKeepsFirst32767();
     void readMemberFile_faultsFromDisk_data();
     void readMemberFile_faultsFromDisk();
-
-    void paste_data();
-    void paste();
-    void paste_emptyClipboardChangesNothing();
-    void paste_agreesWithPlainMatcher();
-    void paste_hugeOrSeparatorOnlyText_data();
-    void paste_hugeOrSeparatorOnlyText();
 
     void shufflePass_agreesWithPlainPass_data();
     void shufflePass_agreesWithPlainPass();
@@ -640,147 +631,6 @@ void RosterTest::readMemberFile_faultsFromDisk()
         QVERIFY(host.messages().first().text.contains(message));
         QVERIFY(host.messages().first().text.contains(path));
     }
-}
-
-void RosterTest::paste_data()
-{
-    QTest::addColumn<QStringList>("members");
-    QTest::addColumn<QStringList>("already");
-    QTest::addColumn<QString>("clipboard");
-    QTest::addColumn<QStringList>("expected");
-    QTest::addColumn<QStringList>("unnamed");
-    const QStringList members{"山田　太郎", "佐藤　花子", "鈴木　一郎"};
-    QTest::newRow("name inside other text adds the member's own text")
-        << members << QStringList{} << QStringLiteral("1位：佐藤　花子さん\r\n") << QStringList{"佐藤　花子"}
-        << QStringList{};
-    QTest::newRow("two names in one field: first in member order")
-        << QStringList{"b", "a"} << QStringList{} << QStringLiteral("xbxax") << QStringList{"a"} << QStringList{};
-    QTest::newRow("a field with the longer name picks it over the prefix")
-        << QStringList{"山田", "山田太郎"} << QStringList{} << QStringLiteral("山田太郎") << QStringList{"山田太郎"}
-        << QStringList{};
-    QTest::newRow("second field's member only") << QStringList{"a", "b", "c"} << QStringList{}
-                                                << QStringLiteral("x,c,b\r\n") << QStringList{"c"} << QStringList{};
-    QTest::newRow("LF and lone CR end lines too")
-        << QStringList{"a", "b", "c"} << QStringList{} << QStringLiteral("c\na\rb") << QStringList{"c", "a", "b"}
-        << QStringList{};
-    QTest::newRow("CR LF lines each add one") << QStringList{"a", "b"} << QStringList{} << QStringLiteral("b\r\na\r\n")
-                                              << QStringList{"b", "a"} << QStringList{};
-    QTest::newRow("unregistered names add nothing")
-        << members << QStringList{} << QStringLiteral("田中　次郎\r\n") << QStringList{} << QStringList{"田中　次郎"};
-    QTest::newRow("present participants are not doubled")
-        << members << QStringList{"鈴木　一郎"} << QStringLiteral("鈴木　一郎\r\n山田　太郎\r\n山田　太郎")
-        << QStringList{"鈴木　一郎", "山田　太郎"} << QStringList{};
-    QTest::newRow("separator from the whole text")
-        << QStringList{"a b"} << QStringList{} << QStringLiteral("x,a b\r\n") << QStringList{"a b"} << QStringList{};
-    QTest::newRow("exact code units") << QStringList{"Abc"} << QStringList{} << QStringLiteral("abc\r\nＡbc")
-                                      << QStringList{} << QStringList{"abc", "Ａbc"};
-}
-
-void RosterTest::paste()
-{
-    QFETCH(QStringList, members);
-    QFETCH(QStringList, already);
-    QFETCH(QString, clipboard);
-    QFETCH(QStringList, expected);
-    QFETCH(QStringList, unnamed);
-    FakeHost host;
-    host.clipboard = clipboard;
-    Roster roster;
-    roster.lstMen().appendAll(members);
-    roster.lstPlay().appendAll(already);
-    QSignalSpy spy(&roster, &Roster::refreshed);
-    PasteParticipants(host, roster);
-    QCOMPARE(namesOf(roster.lstPlay()), expected);
-    QCOMPARE(spy.count(), 1);
-    QStringList reports;
-    for (const FakeHost::Prompt& prompt : host.prompts())
-        reports << prompt.text;
-    QCOMPARE(reports, unnamed.isEmpty() ? QStringList{} : QStringList{UnnamedLinesMessage(unnamed, unnamed.size())});
-}
-
-void RosterTest::paste_emptyClipboardChangesNothing()
-{
-    FakeHost host;
-    Roster roster;
-    roster.SeedMembers();
-    QSignalSpy spy(&roster, &Roster::refreshed);
-    PasteParticipants(host, roster);
-    QCOMPARE(roster.lstPlay().count(), 0);
-    QCOMPARE(spy.count(), 0);
-}
-
-void RosterTest::paste_agreesWithPlainMatcher()
-{
-    // Short names over a small alphabet, so that names overlap, nest and repeat inside fields.
-    std::mt19937 random(2024);
-    const QString alphabet = QStringLiteral("abc山田　,");
-    const auto word = [&](int maxLength) {
-        QString w;
-        const int length = 1 + int(random() % unsigned(maxLength));
-        for (int i = 0; i < length; ++i)
-            w += alphabet.at(qsizetype(random() % 7)); // no comma inside names
-        return w;
-    };
-    for (int round = 0; round < 40; ++round) {
-        Roster roster;
-        for (int i = 0; i < 25; ++i)
-            AddIfAbsent(roster.lstMen(), word(4));
-        QString text;
-        for (int line = 0; line < 30; ++line) {
-            const int fields = 1 + int(random() % 3);
-            for (int f = 0; f < fields; ++f)
-                text += (f ? QStringLiteral(",") : QString()) + word(6);
-            text += (random() % 4 == 0) ? QStringLiteral("\n") : QStringLiteral("\r\n");
-        }
-        // Where a field names a member, that member is picked, exactly as the plain rule picks it.
-        const QStringList members = roster.lstMen().names();
-        const QString sep = PasteSeparator(text);
-        NameList scratch(NameList::Order::Insertion);
-        PasteMatcher matcher(roster.lstMen(), scratch);
-        qsizetype at = 0;
-        int byField = 0;
-        while (at < text.size()) {
-            const QStringView pasted = NextLine(text, at);
-            bool byWholeLine = false;
-            const qsizetype plain = plainPasteLine(members, pasted.toString(), sep, &byWholeLine);
-            const PastedLine read = matcher.ProcessLine(pasted, sep);
-            if (plain >= 0 && !byWholeLine) {
-                ++byField;
-                QCOMPARE(read.outcome, PastedLine::Outcome::Named);
-                QCOMPARE(read.members, std::vector<int>{int(plain)});
-            }
-        }
-        QVERIFY(byField > 0);
-    }
-}
-
-void RosterTest::paste_hugeOrSeparatorOnlyText_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QStringList>("expected");
-    QTest::addColumn<int>("messages");
-    QTest::newRow("only separators") << QString(QStringLiteral(", :\t\r\n").repeated(200000)) << QStringList{} << 0;
-    QTest::newRow("10 MB on one line still names its member")
-        << QString(QString(5 * 1024 * 1024, u'x') + QStringLiteral("鈴木")) << QStringList{"鈴木"} << 0;
-    QTest::newRow("10 MB of lines") << QString(QStringLiteral("1位 佐藤 様\r\n2位 鈴木 様\r\n").repeated(300000))
-                                    << QStringList{"佐藤", "鈴木"} << 0;
-}
-
-void RosterTest::paste_hugeOrSeparatorOnlyText()
-{
-    QFETCH(QString, text);
-    QFETCH(QStringList, expected);
-    QFETCH(int, messages);
-    FakeHost host;
-    host.clipboard = text;
-    Roster roster;
-    roster.lstMen().appendAll({QStringLiteral("鈴木"), QStringLiteral("佐藤"), QStringLiteral("山田")});
-    QSignalSpy spy(&roster, &Roster::refreshed);
-    PasteParticipants(host, roster);
-    QCOMPARE(roster.lstPlay().names(), expected);
-    QCOMPARE(roster.lstMen().count(), 3);
-    QCOMPARE(spy.count(), 1);
-    QCOMPARE(host.prompts().size(), messages);
 }
 
 void RosterTest::shufflePass_agreesWithPlainPass_data()

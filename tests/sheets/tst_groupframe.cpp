@@ -92,7 +92,7 @@ QString editedTemplate(const QTemporaryDir& dir, const QByteArray& from, const Q
     if (sheetStart < 0 || at < 0)
         qFatal("template edit not found");
     bytes.replace(at, from.size(), to);
-    const QString path = dir.filePath(QStringLiteral("Tavlo.xls"));
+    QString path = dir.filePath(QStringLiteral("Tavlo.xls"));
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
         qFatal("cannot write the edited template");

@@ -69,7 +69,7 @@ QString editedSheet(const QTemporaryDir& dir, const QString& sheet, const QStrin
     if (part == before)
         qFatal("template edit not found");
     text.replace(start, end - start, part);
-    const QString path = dir.filePath(QStringLiteral("Tavlo.xls"));
+    QString path = dir.filePath(QStringLiteral("Tavlo.xls"));
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0)
         qFatal("cannot write the edited template");

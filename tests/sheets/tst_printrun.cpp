@@ -3,18 +3,17 @@
 #include "tst_printrun.h"
 
 #include "fakehost.h"
+#include "modalwatch.h"
 #include "previewprintrun.h"
 #include "previewwindow.h"
 #include "sheettestsupport.h"
 
-#include <QApplication>
 #include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 namespace {
 
@@ -311,27 +310,21 @@ void PrintRunTest::realPreview_blocksUntilClosed()
     int seenPages = -1;
     QString seenTitle;
     Qt::CursorShape seenCursor = Qt::BlankCursor;
-    QTimer closer;
-    closer.setInterval(20);
-    QObject::connect(&closer, &QTimer::timeout, [&] {
-        auto* dialog = qobject_cast<PreviewWindow*>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
+    const ModalWatch closer = watchModal<PreviewWindow>({}, [&](PreviewWindow* dialog) {
         seenPages = dialog->pageCount();
         seenTitle = dialog->windowTitle();
         seenCursor = QGuiApplication::overrideCursor()->shape();
         QVERIFY(run.host.messages().isEmpty()); // nothing is said while the preview is open
         dialog->reject();
     });
-    closer.start();
     // What the real host's wait cursor does, around the whole run.
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
 
     PrintRun(run.host, PrintKind::Lottery, groupsOf(60), 60);
-    closer.stop();
     const Qt::CursorShape afterwards = QGuiApplication::overrideCursor()->shape();
     QGuiApplication::restoreOverrideCursor();
 
+    QVERIFY2(closer.came(), qPrintable(closer.failure()));
     QCOMPARE(seenPages, 3); // 120 rows at 56 a page
     QVERIFY(seenTitle.contains(u"アミダ"));
     QCOMPARE(seenCursor, Qt::ArrowCursor); // the preview is not covered by the wait cursor

@@ -60,14 +60,19 @@ void TextPlacementTest::alignment_putsInkOnTheAlignedSide_data()
     QTest::addColumn<VerticalAlign>("vertical");
     QTest::addColumn<int>("across"); // -1 left, 0 centre, 1 right
     QTest::addColumn<int>("down");   // -1 top, 0 centre, 1 bottom
+    QTest::addColumn<bool>("wrap");
 
-    QTest::newRow("general bottom") << HorizontalAlign::General << VerticalAlign::Bottom << -1 << 1;
-    QTest::newRow("left top") << HorizontalAlign::Left << VerticalAlign::Top << -1 << -1;
-    QTest::newRow("centre centre") << HorizontalAlign::Center << VerticalAlign::Center << 0 << 0;
-    QTest::newRow("centre top") << HorizontalAlign::Center << VerticalAlign::Top << 0 << -1;
-    QTest::newRow("right bottom") << HorizontalAlign::Right << VerticalAlign::Bottom << 1 << 1;
-    QTest::newRow("right centre") << HorizontalAlign::Right << VerticalAlign::Center << 1 << 0;
-    QTest::newRow("across selection") << HorizontalAlign::CenterAcrossSelection << VerticalAlign::Top << 0 << -1;
+    QTest::newRow("general bottom") << HorizontalAlign::General << VerticalAlign::Bottom << -1 << 1 << false;
+    QTest::newRow("left top") << HorizontalAlign::Left << VerticalAlign::Top << -1 << -1 << false;
+    QTest::newRow("centre centre") << HorizontalAlign::Center << VerticalAlign::Center << 0 << 0 << false;
+    QTest::newRow("centre top") << HorizontalAlign::Center << VerticalAlign::Top << 0 << -1 << false;
+    QTest::newRow("right bottom") << HorizontalAlign::Right << VerticalAlign::Bottom << 1 << 1 << false;
+    QTest::newRow("right centre") << HorizontalAlign::Right << VerticalAlign::Center << 1 << 0 << false;
+    QTest::newRow("across selection") << HorizontalAlign::CenterAcrossSelection << VerticalAlign::Top << 0 << -1
+                                      << false;
+    QTest::newRow("wrapped, left top") << HorizontalAlign::Left << VerticalAlign::Top << -1 << -1 << true;
+    QTest::newRow("wrapped, centre centre") << HorizontalAlign::Center << VerticalAlign::Center << 0 << 0 << true;
+    QTest::newRow("wrapped, right bottom") << HorizontalAlign::Right << VerticalAlign::Bottom << 1 << 1 << true;
 }
 
 void TextPlacementTest::alignment_putsInkOnTheAlignedSide()
@@ -76,11 +81,14 @@ void TextPlacementTest::alignment_putsInkOnTheAlignedSide()
     QFETCH(VerticalAlign, vertical);
     QFETCH(int, across);
     QFETCH(int, down);
+    QFETCH(bool, wrap);
 
     Sheet sheet = plainSheet();
     sheet.setColumnWidth(2, 240);
     sheet.setRowHeight(2, 90);
-    sheet.setStyle(2, 2, styleOf(sheet, horizontal, vertical));
+    CellStyle style = styleOf(sheet, horizontal, vertical);
+    style.wrapText = wrap;
+    sheet.setStyle(2, 2, style);
     sheet.setText(2, 2, QStringLiteral("組合せ"));
     const PageRenderer renderer(sheet);
     const QImage page = renderer.pageImage(0, dpi);
@@ -99,9 +107,55 @@ void TextPlacementTest::alignment_putsInkOnTheAlignedSide()
     const double expectedY = down < 0   ? cell.top() + 1 + inkHeight / 2
                              : down > 0 ? cell.bottom() - 1 - inkHeight / 2
                                         : cell.center().y();
-    // Within a few points: the glyphs' side bearings and the line's ascent and descent.
+    // Across within the glyphs' side bearings; down within the point or so by which the face's ascent
+    // and descent set the ink off the line's centre.
     QVERIFY2(qAbs(at.x() - expectedX) < 6, qPrintable(QStringLiteral("x %1, expected %2").arg(at.x()).arg(expectedX)));
-    QVERIFY2(qAbs(at.y() - expectedY) < 8, qPrintable(QStringLiteral("y %1, expected %2").arg(at.y()).arg(expectedY)));
+    QVERIFY2(qAbs(at.y() - expectedY) < 2.5,
+             qPrintable(QStringLiteral("y %1, expected %2").arg(at.y()).arg(expectedY)));
+}
+
+void TextPlacementTest::indent_movesTextOffTheAlignedSide_data()
+{
+    QTest::addColumn<HorizontalAlign>("horizontal");
+    QTest::addColumn<bool>("wrap");
+    QTest::addColumn<int>("direction"); // which way the indent moves the text: 1 right, -1 left, 0 not
+
+    QTest::newRow("general") << HorizontalAlign::General << false << 1;
+    QTest::newRow("left") << HorizontalAlign::Left << false << 1;
+    QTest::newRow("right") << HorizontalAlign::Right << false << -1;
+    QTest::newRow("centre") << HorizontalAlign::Center << false << 0;
+    QTest::newRow("wrapped, left") << HorizontalAlign::Left << true << 1;
+    QTest::newRow("wrapped, right") << HorizontalAlign::Right << true << -1;
+}
+
+// The template's indent, in levels of the font size, measured against the same text without one.
+void TextPlacementTest::indent_movesTextOffTheAlignedSide()
+{
+    QFETCH(HorizontalAlign, horizontal);
+    QFETCH(bool, wrap);
+    QFETCH(int, direction);
+
+    Sheet sheet = plainSheet();
+    sheet.setColumnWidth(2, 240);
+    for (int r = 2; r <= 3; ++r) {
+        CellStyle style = styleOf(sheet, horizontal, VerticalAlign::Center);
+        style.wrapText = wrap;
+        style.indent = r == 3 ? 2 : 0;
+        sheet.setRowHeight(r, 30);
+        sheet.setStyle(r, 2, style);
+        sheet.setText(r, 2, QStringLiteral("組合せ"));
+    }
+    const PageRenderer renderer(sheet);
+    const QImage page = renderer.pageImage(0, dpi);
+    const QRect plain = inkIn(page, renderer.cellRect(0, 2, 2));
+    const QRect indented = inkIn(page, renderer.cellRect(0, 3, 2));
+    QVERIFY(!plain.isEmpty());
+    QCOMPARE(indented.size(), plain.size());
+
+    const double shift = (indented.left() - plain.left()) * 72 / dpi;
+    const double expected = direction * 2 * sheet.defaultStyle().fontSize;
+    QVERIFY2(qAbs(shift - expected) < 1.5,
+             qPrintable(QStringLiteral("moved %1 points, expected %2").arg(shift).arg(expected)));
 }
 
 void TextPlacementTest::runOn_overEmptyNeighboursOnly_data()

@@ -4,7 +4,7 @@
 
 #include <QObject>
 
-// Where the renderer puts a cell's text: alignment, running on over neighbours, shrinking to fit, and
+// Where the renderer puts a cell's text: alignment, indent, running on over neighbours, shrinking to fit, and
 // fitting uneven rows to a page count. Each case looks for ink where the text must stand and for none
 // where it must not.
 class TextPlacementTest final : public QObject
@@ -14,6 +14,8 @@ class TextPlacementTest final : public QObject
 private Q_SLOTS:
     void alignment_putsInkOnTheAlignedSide_data();
     void alignment_putsInkOnTheAlignedSide();
+    void indent_movesTextOffTheAlignedSide_data();
+    void indent_movesTextOffTheAlignedSide();
     void runOn_overEmptyNeighboursOnly_data();
     void runOn_overEmptyNeighboursOnly();
     void shrinkToFit_keepsLongNameWholeInsideItsCell();

@@ -3,6 +3,7 @@
 #include "fonts.h"
 #include "tst_accessibility.h"
 #include "tst_conditionsf.h"
+#include "tst_historyaccess.h"
 #include "tst_listf.h"
 #include "tst_memberfind.h"
 #include "tst_pastdraws.h"
@@ -25,6 +26,6 @@ int main(int argc, char* argv[])
     qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
     QApplication app(argc, argv);
     RegisterFontSubstitutes();
-    return runTests<SupportTest, TavloFTest, MemberFindTest, ListFTest, RoomViewTest, VerFTest, PastDrawsTest,
-                    AccessibilityTest, TableChangeTest, ConditionsFTest, WindowGlyphsTest>(argc, argv);
+    return runTests<SupportTest, HistoryAccessTest, TavloFTest, MemberFindTest, ListFTest, RoomViewTest, VerFTest,
+                    PastDrawsTest, AccessibilityTest, TableChangeTest, ConditionsFTest, WindowGlyphsTest>(argc, argv);
 }

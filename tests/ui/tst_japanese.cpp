@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "fakehost.h"
 #include "fonts.h"
+#include "modalwatch.h"
 #include "pagerenderer.h"
 #include "qthost.h"
 #include "qttranslations.h"
@@ -22,7 +23,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextLayout>
-#include <QTimer>
 #include <QTranslator>
 
 using namespace Qt::StringLiterals;
@@ -175,16 +175,14 @@ void JapaneseTest::qtTranslations_programsOkCancelBox()
     QVERIFY(InstallQtTranslations(*qApp));
     QtHost host;
     QStringList texts;
-    QTimer::singleShot(0, [&texts] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box)
-            return;
+    const ModalWatch answer = watchModal<QMessageBox>({}, [&texts](QMessageBox* box) {
         for (QAbstractButton* button : box->buttons())
             texts << button->text();
         box->button(QMessageBox::Cancel)->click();
     });
     const MsgResult result =
         host.MessageBox(u"すべて削除します。実行しますか？"_s, MsgIcon::Question, MsgButtons::OkCancel, u"確認"_s);
+    QVERIFY2(answer.came(), qPrintable(answer.failure()));
     QCOMPARE(result, MsgResult::Cancel);
     QCOMPARE(texts.size(), 2);
     QVERIFY2(texts.contains(u"キャンセル"_s), qPrintable(texts.join(u'|')));
@@ -216,7 +214,7 @@ void JapaneseTest::fallbackFace_drawsNameInList()
         host.queueInput(name);
         window.findChild<QPushButton*>(u"cmdOther"_s)->click();
         const QRect row = list->visualRect(list->model()->index(list->model()->rowCount() - 1, 0));
-        const QImage image = list->viewport()->grab(row).toImage();
+        QImage image = list->viewport()->grab(row).toImage();
         return image;
     };
     const QImage missing = grab(Unknown);

@@ -46,7 +46,7 @@ DrawHistory::Clock fakeClock()
 {
     auto next = std::make_shared<QDateTime>(QDate(2026, 12, 20), QTime(14, 3));
     return [next] {
-        const QDateTime now = *next;
+        QDateTime now = *next;
         *next = next->addSecs(60);
         return now;
     };

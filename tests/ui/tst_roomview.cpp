@@ -6,9 +6,12 @@
 #include "roomview.h"
 #include "uitest.h"
 
+#include <QHash>
+#include <QImage>
 #include <QTest>
 
 #include <cmath>
+#include <cstdlib>
 
 Q_DECLARE_METATYPE(RoomLayout)
 
@@ -20,6 +23,27 @@ GroupTable groupsOf(int n)
     for (int i = 1; i <= n; ++i)
         names << QStringLiteral("参加者%1").arg(i);
     return BuildGroups(names);
+}
+
+// True when something in area of image stands out from the area's most common colour.
+bool hasInk(const QImage& image, const QRect& area)
+{
+    const QRect box = area.intersected(image.rect());
+    QHash<int, int> shades;
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        for (int x = box.left(); x <= box.right(); ++x)
+            ++shades[qGray(image.pixel(x, y))];
+    }
+    int background = 0;
+    for (auto it = shades.cbegin(); it != shades.cend(); ++it) {
+        if (it.value() > shades.value(background))
+            background = it.key();
+    }
+    for (auto it = shades.cbegin(); it != shades.cend(); ++it) {
+        if (std::abs(it.key() - background) > 100)
+            return true;
+    }
+    return false;
 }
 
 // Names about four characters wide, a row half as high again as the text.
@@ -147,4 +171,36 @@ void RoomViewTest::fallbackFace_sharesTheBaseline()
              qPrintable(QStringLiteral("bottom of ink %1 against %2").arg(fallbackBottom).arg(plainBottom)));
     QVERIFY2(std::abs(fallbackTop - plainTop) <= 1,
              qPrintable(QStringLiteral("top of ink %1 against %2").arg(fallbackTop).arg(plainTop)));
+}
+
+void RoomViewTest::pages_drawEveryGroupOfThePage()
+{
+    // 250 groups on several pages: each page shows a number in every row its share of groups fills, the
+    // last of them included, and nothing below them on the last page.
+    const GroupTable groups = groupsOf(1000);
+    RoomView view(groups, QString());
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    const RoomLayout layout = view.currentLayout();
+    QVERIFY(layout.pageCount > 2);
+    const int perPage = layout.groupsPerPage;
+    const int onLastPage = int(groups.size()) - perPage * (layout.pageCount - 1);
+    QVERIFY(onLastPage < perPage);
+    for (int page = 0; page < layout.pageCount; ++page) {
+        QCOMPARE(view.page(), page);
+        const QImage image = view.grab().toImage();
+        const qreal ratio = image.devicePixelRatio();
+        const int size = layout.pixelSize;
+        const auto numberShown = [&](int row) {
+            const QRectF inner = view.cellRect(row, 0).adjusted(size * 0.1, size * 0.1, -size * 0.1, -size * 0.1);
+            return hasInk(image, QRectF(inner.topLeft() * ratio, inner.size() * ratio).toAlignedRect());
+        };
+        const int rows = page + 1 < layout.pageCount ? perPage : onLastPage;
+        for (int row = 1; row <= rows; ++row)
+            QVERIFY2(numberShown(row),
+                     qPrintable(QStringLiteral("page %1, row %2 of %3").arg(page + 1).arg(row).arg(rows)));
+        if (rows < perPage)
+            QVERIFY(!numberShown(rows + 1));
+        QTest::keyClick(&view, Qt::Key_PageDown);
+    }
 }

@@ -17,4 +17,5 @@ private Q_SLOTS:
     void shown_namesAtLeast32AndEveryGroupOnAPage_data();
     void shown_namesAtLeast32AndEveryGroupOnAPage();
     void fallbackFace_sharesTheBaseline();
+    void pages_drawEveryGroupOfThePage();
 };

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "fakehost.h"
+#include "modalwatch.h"
 
 #include <QDialog>
 #include <QString>
@@ -27,12 +28,6 @@ public:
     QString ChooseFileToOpen(const QString& filter, int filterIndex, int flags, const QString& initialName) override;
     float NextRandom() override;
 };
-
-// Runs trigger, which is expected to open a modal dialog named dialogName, perhaps only after a key's
-// delayed click; inspect sees the dialog, which is closed afterwards if inspect left it open. True
-// when the dialog appeared.
-bool withModal(const QString& dialogName, const std::function<void()>& trigger,
-               const std::function<void(QDialog*)>& inspect, int waitMs = 5000);
 
 // The text the member-file setting is stored under in the scripted host.
 inline const QString SettingKey = QStringLiteral("VESK/Tavlo/File");

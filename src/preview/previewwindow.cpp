@@ -31,8 +31,8 @@ namespace {
 constexpr int gap = 12; // pixels around each page
 constexpr double minZoom = 0.1;
 constexpr double maxZoom = 8;
-constexpr qsizetype cachedKiB = 16 * 1024;        // page images kept for scrolling back
-constexpr qsizetype largestCachedKiB = 12 * 1024; // a page larger than this is painted in place
+constexpr qsizetype cachedKiB = qsizetype{16} * 1024;        // page images kept for scrolling back
+constexpr qsizetype largestCachedKiB = qsizetype{12} * 1024; // a page larger than this is painted in place
 
 QIcon previewIcon(const char* name)
 {
@@ -101,7 +101,8 @@ public:
     void setCurrentPage(int index)
     {
         index = std::clamp(index, 0, pageCount() - 1);
-        verticalScrollBar()->setValue(int(std::lround((index / columns()) * (pageSize().height() + gap))));
+        const int row = index / columns();
+        verticalScrollBar()->setValue(int(std::lround(row * (pageSize().height() + gap))));
     }
 
 protected:
@@ -175,8 +176,10 @@ private:
         const QSizeF size = pageSize();
         const double contentWidth = columns() * size.width() + (columns() + 1) * gap;
         const double left = std::max(0.0, (viewport()->width() - contentWidth) / 2) - horizontalScrollBar()->value();
-        const double x = left + gap + (index % columns()) * (size.width() + gap);
-        const double y = gap + (index / columns()) * (size.height() + gap) - verticalScrollBar()->value();
+        const int column = index % columns();
+        const int row = index / columns();
+        const double x = left + gap + column * (size.width() + gap);
+        const double y = gap + row * (size.height() + gap) - verticalScrollBar()->value();
         return QRectF(QPointF(x, y), size).toRect();
     }
 

@@ -2,9 +2,6 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <QDateTime>
-#include <QString>
-
 #include <optional>
 
 class Host;
@@ -21,6 +18,3 @@ bool BringBackParticipants(Host& host, Roster& roster, const StoredDraw& draw);
 // names which: 終了時の参加者 or the draw's time. False when there is neither or the user kept the list.
 bool BringBackNewer(Host& host, Roster& roster, const std::optional<ExitList>& atExit,
                     const std::optional<StoredDraw>& draw);
-
-// The time of a kept draw as the windows show it, e.g. "2026-12-20 14:03".
-QString DrawTimeText(const QDateTime& taken);

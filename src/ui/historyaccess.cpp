@@ -17,21 +17,20 @@ template <class Operation> auto HistoryAccess::guarded(Operation operation) -> s
     m_toldNow = false;
     if (m_leftAlone)
         return std::nullopt;
-    try {
-        auto result = operation();
-        m_lastFailed = false;
-        return result;
-    } catch (const HistoryError& e) {
-        if (!report(e))
-            return std::nullopt;
-    }
-    try {
-        auto result = operation();
-        m_lastFailed = false;
-        return result;
-    } catch (const HistoryError& e) {
-        m_lastReason = e.description();
-        return std::nullopt;
+    // A second run only on the new file that replaced one set aside; its failure is not told again.
+    for (bool again = false;; again = true) {
+        try {
+            auto result = operation();
+            m_lastFailed = false;
+            return result;
+        } catch (const HistoryError& e) {
+            if (again) {
+                m_lastReason = e.description();
+                return std::nullopt;
+            }
+            if (!report(e))
+                return std::nullopt;
+        }
     }
 }
 

@@ -3,16 +3,12 @@
 #include "reuse.h"
 
 #include "drawhistory.h"
+#include "drawtimetext.h"
 #include "host.h"
 #include "namecleaner.h"
 #include "roster.h"
 
 #include <QSet>
-
-QString DrawTimeText(const QDateTime& taken)
-{
-    return taken.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
-}
 
 namespace {
 
