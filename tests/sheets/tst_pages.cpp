@@ -4,6 +4,7 @@
 
 #include "dialogpreview.h"
 #include "lotterysheet.h"
+#include "modalwatch.h"
 #include "pagerenderer.h"
 #include "previewwindow.h"
 #include "sheeterror.h"
@@ -227,18 +228,18 @@ void PagesTest::preview_printsToTheProposedFile()
     DialogPreview preview;
     preview.setOutputFileName(pdf);
     bool printed = false;
+    bool asked = false;
     preview.setShownHandler([&](PreviewWindow& window) {
         // The print dialog opens over the preview; accepting it prints all pages to the file.
-        QTimer::singleShot(0, &window, [&window] {
-            QTimer::singleShot(50, &window, [] {
-                if (auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget()))
-                    dialog->accept();
-            });
-            window.findChild<QAction*>(QStringLiteral("print"))->trigger();
+        QTimer::singleShot(0, &window, [&window, &asked] {
+            asked = withModal<QPrintDialog>(
+                {}, [&window] { window.findChild<QAction*>(QStringLiteral("print"))->trigger(); },
+                [](QPrintDialog* dialog) { dialog->accept(); });
         });
         QObject::connect(&window, &QDialog::accepted, [&printed] { printed = true; });
     });
     preview.Show(book.sheet(u"アミダ"_qs), QStringLiteral("Tavlo.xls"));
+    QVERIFY(asked);
     QVERIFY(printed); // printing closes the preview
     QVERIFY(preview.printed());
     QVERIFY2(QFileInfo(pdf).size() > 1000, qPrintable(pdf));
@@ -262,19 +263,19 @@ void PagesTest::preview_closedUnprinted_printedIsFalse()
     OpenTemplate book;
     FillLotterySheet(book.worksheet(u"アミダ"_qs), groupsOf(8), 1);
     DialogPreview preview;
+    bool asked = false;
     preview.setShownHandler([&](PreviewWindow& window) {
-        QTimer::singleShot(0, &window, [&window, dialogCancelled] {
+        QTimer::singleShot(0, &window, [&window, &asked, dialogCancelled] {
             if (dialogCancelled) {
-                QTimer::singleShot(50, &window, [] {
-                    if (auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget()))
-                        dialog->reject();
-                });
-                window.findChild<QAction*>(QStringLiteral("print"))->trigger();
+                asked = withModal<QPrintDialog>(
+                    {}, [&window] { window.findChild<QAction*>(QStringLiteral("print"))->trigger(); },
+                    [](QPrintDialog* dialog) { dialog->reject(); });
             }
             window.reject();
         });
     });
     preview.Show(book.sheet(u"アミダ"_qs), QStringLiteral("Tavlo.xls"));
+    QCOMPARE(asked, dialogCancelled);
     QVERIFY(!preview.printed());
 }
 
@@ -295,7 +296,6 @@ void PagesTest::preview_closedWithFocusInZoom()
     const PageRenderer renderer(book.sheet(u"アミダ"_qs));
     auto* window = new PreviewWindow(renderer, QStringLiteral("印刷プレビュー - アミダ"), QString());
     window->resize(800, 900);
-    bool modalRan = false;
     double zoomAtClose = 0;
     const auto typeZoomThenClose = [&] {
         auto* zoom = window->findChild<QComboBox*>(QStringLiteral("zoom"));
@@ -318,14 +318,9 @@ void PagesTest::preview_closedWithFocusInZoom()
         }
     };
     if (closing == u"modal") {
-        QTimer::singleShot(0, window, [&] {
-            modalRan = true;
-            typeZoomThenClose();
-            if (window->isVisible())
-                window->reject(); // a failed step above must not leave the test waiting
-        });
-        window->exec();
-        QVERIFY(modalRan);
+        // A failed step in typeZoomThenClose leaves the window open; the watch closes it.
+        QVERIFY(withModal<PreviewWindow>(
+            {}, [&] { window->exec(); }, [&](PreviewWindow*) { typeZoomThenClose(); }));
     } else {
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window));

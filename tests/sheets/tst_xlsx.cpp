@@ -5,6 +5,7 @@
 #include "celladdress.h"
 #include "fakehost.h"
 #include "filesizecap.h"
+#include "modalwatch.h"
 #include "pagerenderer.h"
 #include "previewwindow.h"
 #include "printrun.h"
@@ -12,7 +13,6 @@
 #include "sheettestsupport.h"
 #include "xlsxexport.h"
 
-#include <QApplication>
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -25,7 +25,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <QXmlStreamReader>
 
 #include <algorithm>
@@ -373,32 +372,19 @@ std::optional<Sheet> printedSheet(Machine& machine, PrintKind kind, int n)
 class Stopper
 {
 public:
-    Stopper()
-    {
-        m_timer.setInterval(10);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            for (QWidget* widget : QApplication::topLevelWidgets()) {
-                auto* dialog = qobject_cast<QProgressDialog*>(widget);
-                if (!dialog || !dialog->isVisible() || dialog->objectName() != u"progressWindow")
-                    continue;
-                label = dialog->labelText();
-                minimumDuration = dialog->minimumDuration();
-                if (auto* button = dialog->findChild<QPushButton*>()) {
-                    buttonText = button->text();
-                    button->click();
-                }
-                m_timer.stop();
-            }
-        });
-        m_timer.start();
-    }
-
     QString label;
     QString buttonText;
     int minimumDuration = 0;
 
 private:
-    QTimer m_timer;
+    ModalWatch m_watch = watchModal<QProgressDialog>(u"progressWindow"_qs, [this](QProgressDialog* dialog) {
+        label = dialog->labelText();
+        minimumDuration = dialog->minimumDuration();
+        if (auto* button = dialog->findChild<QPushButton*>()) {
+            buttonText = button->text();
+            button->click();
+        }
+    });
 };
 
 } // namespace
