@@ -15,12 +15,11 @@
 
 #include "testmain.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 
 int main(int argc, char* argv[])
 {
-    // Widgets, because one test drives the real preview window.
-    QApplication app(argc, argv);
+    QGuiApplication app(argc, argv);
     return runTests<WorkbookTest, SheetFillTest, RenderTest, TextPlacementTest, PagesTest, PrintRunTest, GroupFrameTest,
                     SheetRowsTest, HostileTemplateTest, PdfTest, GlyphsTest, XlsxTest>(argc, argv);
 }

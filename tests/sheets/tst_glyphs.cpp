@@ -2,11 +2,10 @@
 // SPDX-License-Identifier: MIT
 #include "tst_glyphs.h"
 
+#include "namessheet.h"
 #include "pagerenderer.h"
 #include "pdfwriter.h"
-#include "previewwindow.h"
 
-#include <QPrinter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -17,27 +16,6 @@
 Q_DECLARE_METATYPE(VerticalAlign)
 
 namespace {
-
-constexpr double fontPoints = 36;
-const QString withFallback = QStringLiteral("𠮷田 太郎");
-const QString withoutFallback = QStringLiteral("吉田 太郎");
-
-// The template's face in a row of its own: the name with 𠮷 in column 1, the same name with 吉 in 2.
-Sheet namesSheet(VerticalAlign vertical, bool wrap)
-{
-    CellStyle style;
-    style.fontName = QStringLiteral("ＭＳ Ｐゴシック");
-    style.fontSize = fontPoints;
-    style.vertical = vertical;
-    style.wrapText = wrap;
-    Sheet sheet(QStringLiteral("names"), style);
-    sheet.setColumnWidth(1, 220);
-    sheet.setColumnWidth(2, 220);
-    sheet.setRowHeight(1, 80);
-    sheet.setText(1, 1, withFallback);
-    sheet.setText(1, 2, withoutFallback);
-    return sheet;
-}
 
 // Top and bottom rows of ink in a cell, right of its first character, so that the measured glyphs are
 // 田 太郎 of the main face in both names; the first character's own design does not count.
@@ -57,7 +35,7 @@ std::pair<int, int> restOfLineInk(const QImage& image, const QRectF& cell, doubl
     }
     if (left < 0)
         return {-1, -1};
-    const int skip = left + int(std::lround(fontPoints * dpi / 72 * 1.05));
+    const int skip = left + int(std::lround(namesFontPoints * dpi / 72 * 1.05));
     int top = -1;
     int bottom = -1;
     for (int y = box.top(); y <= box.bottom(); ++y) {
@@ -129,52 +107,12 @@ void GlyphsTest::fallbackFace_sharesTheBaseline()
              qPrintable(QStringLiteral("top of ink %1 against %2").arg(fallbackTop).arg(plainTop)));
 }
 
-void GlyphsTest::pdfTextLayer_givesBackCharactersBeyondTheBmp_data()
-{
-    QTest::addColumn<bool>("fromPreview");
-    QTest::newRow("saved as PDF") << false;
-    // What the print dialog leaves behind when the user prints to a file.
-    QTest::newRow("printed to a file from the preview") << true;
-}
-
 void GlyphsTest::pdfTextLayer_givesBackCharactersBeyondTheBmp()
 {
-    QFETCH(bool, fromPreview);
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
         QSKIP("pdftotext (poppler-utils) is not installed");
-    Sheet sheet = namesSheet(VerticalAlign::Bottom, false);
-    sheet.setText(2, 1, QStringLiteral("𩸽 一郎"));   // in the main face, beyond the BMP
-    sheet.setText(3, 1, QStringLiteral("𠮷野 𠮷男")); // the same fallback glyph again, and others
-    sheet.setText(4, 1, QStringLiteral("𠀋𡈽"));
-    for (int row = 2; row <= 4; ++row)
-        sheet.setRowHeight(row, 80);
     QTemporaryDir folder;
     const QString pdf = folder.filePath(QStringLiteral("names.pdf"));
-    if (fromPreview) {
-        const PageRenderer renderer(sheet);
-        PreviewWindow window(renderer, QStringLiteral("プレビュー"), QStringLiteral("names"));
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
-        window.printWith(printer);
-        QCOMPARE(window.printError(), QString());
-    } else {
-        PdfWriter::write(sheet, QStringLiteral("names"), pdf);
-    }
-
-    QProcess text;
-    text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
-    QVERIFY(text.waitForFinished());
-    QCOMPARE(text.exitCode(), 0);
-    const QString extracted = QString::fromUtf8(text.readAllStandardOutput()).simplified();
-    for (const QString& name : {withFallback, withoutFallback, QStringLiteral("𩸽 一郎"), QStringLiteral("𠮷野 𠮷男"),
-                                QStringLiteral("𠀋𡈽")})
-        QVERIFY2(extracted.contains(name), qPrintable(name + QStringLiteral(" not in:\n") + extracted));
-    QVERIFY(text.readAllStandardError().isEmpty()); // no syntax error in the update
-
-    QProcess fonts;
-    fonts.start(QStringLiteral("pdffonts"), {pdf});
-    QVERIFY(fonts.waitForFinished());
-    QCOMPARE(fonts.exitCode(), 0);
-    QVERIFY(fonts.readAllStandardError().isEmpty());
+    PdfWriter::write(beyondBmpSheet(), QStringLiteral("names"), pdf);
+    verifyTextLayer(pdf);
 }

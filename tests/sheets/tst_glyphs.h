@@ -5,7 +5,7 @@
 #include <QObject>
 
 // Names with a character that only a fallback face has (𠮷 of 𠮷田): on the baseline of the same name
-// without it, on the page image and in the PDF, and given back whole by the PDF's text layer.
+// without it, on the page image and in the PDF, and given back whole by the saved PDF's text layer.
 class GlyphsTest final : public QObject
 {
     Q_OBJECT
@@ -13,6 +13,5 @@ class GlyphsTest final : public QObject
 private Q_SLOTS:
     void fallbackFace_sharesTheBaseline_data();
     void fallbackFace_sharesTheBaseline();
-    void pdfTextLayer_givesBackCharactersBeyondTheBmp_data();
     void pdfTextLayer_givesBackCharactersBeyondTheBmp();
 };

@@ -4,8 +4,7 @@
 
 #include <QObject>
 
-// Pages as the renderer cuts them: print titles repeated on later pages, the page limit, and the
-// preview window that paints pages as they come into view.
+// Pages as the renderer cuts them: print titles repeated on later pages and the page limit.
 class PagesTest final : public QObject
 {
     Q_OBJECT
@@ -15,11 +14,4 @@ private Q_SLOTS:
     void printTitles_repeatAboveEveryLaterPage();
     void pageLimit_refusesHugeLayoutAndKeepsSparseOne_data();
     void pageLimit_refusesHugeLayoutAndKeepsSparseOne();
-    void preview_paintsOnlyThePagesInView();
-    void preview_navigatesZoomsAndShowsTwoPages();
-    void preview_printsToTheProposedFile();
-    void preview_closedUnprinted_printedIsFalse_data();
-    void preview_closedUnprinted_printedIsFalse();
-    void preview_closedWithFocusInZoom_data();
-    void preview_closedWithFocusInZoom();
 };

@@ -4,72 +4,20 @@
 
 #include "fakehost.h"
 #include "filesizecap.h"
-#include "modalwatch.h"
-#include "previewprintrun.h"
-#include "previewwindow.h"
+#include "printfixtures.h"
+#include "printrun.h"
 #include "sheettestsupport.h"
 
 #include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QPrinter>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <optional>
 
 namespace {
-
-const QString Settings = u"VESK/Tavlo/PdfFolder"_qs;
-
-// A home, a data folder and a program folder with the template, all temporary; the environment points
-// at them for the length of one test.
-struct Machine
-{
-    Machine()
-    {
-        QDir().mkpath(home.filePath(u"Documents"_qs));
-        QDir().mkpath(out.path());
-        QFile::copy(templateFile(), program.filePath(u"Tavlo.xls"_qs));
-        host.programFolder = program.path();
-        enter();
-    }
-    void enter() const
-    {
-        qputenv("HOME", home.path().toUtf8());
-        qputenv("XDG_DATA_HOME", data.path().toUtf8());
-        qputenv("XDG_CONFIG_HOME", home.filePath(u".config"_qs).toUtf8());
-    }
-    QString userCopy() const { return data.filePath(u"tavlo/Tavlo.xls"_qs); }
-    QString today(const QString& sheet) const
-    {
-        return sheet + u'_' + QDate::currentDate().toString(u"yyyy-MM-dd"_qs) + u".pdf"_qs;
-    }
-    QStringList outFiles() const
-    {
-        return QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-    }
-
-    QTemporaryDir home;
-    QTemporaryDir data;
-    QTemporaryDir program;
-    QTemporaryDir out;
-    FakeHost host;
-};
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
 
 // The PDF string for a title: Qt writes it as UTF-16 with a byte-order mark.
 QByteArray pdfTitle(const QString& title)
@@ -80,25 +28,16 @@ QByteArray pdfTitle(const QString& title)
     return bytes;
 }
 
-QByteArray savedEnvironment[3];
-const char* const environmentNames[3] = {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME"};
-
 } // namespace
 
 void PdfTest::init()
 {
-    for (int i = 0; i < 3; ++i)
-        savedEnvironment[i] = qgetenv(environmentNames[i]);
+    m_environment.save();
 }
 
 void PdfTest::cleanup()
 {
-    for (int i = 0; i < 3; ++i) {
-        if (savedEnvironment[i].isNull())
-            qunsetenv(environmentNames[i]);
-        else
-            qputenv(environmentNames[i], savedEnvironment[i]);
-    }
+    m_environment.restore();
 }
 
 void PdfTest::template_userCopyFirst_data()
@@ -358,79 +297,6 @@ void PdfTest::savePdf_failureLeavesNoFile()
         QVERIFY2(message.text.contains(mentions), qPrintable(message.text));
     QVERIFY(!machine.host.settings.contains(Settings));
     QCOMPARE(machine.host.waitCursorOn, 0);
-}
-
-void PdfTest::preview_printToFile_data()
-{
-    QTest::addColumn<QString>("printTo");  // relative to the output folder; empty: the proposed file
-    QTest::addColumn<QString>("existing"); // "file": old bytes there, "link": a link to another file
-    QTest::addColumn<qint64>("room");      // bytes the disk takes; -1 for no limit
-    QTest::addColumn<QString>("reason");   // empty when printing succeeds
-    QTest::addColumn<QString>("mentions"); // relative to the output folder
-    QTest::newRow("written") << QString() << QString() << qint64(-1) << QString() << QString();
-    QTest::newRow("folder gone") << u"removed/x.pdf"_qs << QString() << qint64(-1) << u"ありません"_qs << u"removed"_qs;
-    QTest::newRow("disk full") << u"x.pdf"_qs << QString() << qint64(0) << u"書き込めません"_qs << u"x.pdf"_qs;
-    QTest::newRow("disk full, old file kept")
-        << u"x.pdf"_qs << u"file"_qs << qint64(1000) << u"書き込めません"_qs << u"x.pdf"_qs;
-    QTest::newRow("link replaced, its target kept")
-        << u"x.pdf"_qs << u"link"_qs << qint64(-1) << QString() << QString();
-}
-
-void PdfTest::preview_printToFile()
-{
-    QFETCH(QString, printTo);
-    QFETCH(QString, existing);
-    QFETCH(qint64, room);
-    QFETCH(QString, reason);
-    QFETCH(QString, mentions);
-    Machine machine;
-    machine.host.settings.insert(Settings, machine.out.path());
-    const QString proposed = machine.out.filePath(machine.today(u"アミダ"_qs));
-    const QString path = printTo.isEmpty() ? proposed : machine.out.filePath(printTo);
-    const QString precious = machine.out.filePath(u"precious.txt"_qs);
-    if (existing == u"file")
-        QVERIFY(writeFile(path, "last week"));
-    if (existing == u"link") {
-        QVERIFY(writeFile(precious, "keep me"));
-        QVERIFY(QFile::link(precious, path));
-    }
-    const QStringList before = machine.outFiles();
-
-    QString seenProposal;
-    const ModalWatch printer = watchModal<PreviewWindow>({}, [&](PreviewWindow* window) {
-        seenProposal = window->outputFileName();
-        // What the print dialog leaves behind when the user prints to a file.
-        QPrinter target(QPrinter::HighResolution);
-        target.setOutputFormat(QPrinter::PdfFormat);
-        target.setOutputFileName(path);
-        std::optional<FileSizeCap> cap;
-        if (room >= 0)
-            cap.emplace(room);
-        window->printWith(target);
-    });
-    const bool printed = PrintRun(machine.host, PrintKind::Lottery, groupsOf(12), 12);
-    QVERIFY2(printer.came(), qPrintable(printer.failure()));
-
-    QCOMPARE(seenProposal, proposed);
-    QCOMPARE(printed, reason.isEmpty());
-    QCOMPARE(machine.host.messages().size(), 1);
-    const FakeHost::Prompt& message = machine.host.messages().front();
-    if (reason.isEmpty()) {
-        QCOMPARE(message.text, u"印刷処理を終了しました。"_qs);
-        QVERIFY(!QFileInfo(path).isSymLink());
-        QVERIFY(readAll(path).startsWith("%PDF-"));
-        if (existing == u"link")
-            QCOMPARE(readAll(precious), QByteArray("keep me"));
-        QCOMPARE(machine.outFiles().size(), std::max<qsizetype>(before.size(), 1)); // no temporary file left
-        return;
-    }
-    QCOMPARE(message.icon, MsgIcon::Stop);
-    QVERIFY2(message.text.startsWith(u"印刷できませんでした。\n"_qs), qPrintable(message.text));
-    QVERIFY2(message.text.contains(machine.out.filePath(mentions)) && message.text.contains(reason),
-             qPrintable(message.text));
-    QCOMPARE(machine.outFiles(), before); // nothing half written, no temporary file left
-    if (existing == u"file")
-        QCOMPARE(readAll(path), QByteArray("last week"));
 }
 
 void PdfTest::savePdf_link_replacedItselfAfterNamingItsTarget_data()

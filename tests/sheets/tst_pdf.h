@@ -2,9 +2,11 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "printfixtures.h"
+
 #include <QObject>
 
-// Where the template is found, the PDF in one step, and printing to a file from the preview.
+// Where the template is found and the PDF in one step.
 class PdfTest final : public QObject
 {
     Q_OBJECT
@@ -26,8 +28,9 @@ private Q_SLOTS:
     void savePdf_cancelOrLimit_doNothing();
     void savePdf_failureLeavesNoFile_data();
     void savePdf_failureLeavesNoFile();
-    void preview_printToFile_data();
-    void preview_printToFile();
     void savePdf_link_replacedItselfAfterNamingItsTarget_data();
     void savePdf_link_replacedItselfAfterNamingItsTarget();
+
+private:
+    SavedEnvironment m_environment;
 };

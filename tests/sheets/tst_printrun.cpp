@@ -3,57 +3,17 @@
 #include "tst_printrun.h"
 
 #include "fakehost.h"
-#include "modalwatch.h"
-#include "previewprintrun.h"
-#include "previewwindow.h"
+#include "printfixtures.h"
+#include "printrun.h"
 #include "sheettestsupport.h"
 
-#include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QTest>
 
 namespace {
-
-// A program folder holding a copy of the template, a scripted host and an image preview.
-struct Run
-{
-    Run()
-    {
-        // A user copy of the template on the machine running the tests must not get in the way.
-        qputenv("XDG_DATA_HOME", data.path().toUtf8());
-        QFile::copy(templateFile(), dir.filePath(u"Tavlo.xls"_qs));
-        QFile::setPermissions(dir.filePath(u"Tavlo.xls"_qs), QFile::ReadOwner | QFile::WriteOwner);
-        host.programFolder = dir.path();
-    }
-    QString templatePath() const { return dir.filePath(u"Tavlo.xls"_qs); }
-    bool operator()(int kind, int n, const QString& failAt = {})
-    {
-        return PrintRun(host, PrintKind(kind), groupsOf(n), n,
-                        [this, failAt] { return std::make_unique<RecordingApplication>(preview, log, failAt); });
-    }
-    // The calls a run made that got as far as showing the preview.
-    QStringList previewLog(const QString& sheet) const
-    {
-        return {u"create"_qs,
-                u"Open "_qs + templatePath(),
-                u"Worksheets "_qs + sheet,
-                u"SetVisible 1"_qs,
-                u"PrintPreview"_qs,
-                u"Close"_qs,
-                u"Quit"_qs,
-                u"release (workbooks open: 0)"_qs};
-    }
-
-    QTemporaryDir dir;
-    QTemporaryDir data;
-    FakeHost host;
-    ImagePreview preview;
-    QStringList log;
-};
 
 // The template with some damage done to it; "remove" leaves no file, "folder" a folder in its place.
 bool damageTemplate(const QString& damage, const QString& path)
@@ -103,15 +63,6 @@ QStringList openDescriptors()
     for (const QString& fd : fds.entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot, QDir::Name))
         open.append(fd + u" → "_qs + QFile::symLinkTarget(fds.filePath(fd)));
     return open;
-}
-
-void verifyClosingMessage(const FakeHost& host)
-{
-    QCOMPARE(host.messages().size(), 1);
-    const FakeHost::Prompt& message = host.messages().front();
-    QCOMPARE(message.text, u"印刷処理を終了しました。"_qs);
-    QCOMPARE(message.icon, MsgIcon::Information);
-    QCOMPARE(message.title, u"Tavlo"_qs);
 }
 
 } // namespace
@@ -303,33 +254,4 @@ void PrintRunTest::programFolder_endingInSlash()
     run(1, 4);
     QCOMPARE(run.log.value(1), u"Open "_qs + run.dir.path() + u"/Tavlo.xls"_qs);
     QCOMPARE(run.preview.shown(), 1);
-}
-
-void PrintRunTest::realPreview_blocksUntilClosed()
-{
-    Run run;
-    int seenPages = -1;
-    QString seenTitle;
-    Qt::CursorShape seenCursor = Qt::BlankCursor;
-    const ModalWatch closer = watchModal<PreviewWindow>({}, [&](PreviewWindow* dialog) {
-        seenPages = dialog->pageCount();
-        seenTitle = dialog->windowTitle();
-        seenCursor = QGuiApplication::overrideCursor()->shape();
-        QVERIFY(run.host.messages().isEmpty()); // nothing is said while the preview is open
-        dialog->reject();
-    });
-    // What the real host's wait cursor does, around the whole run.
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-
-    PrintRun(run.host, PrintKind::Lottery, groupsOf(60), 60);
-    const Qt::CursorShape afterwards = QGuiApplication::overrideCursor()->shape();
-    QGuiApplication::restoreOverrideCursor();
-
-    QVERIFY2(closer.came(), qPrintable(closer.failure()));
-    QCOMPARE(seenPages, 3); // 120 rows at 56 a page
-    QVERIFY(seenTitle.contains(u"アミダ"));
-    QCOMPARE(seenCursor, Qt::ArrowCursor); // the preview is not covered by the wait cursor
-    QCOMPARE(afterwards, Qt::WaitCursor);
-    verifyClosingMessage(run.host);
-    QCOMPARE(run.host.waitCursorOn, 0);
 }

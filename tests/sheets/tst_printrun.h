@@ -18,5 +18,4 @@ private Q_SLOTS:
     void failure_saysWhyAfterCleaningUp();
     void template_isNeverWritten();
     void programFolder_endingInSlash();
-    void realPreview_blocksUntilClosed();
 };

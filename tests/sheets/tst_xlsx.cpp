@@ -5,11 +5,9 @@
 #include "celladdress.h"
 #include "fakehost.h"
 #include "filesizecap.h"
-#include "modalwatch.h"
 #include "pagerenderer.h"
-#include "previewwindow.h"
+#include "printfixtures.h"
 #include "printrun.h"
-#include "progresswindow.h"
 #include "sheettestsupport.h"
 #include "xlsxexport.h"
 
@@ -17,10 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QPrinter>
 #include <QProcess>
-#include <QProgressDialog>
-#include <QPushButton>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -33,32 +28,6 @@
 #include <tuple>
 
 namespace {
-
-// A home and a program folder with the template, both temporary, and a folder to save in.
-struct Machine
-{
-    Machine()
-    {
-        QDir().mkpath(home.filePath(u"Documents"_qs));
-        QFile::copy(templateFile(), program.filePath(u"Tavlo.xls"_qs));
-        host.programFolder = program.path();
-        qputenv("HOME", home.path().toUtf8());
-        qputenv("XDG_DATA_HOME", home.filePath(u"data"_qs).toUtf8());
-        qputenv("XDG_CONFIG_HOME", home.filePath(u".config"_qs).toUtf8());
-    }
-    QStringList outFiles() const
-    {
-        return QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-    }
-
-    QTemporaryDir home;
-    QTemporaryDir program;
-    QTemporaryDir out;
-    FakeHost host;
-};
-
-QByteArray savedEnvironment[3];
-const char* const environmentNames[3] = {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME"};
 
 QByteArray zipMember(const QString& zip, const QString& member)
 {
@@ -356,53 +325,16 @@ QString differences(const XlsxFile& file, const Sheet& sheet)
     return {};
 }
 
-// The sheet exactly as the print run fills it for the kind.
-std::optional<Sheet> printedSheet(Machine& machine, PrintKind kind, int n)
-{
-    ImagePreview preview(12);
-    preview.setPageHandler([](const QImage&) {});
-    machine.host.queueMessageAnswer(MsgResult::Ok);
-    if (!PrintRun(machine.host, kind, groupsOf(n), n,
-                  [&preview] { return std::make_unique<BuiltinApplication>(preview); }))
-        return std::nullopt;
-    return preview.sheet();
-}
-
-// Clicks 中止 in the progress window once it shows, and keeps its text.
-class Stopper
-{
-public:
-    QString label;
-    QString buttonText;
-    int minimumDuration = 0;
-
-private:
-    ModalWatch m_watch = watchModal<QProgressDialog>(u"progressWindow"_qs, [this](QProgressDialog* dialog) {
-        label = dialog->labelText();
-        minimumDuration = dialog->minimumDuration();
-        if (auto* button = dialog->findChild<QPushButton*>()) {
-            buttonText = button->text();
-            button->click();
-        }
-    });
-};
-
 } // namespace
 
 void XlsxTest::init()
 {
-    for (int i = 0; i < 3; ++i)
-        savedEnvironment[i] = qgetenv(environmentNames[i]);
+    m_environment.save();
 }
 
 void XlsxTest::cleanup()
 {
-    for (int i = 0; i < 3; ++i) {
-        if (savedEnvironment[i].isNull())
-            qunsetenv(environmentNames[i]);
-        else
-            qputenv(environmentNames[i], savedEnvironment[i]);
-    }
+    m_environment.restore();
 }
 
 void XlsxTest::saveXlsx_matchesFilledSheet_data()
@@ -543,53 +475,4 @@ void XlsxTest::saveXlsx_officeSuiteConverts()
     QFile pdf(machine.out.filePath(u"組合新.pdf"_qs));
     QVERIFY2(pdf.open(QIODevice::ReadOnly), convert.readAllStandardError().constData());
     QVERIFY(pdf.read(5) == "%PDF-");
-}
-
-void XlsxTest::progress_stopLeavesNoFile_data()
-{
-    QTest::addColumn<QString>("output");
-    QTest::addColumn<QString>("label");
-    const QString pages = u"（\\d+ / \\d+ ページ）"_qs;
-    QTest::newRow("PDF") << u"pdf"_qs << u"PDF を保存しています"_qs + pages;
-    QTest::newRow("workbook file") << u"xlsx"_qs << u"表計算ファイルを保存しています（\\d+ / \\d+ 行）"_qs;
-    QTest::newRow("preview to a file") << u"print"_qs << u"PDF を保存しています"_qs + pages;
-}
-
-void XlsxTest::progress_stopLeavesNoFile()
-{
-    QFETCH(QString, output);
-    QFETCH(QString, label);
-    Machine machine;
-    // A lottery long enough for the window to appear on any machine.
-    const int n = 32767;
-    const QString path = machine.out.filePath(u"long.%1"_qs.arg(output == u"xlsx" ? u"xlsx"_qs : u"pdf"_qs));
-    bool done = true;
-    std::optional<Stopper> stopper;
-    if (output == u"print") {
-        const std::optional<Sheet> sheet = printedSheet(machine, PrintKind::Lottery, n);
-        QVERIFY(sheet);
-        const PageRenderer renderer(*sheet);
-        PreviewWindow window(renderer, u"プレビュー"_qs, u"アミダ"_qs);
-        window.show();
-        QPrinter printer;
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(path);
-        stopper.emplace();
-        window.printWith(printer);
-        QCOMPARE(window.printError(), QString());
-        done = window.result() == QDialog::Accepted;
-    } else {
-        machine.host.queueChoice(path);
-        stopper.emplace();
-        done = output == u"pdf" ? SavePdf(machine.host, PrintKind::Lottery, groupsOf(n), n, ProgressWindow::factory())
-                                : SaveXlsx(machine.host, PrintKind::Lottery, groupsOf(n), n, ProgressWindow::factory());
-        QVERIFY(machine.host.messages().isEmpty()); // a stop is no failure
-    }
-
-    QVERIFY2(QRegularExpression(u"^"_qs + label + u"$"_qs).match(stopper->label).hasMatch(),
-             qPrintable(stopper->label));
-    QCOMPARE(stopper->buttonText, u"中止"_qs);
-    QCOMPARE(stopper->minimumDuration, 500);
-    QVERIFY(!done);
-    QCOMPARE(machine.outFiles(), QStringList());
 }

@@ -2,9 +2,11 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "printfixtures.h"
+
 #include <QObject>
 
-// The filled sheet as a workbook file, read back from its zip; the progress window of long saves.
+// The filled sheet as a workbook file, read back from its zip.
 class XlsxTest final : public QObject
 {
     Q_OBJECT
@@ -18,6 +20,7 @@ private Q_SLOTS:
     void saveXlsx_failureLeavesNoFile_data();
     void saveXlsx_failureLeavesNoFile();
     void saveXlsx_officeSuiteConverts();
-    void progress_stopLeavesNoFile_data();
-    void progress_stopLeavesNoFile();
+
+private:
+    SavedEnvironment m_environment;
 };

@@ -12,7 +12,7 @@ struct FakeClock
     QDateTime next = QDateTime(QDate(2026, 12, 20), QTime(14, 3));
     QDateTime operator()()
     {
-        const QDateTime now = next;
+        QDateTime now = next;
         next = next.addSecs(60);
         return now;
     }
