@@ -3,11 +3,11 @@
 #include "pastdrawsf.h"
 
 #include "controlnames.h"
+#include "drawtimetext.h"
 #include "fonts.h"
 #include "historyaccess.h"
 #include "host.h"
 #include "pastdrawsmodel.h"
-#include "drawtimetext.h"
 #include "twips.h"
 
 #include <QContextMenuEvent>

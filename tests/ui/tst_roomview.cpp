@@ -28,17 +28,8 @@ GroupTable groupsOf(int n)
 // True when something in area of image stands out from the area's most common colour.
 bool hasInk(const QImage& image, const QRect& area)
 {
-    const QRect box = area.intersected(image.rect());
-    QHash<int, int> shades;
-    for (int y = box.top(); y <= box.bottom(); ++y) {
-        for (int x = box.left(); x <= box.right(); ++x)
-            ++shades[qGray(image.pixel(x, y))];
-    }
-    int background = 0;
-    for (auto it = shades.cbegin(); it != shades.cend(); ++it) {
-        if (it.value() > shades.value(background))
-            background = it.key();
-    }
+    const QHash<int, int> shades = shadesIn(image, area);
+    const int background = mostCommonShade(shades);
     for (auto it = shades.cbegin(); it != shades.cend(); ++it) {
         if (std::abs(it.key() - background) > 100)
             return true;

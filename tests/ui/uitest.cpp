@@ -23,7 +23,7 @@ float RecordingHost::NextRandom()
     return FakeHost::NextRandom();
 }
 
-std::pair<int, int> inkAfterFirstCharacter(const QImage& image, const QRect& area, int characterWidth)
+QHash<int, int> shadesIn(const QImage& image, const QRect& area)
 {
     const QRect box = area.intersected(image.rect());
     QHash<int, int> shades;
@@ -31,11 +31,23 @@ std::pair<int, int> inkAfterFirstCharacter(const QImage& image, const QRect& are
         for (int x = box.left(); x <= box.right(); ++x)
             ++shades[qGray(image.pixel(x, y))];
     }
+    return shades;
+}
+
+int mostCommonShade(const QHash<int, int>& shades)
+{
     int background = 0;
     for (auto it = shades.cbegin(); it != shades.cend(); ++it) {
         if (it.value() > shades.value(background))
             background = it.key();
     }
+    return background;
+}
+
+std::pair<int, int> inkAfterFirstCharacter(const QImage& image, const QRect& area, int characterWidth)
+{
+    const QRect box = area.intersected(image.rect());
+    const int background = mostCommonShade(shadesIn(image, box));
     const auto ink = [&](int x, int y) { return std::abs(qGray(image.pixel(x, y)) - background) > 100; };
     int left = -1;
     for (int x = box.left(); x <= box.right() && left < 0; ++x) {

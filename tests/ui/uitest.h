@@ -6,6 +6,7 @@
 #include "modalwatch.h"
 
 #include <QDialog>
+#include <QHash>
 #include <QString>
 
 #include <functional>
@@ -36,4 +37,7 @@ inline const QString SettingKey = QStringLiteral("VESK/Tavlo/File");
 // characterWidth pixels after it), so that two names that differ only in their first character can
 // be compared glyph for glyph. Ink is what stands out from the area's most common colour, light on
 // dark as well. {-1, -1} when there is none.
+// How many pixels of area show each grey, and the grey most of them show (the background).
+QHash<int, int> shadesIn(const QImage& image, const QRect& area);
+int mostCommonShade(const QHash<int, int>& shades);
 std::pair<int, int> inkAfterFirstCharacter(const QImage& image, const QRect& area, int characterWidth);
