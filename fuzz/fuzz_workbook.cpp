@@ -182,7 +182,8 @@ void renderSheet(const Sheet& sheet)
 // The fallback font patterns that Qt's fontconfig engine caches while shaping text are reported as
 // leaked at exit; they are Qt's, and would hide any leak of the program's own. The quick unwinder
 // stops inside fontconfig, hence the library too; the program never calls fontconfig itself.
-extern "C" const char* __lsan_default_suppressions()
+// The sanitizer runtime looks the hook up by this reserved name.
+extern "C" const char* __lsan_default_suppressions() // NOLINT(bugprone-reserved-identifier)
 {
     return "leak:QFontEngineMultiFontConfig::getMatchPatternForFallback\n"
            "leak:libfontconfig.so\n";
