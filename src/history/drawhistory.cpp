@@ -20,6 +20,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <functional>
 #include <set>
 
 namespace {
@@ -184,11 +185,19 @@ StoredDraw drawFrom(const QSqlQuery& q, const QString& path)
     return draw;
 }
 
-// Rolls back unless committed, so that a failure in the middle leaves no half-written draw.
+// A transaction on the history's connection, begun at once and rolled back unless committed, so that a
+// failure in the middle leaves no half-written draw. Failing to begin or to commit is raised by fail.
 class Transaction
 {
 public:
-    explicit Transaction(const QSqlDatabase& db) : m_db(db) { m_active = m_db.transaction(); }
+    using Fail = std::function<void(const QSqlError&)>;
+    Transaction(const QString& connection, Fail fail)
+        : m_db(QSqlDatabase::database(connection, false)), m_fail(std::move(fail))
+    {
+        if (!m_db.transaction())
+            m_fail(m_db.lastError());
+        m_active = true;
+    }
     ~Transaction()
     {
         if (m_active)
@@ -196,15 +205,17 @@ public:
     }
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
-    bool started() const { return m_active; }
-    bool commit()
+    const QSqlDatabase& database() const { return m_db; }
+    void commit()
     {
         m_active = false;
-        return m_db.commit();
+        if (!m_db.commit())
+            m_fail(m_db.lastError());
     }
 
 private:
     QSqlDatabase m_db;
+    Fail m_fail;
     bool m_active = false;
 };
 
@@ -360,11 +371,8 @@ template <std::size_t N> void DrawHistory::runStatements(QSqlQuery& q, const cha
 
 void DrawHistory::createSchema()
 {
-    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-    Transaction work(db);
-    if (!work.started())
-        fail(db.lastError());
-    QSqlQuery q(db);
+    Transaction work(m_connection, [this](const QSqlError& error) { fail(error); });
+    QSqlQuery q(work.database());
     // The groups sit in a table of their own, so that listing the draws reads none of them.
     const char* const statements[] = {
         // printed holds the WentOut bits; its name is from the first version, when 1 meant printed.
@@ -379,18 +387,14 @@ void DrawHistory::createSchema()
     runStatements(q, VersionTables);
     if (!q.exec(ExitTable))
         fail(q.lastError());
-    if (!work.commit())
-        fail(db.lastError());
+    work.commit();
 }
 
 void DrawHistory::migrate(int from)
 {
     // One transaction: a file is either of its old schema or wholly of this one.
-    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-    Transaction work(db);
-    if (!work.started())
-        fail(db.lastError());
-    QSqlQuery q(db);
+    Transaction work(m_connection, [this](const QSqlError& error) { fail(error); });
+    QSqlQuery q(work.database());
     if (!q.exec(ExitTable))
         fail(q.lastError());
     if (from < 2) {
@@ -409,8 +413,7 @@ void DrawHistory::migrate(int from)
     };
     runStatements(q, statements);
     runStatements(q, VersionTables);
-    if (!work.commit())
-        fail(db.lastError());
+    work.commit();
 }
 
 void DrawHistory::indexWentOut()
@@ -526,11 +529,8 @@ qint64 DrawHistory::record(const GroupTable& groups, int count, const StoredDraw
 {
     open();
     const QByteArray blob = EncodeGroups(groups);
-    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-    Transaction work(db);
-    if (!work.started())
-        fail(db.lastError());
-    QSqlQuery q(db);
+    Transaction work(m_connection, [this](const QSqlError& error) { fail(error); });
+    QSqlQuery q(work.database());
     q.setForwardOnly(true);
     if (!q.exec(QStringLiteral("SELECT d.id, d.participants, g.groups FROM draws d JOIN draw_groups g ON g.draw = d.id "
                                "ORDER BY d.id DESC LIMIT 1")))
@@ -563,8 +563,7 @@ qint64 DrawHistory::record(const GroupTable& groups, int count, const StoredDraw
         !q.exec(QStringLiteral("DELETE FROM draw_groups WHERE draw IN ") + beyond) ||
         !q.exec(QStringLiteral("DELETE FROM draws WHERE id IN ") + beyond))
         fail(q.lastError());
-    if (!work.commit())
-        fail(db.lastError());
+    work.commit();
     return id;
 }
 
@@ -573,11 +572,8 @@ int DrawHistory::recordChange(qint64 draw, const GroupTable& groups, int count)
     open();
     requireCurrent();
     const QByteArray blob = EncodeGroups(groups);
-    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-    Transaction work(db);
-    if (!work.started())
-        fail(db.lastError());
-    QSqlQuery q(db);
+    Transaction work(m_connection, [this](const QSqlError& error) { fail(error); });
+    QSqlQuery q(work.database());
     q.setForwardOnly(true);
     q.prepare(QStringLiteral("SELECT d.participants, d.versions, d.printed, g.groups FROM draws d "
                              "JOIN draw_groups g ON g.draw = d.id WHERE d.id = ?"));
@@ -624,19 +620,15 @@ int DrawHistory::recordChange(qint64 draw, const GroupTable& groups, int count)
             throw damaged(m_path);
         indexPeople(draw, *names);
     }
-    if (!work.commit())
-        fail(db.lastError());
+    work.commit();
     return versions + 1;
 }
 
 void DrawHistory::markWentOut(qint64 id, WentOut how)
 {
     open();
-    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-    Transaction work(db);
-    if (!work.started())
-        fail(db.lastError());
-    QSqlQuery q(db);
+    Transaction work(m_connection, [this](const QSqlError& error) { fail(error); });
+    QSqlQuery q(work.database());
     q.setForwardOnly(true);
     q.prepare(
         QStringLiteral("SELECT d.printed, g.groups FROM draws d JOIN draw_groups g ON g.draw = d.id WHERE d.id = ?"));
@@ -661,8 +653,7 @@ void DrawHistory::markWentOut(qint64 id, WentOut how)
     q.addBindValue(id);
     if (!q.exec())
         fail(q.lastError());
-    if (!work.commit())
-        fail(db.lastError());
+    work.commit();
 }
 
 QList<DrawSummary> DrawHistory::summaries()
@@ -866,11 +857,8 @@ QList<StoredDraw> DrawHistory::season(const QStringList& names, int limit)
 void DrawHistory::remove(qint64 id)
 {
     open();
-    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-    Transaction work(db);
-    if (!work.started())
-        fail(db.lastError());
-    QSqlQuery q(db);
+    Transaction work(m_connection, [this](const QSqlError& error) { fail(error); });
+    QSqlQuery q(work.database());
     QStringList statements = {QStringLiteral("DELETE FROM draw_people WHERE draw = ?"),
                               QStringLiteral("DELETE FROM draw_groups WHERE draw = ?"),
                               QStringLiteral("DELETE FROM draws WHERE id = ?")};
@@ -882,8 +870,7 @@ void DrawHistory::remove(qint64 id)
         if (!q.exec())
             fail(q.lastError());
     }
-    if (!work.commit())
-        fail(db.lastError());
+    work.commit();
 }
 
 void DrawHistory::keepExitList(const QStringList& names)
@@ -892,11 +879,8 @@ void DrawHistory::keepExitList(const QStringList& names)
     // Nothing kept and nothing to keep: the file is not written at all.
     if (names.isEmpty() && !exitList())
         return;
-    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-    Transaction work(db);
-    if (!work.started())
-        fail(db.lastError());
-    QSqlQuery q(db);
+    Transaction work(m_connection, [this](const QSqlError& error) { fail(error); });
+    QSqlQuery q(work.database());
     // Also here, for a file that could not take the table when it was opened.
     if (!q.exec(ExitTable) || !q.exec(QStringLiteral("DELETE FROM exit_participants")))
         fail(q.lastError());
@@ -911,8 +895,7 @@ void DrawHistory::keepExitList(const QStringList& names)
                 fail(q.lastError());
         }
     }
-    if (!work.commit())
-        fail(db.lastError());
+    work.commit();
 }
 
 std::optional<ExitList> DrawHistory::exitList()
@@ -987,14 +970,11 @@ void DrawHistory::keepConditions(const DrawConditions& conditions)
 {
     open();
     requireCurrent();
-    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-    Transaction work(db);
-    if (!work.started())
-        fail(db.lastError());
-    QSqlQuery q(db);
+    Transaction work(m_connection, [this](const QSqlError& error) { fail(error); });
+    QSqlQuery q(work.database());
     if (!q.exec(QStringLiteral("DELETE FROM condition_people")) || !q.exec(QStringLiteral("DELETE FROM conditions")))
         fail(q.lastError());
-    QSqlQuery person(db);
+    QSqlQuery person(work.database());
     q.prepare(QStringLiteral("INSERT INTO conditions(place, kind, group_number) VALUES(?, ?, ?)"));
     person.prepare(QStringLiteral("INSERT INTO condition_people(condition, place, name) VALUES(?, ?, ?)"));
     for (qsizetype at = 0; at < conditions.size(); ++at) {
@@ -1012,8 +992,7 @@ void DrawHistory::keepConditions(const DrawConditions& conditions)
                 fail(person.lastError());
         }
     }
-    if (!work.commit())
-        fail(db.lastError());
+    work.commit();
 }
 
 QString DrawHistory::setAside()
