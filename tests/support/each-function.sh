@@ -39,6 +39,8 @@ run_one() {
             *) environment+=("$entry") ;;
         esac
     done <"$WORK/env/$name.env"
+    # A home of its own too: Qt's test mode keeps its settings under the home, whatever XDG says.
+    environment+=("HOME=$home")
     mkdir -p "$home"
     local log="$WORK/log/$name.$function.txt"
     if (cd "$folder" && timeout "$SECONDS_EACH" env "${environment[@]}" "$program" "$function") >"$log" 2>&1; then
