@@ -74,6 +74,13 @@ struct ExitList
     QStringList names;
 };
 
+// A written form confirmed at check-in (a nickname, a reading, a sender name) and the member it names.
+struct KeptForm
+{
+    QString written;
+    QString member;
+};
+
 // The draws of the last runs, in an SQLite file: one transaction a draw, the newest 1,000 kept. The
 // file is opened on first use; every failure is raised as HistoryError.
 class DrawHistory
@@ -130,6 +137,18 @@ public:
     DrawConditions conditions();
     // Keeps conditions in place of all kept before.
     void keepConditions(const DrawConditions& conditions);
+    // At most this many forms a member, and in all.
+    static constexpr int FormsPerMember = 20;
+    static constexpr int FormsInAll = 10000;
+    // The kept written forms, oldest first; rows the file holds damaged, cleaned to nothing, beyond
+    // the bounds, or naming a second member under the same form are left out.
+    QList<KeptForm> forms();
+    // Keeps the forms (cleaned like names); a form already kept for the same member is kept once.
+    // Raises HistoryError, naming the form and both members, when a form is already kept for another
+    // member, or when a bound would be passed; then nothing of this call is kept.
+    void keepForms(const QList<KeptForm>& forms);
+    // Removes the kept form of member; nothing when none is kept.
+    void removeForm(const QString& written, const QString& member);
     // Closes the file and renames it (with its journal files) to a free name beside it, which it
     // returns; the next use starts an empty history.
     QString setAside();

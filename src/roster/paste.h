@@ -2,11 +2,14 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "pastereading.h"
+
 #include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -143,6 +146,17 @@ private:
 // The separator of pasted text (GetSepStr_), found from the start of the text composed.
 QString PasteSeparator(QStringView pasted);
 
-// Adds the registered members that the clipboard's text names to the participants, and reports the
-// lines that named nobody, named several members at once, or said someone is absent.
-void PasteParticipants(Host& host, Roster& roster);
+// Reads pasted text line by line: every person each line names or could name, judged certain or not.
+PasteReading ReadPaste(const NameList& members, const NameList& participants, QStringView pasted,
+                       const PasteForms& forms = {});
+
+// The review that a paste with an unsure line asks for: it may change the items' choices, and
+// returns false to add nobody.
+using PasteReview = std::function<bool(PasteReading&)>;
+
+// Adds the registered members that the clipboard's text names to the participants. When every line
+// is certain they are added and the lines that named nobody or said someone is absent are reported;
+// otherwise review decides (without one, only the certain are added and the rest reported). Returns
+// the written forms that the review taught (written → member), for the caller to keep.
+QList<std::pair<QString, QString>> PasteParticipants(Host& host, Roster& roster, const PasteForms& forms = {},
+                                                     const PasteReview& review = {});
