@@ -15,6 +15,7 @@
 
 class Host;
 class NameList;
+class NameTrie;
 class Roster;
 
 // What one pasted line came to.
@@ -71,7 +72,6 @@ public:
     void finish();
 
 private:
-    class Automaton;
     int fieldMember(QStringView line, QStringView sep) const;
     bool several(QStringView line, PastedLine& result);
     bool wholeLine(QStringView line, PastedLine& result);
@@ -84,15 +84,15 @@ private:
 
     const NameList& m_members;
     NameList& m_participants;
-    std::unique_ptr<Automaton> m_automaton;
+    std::unique_ptr<NameTrie> m_automaton;
     // Built when a line first needs them: the names with full-width spaces as ASCII ones, the names
     // without spaces (and those as a lookup, for several names on a line), and the family names.
-    std::unique_ptr<Automaton> m_folded;
+    std::unique_ptr<NameTrie> m_folded;
     QStringList m_personKeys; // by member index
-    std::unique_ptr<Automaton> m_stripped;
+    std::unique_ptr<NameTrie> m_stripped;
     QHash<QString, int> m_keys; // person key → lowest member index
     qsizetype m_longestKey = -1;
-    std::unique_ptr<Automaton> m_families;
+    std::unique_ptr<NameTrie> m_families;
     std::vector<std::vector<int>> m_familyMembers; // by family, in member order
     QString m_line;                                // the line being read, when composing changed it
     QString m_work;                                // the same with absence words blanked out

@@ -41,12 +41,13 @@ struct PasteReading
     bool certain() const;
     // The members that the chosen items add, each person once, in the order of the items.
     QStringList chosenMembers() const;
-    // The written forms that a choice made in the review teaches (written → member).
+    // The written forms that the review teaches (written → member): the choices made, and the guesses
+    // and suggestions left unticked, with no member, since they name nobody the list holds.
     QList<std::pair<QString, QString>> learned() const;
     // How many items are of kind.
     qsizetype count(PasteItem::Kind kind) const;
 };
 
 // The written forms confirmed before, by their search key (PersonKey of the form): the member they
-// name. Only members of the current list count.
+// name, or empty for a form answered as naming nobody. Only members of the current list count.
 using PasteForms = QHash<QString, QString>;

@@ -1,0 +1,72 @@
+// Tavlo — draws the day's groupings of a competition.
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "pastereading.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <memory>
+#include <vector>
+
+class NameList;
+class NameTrie;
+
+// Reads pasted lines into what each says about whom, and how sure that is. Certain, and added
+// unasked: a member's whole name (spaces aside) standing apart in the line; a family or given name
+// that one person has, followed by an honorific or a reply; a whole reading from the member file in
+// any kana; a unique family reading with an honorific; a written form confirmed before. Guessed,
+// and only ever shown: a variant kanji spelling, a name that runs on into other kanji, a family name
+// beside a given name the list does not hold or shared by several members, a sender who is not a
+// member, a kana spelling one letter off a reading. An absence word or mark belongs to the names it
+// follows in its clause, and the last word of attendance there decides. A quoted reply (「…」) names
+// nobody, nor does an announcement to everyone. A chat-history export (time, sender and message
+// parted by tabs) reads the sender as the one who replies.
+class PasteJudge
+{
+public:
+    PasteJudge(const NameList& members, const NameList& participants, const PasteForms& forms);
+    ~PasteJudge();
+    PasteJudge(const PasteJudge&) = delete;
+    PasteJudge& operator=(const PasteJudge&) = delete;
+
+    PasteReading read(QStringView pasted);
+
+private:
+    struct Mention;
+    struct Part;
+    void readLine(QStringView line, QStringView sender, PasteReading& reading);
+    void findMentions(QStringView text, std::vector<Mention>& found);
+    void findReadings(QStringView text, std::vector<Mention>& found);
+    bool judgeSender(QStringView sender, Mention& mention);
+    void addForms(QStringView written, Mention& mention) const;
+    std::vector<int> suggestionsFor(QStringView written, const std::vector<int>& families);
+    int formMember(QStringView written) const;
+    void buildReadings();
+    void buildDeletes();
+
+    // A form the organiser answered before as naming nobody.
+    static constexpr int Declined = -2;
+
+    const NameList& m_members;
+    const NameList& m_participants;
+    QStringList m_keys;                       // by member: the name without spaces, variant kanji folded
+    std::unique_ptr<NameTrie> m_names;        // over m_keys
+    QStringList m_partKeys;                   // every family and given name, folded
+    std::vector<Part> m_parts;                // by part
+    std::unique_ptr<NameTrie> m_partTrie;     // over m_partKeys
+    QHash<QString, int> m_byKey;              // PersonKey → lowest member index
+    QHash<QString, int> m_forms;              // PersonKey of a confirmed form → member index
+    bool m_readingsBuilt = false;
+    QHash<QString, std::vector<int>> m_readings;       // whole reading, in hiragana without spaces
+    QHash<QString, std::vector<int>> m_familyReadings; // the reading before its space
+    QHash<QString, std::vector<int>> m_givenReadings;  // the reading after its space
+    bool m_deletesBuilt = false;
+    QHash<QString, std::vector<int>> m_deletes; // each whole reading with one letter left out
+    // Work space kept from line to line.
+    QString m_folded;
+    std::vector<qsizetype> m_at; // where each unit of m_folded stands in the line
+};
