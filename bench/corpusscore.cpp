@@ -12,13 +12,15 @@
 //   NAME.paste            clipboard text (UTF-8), with NAME.paste.expected: the participants it should add;
 //   NAME.paste.absent     optional: the lines the report should list as absent;
 //   NAME.paste.ambiguous  optional: the lines the report should list as naming several members;
-//   chat.members          the registered members for every paste, one a line as stored.
+//   chat.members          the registered members for the pastes, one a line as stored;
+//   PREFIX.members.csv    a member file (with readings) for the pastes named PREFIX-….
 // The side files are UTF-8, one entry a line exactly as meant (a CR before the line end is dropped,
 // empty lines are skipped). A name given that is expected counts right, one that is not expected (or
 // that comes a second time) wrong, an expected one not given missed.
 
 #include "fakehost.h"
 #include "memberfile.h"
+#include "namecleaner.h"
 #include "namelist.h"
 #include "paste.h"
 #include "roster.h"
@@ -205,10 +207,15 @@ int main(int argc, char** argv)
     out << "  total over " << fileCount << " files: " << figures(filesTotal) << "\n\n";
 
     const QStringList chatMembers = readEntries(dir.absoluteFilePath(QStringLiteral("chat.members")));
-    out << "pastes (" << chatMembers.size() << " members from chat.members)\n";
-    Score pastesTotal;
+    out << "pastes (members from chat.members, or from PREFIX.members.csv for a paste named PREFIX-…)\n";
+    out << "  each read three ways: the review taken as proposed (Enter), the candidates that are expected\n"
+           "  ticked, and the same paste again with what that review taught\n";
+    Score proposedTotal;
+    Score tickedTotal;
+    Score againTotal;
     int pasteCount = 0;
     int lineCount = 0;
+    int reviewedAgain = 0;
     int absentListed = 0, absentExpected = 0, ambiguousListed = 0, ambiguousExpected = 0;
     for (const QString& entry : entries) {
         if (!entry.endsWith(QStringLiteral(".paste")))
@@ -218,35 +225,99 @@ int main(int argc, char** argv)
             out << "  " << entry << ": no .expected file, not scored\n";
             continue;
         }
-        FakeHost host;
-        host.clipboard = QString::fromUtf8(readBytes(path));
-        Roster roster;
-        roster.lstMen().appendAll(chatMembers);
-        PasteParticipants(host, roster);
-        const Score s = score(roster.lstPlay().names(), readEntries(path + QStringLiteral(".expected")));
-        pastesTotal += s;
+        const QString membersFile = dir.absoluteFilePath(entry.section(u'-', 0, 0) + QStringLiteral(".members.csv"));
+        const QStringList expected = readEntries(path + QStringLiteral(".expected"));
+        const QSet<QString> wanted(expected.begin(), expected.end());
+        const auto fill = [&](Roster& roster) {
+            if (QFile::exists(membersFile)) {
+                FakeHost files;
+                files.files.insert(membersFile, readBytes(membersFile));
+                ReadMemberFile(files, roster.lstMen(), membersFile);
+            } else {
+                roster.lstMen().appendAll(chatMembers);
+            }
+        };
+        const QString text = QString::fromUtf8(readBytes(path));
+        // The paste with a review: as proposed, or with every choice that is expected ticked.
+        const auto run = [&](bool tick, const PasteForms& forms, bool* reviewed, QList<FakeHost::Prompt>* messages) {
+            FakeHost host;
+            host.clipboard = text;
+            Roster roster;
+            fill(roster);
+            const auto learned = PasteParticipants(host, roster, forms, [&](PasteReading& reading) {
+                if (reviewed)
+                    *reviewed = true;
+                for (PasteItem& item : reading.items) {
+                    if (!tick || item.chosen >= 0 || item.kind == PasteItem::Kind::Absent)
+                        continue;
+                    for (qsizetype c = 0; c < item.choices.size(); ++c) {
+                        if (wanted.contains(item.choices.at(c)) && !roster.lstPlay().contains(item.choices.at(c))) {
+                            item.chosen = int(c);
+                            break;
+                        }
+                    }
+                }
+                return true;
+            });
+            if (messages)
+                *messages = host.messages();
+            return std::pair{roster.lstPlay().names(), learned};
+        };
+        QList<FakeHost::Prompt> messages;
+        const auto proposed = run(false, {}, nullptr, &messages);
+        const auto ticked = run(true, {}, nullptr, nullptr);
+        PasteForms forms;
+        for (const auto& [written, member] : ticked.second)
+            forms.insert(PersonKey(written), member);
+        bool reviewed = false;
+        const auto again = run(false, forms, &reviewed, nullptr);
+        const Score s = score(proposed.first, expected);
+        const Score t = score(ticked.first, expected);
+        const Score a = score(again.first, expected);
+        proposedTotal += s;
+        tickedTotal += t;
+        againTotal += a;
+        reviewedAgain += reviewed ? 1 : 0;
         ++pasteCount;
         const QStringList pasted = readEntries(path);
         lineCount += int(pasted.size());
-        out << "  " << entry << " (" << pasted.size() << " lines): " << figures(s);
+        out << "  " << entry << " (" << pasted.size() << " lines)\n    as proposed: " << figures(s) << details(s)
+            << "\n    ticked:      " << figures(t) << details(t) << "\n    again:       " << figures(a)
+            << (reviewed ? "  (asked again)" : "  (not asked)") << details(a);
+        // Without a review, the report lists the absent and the unsure lines.
         const QStringList absent = readEntries(path + QStringLiteral(".absent"));
+        if (!absent.isEmpty() || QFile::exists(path + QStringLiteral(".ambiguous"))) {
+            FakeHost host;
+            host.clipboard = text;
+            Roster roster;
+            fill(roster);
+            PasteParticipants(host, roster);
+            messages = host.messages();
+        }
         if (!absent.isEmpty()) {
-            const int listed = listedUnder(host.messages(), pasted, QStringLiteral("欠席"), absent);
-            out << "  absent listed " << listed << '/' << absent.size();
+            const int listed = listedUnder(messages, pasted, QStringLiteral("欠席"), absent);
+            out << "\n    absent listed " << listed << '/' << absent.size();
             absentListed += listed;
             absentExpected += int(absent.size());
         }
         const QStringList ambiguous = readEntries(path + QStringLiteral(".ambiguous"));
         if (!ambiguous.isEmpty()) {
-            const int listed = listedUnder(host.messages(), pasted, QStringLiteral("複数"), ambiguous);
+            const int listed = listedUnder(messages, pasted, QStringLiteral("複数"), ambiguous);
             out << "  ambiguous listed " << listed << '/' << ambiguous.size();
             ambiguousListed += listed;
             ambiguousExpected += int(ambiguous.size());
         }
-        out << details(s) << '\n';
+        out << '\n';
     }
-    out << "  total over " << pasteCount << " pastes, " << lineCount << " lines: " << figures(pastesTotal)
-        << "  absent listed " << absentListed << '/' << absentExpected << "  ambiguous listed " << ambiguousListed
-        << '/' << ambiguousExpected << '\n';
+    const auto found = [](const Score& s) {
+        const int coming = s.right + s.missed;
+        return QString::number(coming == 0 ? 0.0 : 100.0 * s.right / coming, 'f', 1) + u'%';
+    };
+    out << "  total over " << pasteCount << " pastes, " << lineCount << " lines:\n    as proposed: "
+        << figures(proposedTotal) << "  found " << found(proposedTotal) << "\n    ticked:      " << figures(tickedTotal)
+        << "  found " << found(tickedTotal) << "\n    again:       " << figures(againTotal) << "  found "
+        << found(againTotal) << "  asked again " << reviewedAgain << '/' << pasteCount << "\n    absent listed "
+        << absentListed << '/' << absentExpected << "  ambiguous listed " << ambiguousListed << '/'
+        << ambiguousExpected << '\n';
     return 0;
 }

@@ -525,7 +525,7 @@ void PasteJudge::findMentions(QStringView text, std::vector<Mention>& found)
             const bool exact = written != m_byKey.constEnd();
             if (exact)
                 member = *written;
-            const bool apart = !runsInto(text, start) && !runsOn(text, end);
+            const bool apart = !runsInto(text, start) && (!runsOn(text, end) || honorificAt(text, end) > 0);
             mention.members = {member};
             if (exact && apart) {
                 mention.kind = Kind::Add;
@@ -607,7 +607,9 @@ void PasteJudge::findMentions(QStringView text, std::vector<Mention>& found)
                 mention.kind = Kind::Add; // 美咲です, 美咲 参加
             if (variant)
                 mention.kind = Kind::Candidate;
-            mention.learnable = mention.kind != Kind::Add;
+            // A name that several people share is asked each time: kept for one, it would add that
+            // one for the others too.
+            mention.learnable = mention.kind != Kind::Add && (who.size() == 1 || variant);
         } else {
             const QStringView span = nameSpan(text, start);
             mention.written = (span.size() > written.size() ? span : written).toString();
