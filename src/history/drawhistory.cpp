@@ -5,6 +5,7 @@
 #include "drawcodec.h"
 #include "errorreason.h"
 #include "groupbuilder.h"
+#include "namecleaner.h"
 
 #include <QDir>
 #include <QFile>
@@ -37,6 +38,12 @@ const QByteArray SqliteHeader("SQLite format 3\0", 16);
 const QString ExitTable =
     QStringLiteral("CREATE TABLE IF NOT EXISTS exit_participants(place INTEGER PRIMARY KEY, taken INTEGER NOT NULL, "
                    "name TEXT NOT NULL)");
+
+// The written forms confirmed at check-in, oldest first: what was written (a nickname, a reading, a
+// sender name) and the member it names.
+const QString FormsTable =
+    QStringLiteral("CREATE TABLE IF NOT EXISTS written_forms(place INTEGER PRIMARY KEY, written TEXT NOT NULL, "
+                   "member TEXT NOT NULL)");
 
 // Who took part in which draw, so that the draws of today's people are found without reading any.
 const char* const PeopleTables[] = {
@@ -219,7 +226,71 @@ private:
     bool m_active = false;
 };
 
+HistoryError refused(const QString& text)
+{
+    return HistoryError(HistoryError::Kind::Refused, text);
+}
+
+// The kept forms by the person they are written as (spaces aside), and how many each member and all
+// members have; the same rules for the rows read back as for the forms being kept.
+class FormIndex
+{
+public:
+    enum class Verdict
+    {
+        New,
+        Again,       // kept for the same member already
+        OtherMember, // kept for another member
+        MemberFull,
+        AllFull
+    };
+    // owner, when the form is kept for another member, is told who that is.
+    Verdict judge(const QString& formKey, const QString& memberKey, QString* owner = nullptr) const
+    {
+        const auto kept = m_owners.constFind(formKey);
+        if (kept != m_owners.cend()) {
+            if (kept->key == memberKey)
+                return Verdict::Again;
+            if (owner)
+                *owner = kept->name;
+            return Verdict::OtherMember;
+        }
+        if (m_perMember.value(memberKey) >= DrawHistory::FormsPerMember)
+            return Verdict::MemberFull;
+        if (m_all >= DrawHistory::FormsInAll)
+            return Verdict::AllFull;
+        return Verdict::New;
+    }
+    void add(const QString& formKey, const QString& memberKey, const QString& member)
+    {
+        m_owners.insert(formKey, {memberKey, member});
+        ++m_perMember[memberKey];
+        ++m_all;
+    }
+    bool full() const { return m_all >= DrawHistory::FormsInAll; }
+
+private:
+    struct Owner
+    {
+        QString key;
+        QString name;
+    };
+    QHash<QString, Owner> m_owners;
+    QHash<QString, int> m_perMember;
+    int m_all = 0;
+};
+
 } // namespace
+
+struct DrawHistory::FormRows
+{
+    QList<KeptForm> kept;
+    QList<qint64> places; // of the kept rows
+    FormIndex index;
+    // The rows left out, and the place from which every row is beyond the bound in all.
+    QList<qint64> dropped;
+    std::optional<qint64> beyond;
+};
 
 HistoryError::HistoryError(Kind kind, const QString& description) : TavloError(description), m_kind(kind) {}
 
@@ -339,26 +410,29 @@ void DrawHistory::open()
     else if (version < SchemaVersion && writable)
         migrate(version);
     else
-        addExitTable();
+        addSideTables();
     m_schema = version == 0 || writable ? SchemaVersion : version;
 }
 
-bool DrawHistory::hasExitTable()
+bool DrawHistory::hasTable(const QString& name)
 {
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
-    if (!q.exec(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'exit_participants'")))
+    q.prepare(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?"));
+    q.addBindValue(name);
+    if (!q.exec())
         fail(q.lastError());
     return q.next();
 }
 
-void DrawHistory::addExitTable()
+void DrawHistory::addSideTables()
 {
-    // The table came after the schema's first version without changing it, so that earlier releases
-    // still read this file. A file that cannot take it now (read-only, busy) still serves its draws.
-    if (hasExitTable())
-        return;
+    // The tables came after the schema's first version without changing it, so that earlier releases
+    // still read this file. A file that cannot take them now (read-only, busy) still serves its draws.
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
-    q.exec(ExitTable);
+    if (!hasTable(QStringLiteral("exit_participants")))
+        q.exec(ExitTable);
+    if (!hasTable(QStringLiteral("written_forms")))
+        q.exec(FormsTable);
 }
 
 template <std::size_t N> void DrawHistory::runStatements(QSqlQuery& q, const char* const (&statements)[N])
@@ -385,7 +459,7 @@ void DrawHistory::createSchema()
     runStatements(q, statements);
     runStatements(q, PeopleTables);
     runStatements(q, VersionTables);
-    if (!q.exec(ExitTable))
+    if (!q.exec(ExitTable) || !q.exec(FormsTable))
         fail(q.lastError());
     work.commit();
 }
@@ -395,7 +469,7 @@ void DrawHistory::migrate(int from)
     // One transaction: a file is either of its old schema or wholly of this one.
     Transaction work(m_connection, [this](const QSqlError& error) { fail(error); });
     QSqlQuery q(work.database());
-    if (!q.exec(ExitTable))
+    if (!q.exec(ExitTable) || !q.exec(FormsTable))
         fail(q.lastError());
     if (from < 2) {
         const char* const statements[] = {
@@ -901,7 +975,7 @@ void DrawHistory::keepExitList(const QStringList& names)
 std::optional<ExitList> DrawHistory::exitList()
 {
     open();
-    if (!hasExitTable())
+    if (!hasTable(QStringLiteral("exit_participants")))
         return std::nullopt;
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     q.setForwardOnly(true);
@@ -993,6 +1067,155 @@ void DrawHistory::keepConditions(const DrawConditions& conditions)
         }
     }
     work.commit();
+}
+
+DrawHistory::FormRows DrawHistory::readForms()
+{
+    FormRows rows;
+    if (!hasTable(QStringLiteral("written_forms")))
+        return rows;
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("SELECT place, written, member FROM written_forms ORDER BY place")))
+        fail(q.lastError());
+    // The file is outside input: a form is a name as a list would keep it, a row that is no text (a
+    // number or bytes put there by hand) is damaged, and the first member a form names is the one it
+    // names, as keepForms would have refused the second.
+    const auto text = [](const QVariant& value) {
+        return value.typeId() == QMetaType::QString && !value.isNull() ? KeptName(value.toString()) : QString();
+    };
+    while (q.next()) {
+        const qint64 place = q.value(0).toLongLong();
+        if (rows.index.full()) {
+            rows.beyond = place;
+            break;
+        }
+        KeptForm form{text(q.value(1)), text(q.value(2))};
+        const QString formKey = PersonKey(form.written);
+        const QString memberKey = PersonKey(form.member);
+        if (formKey.isEmpty() || memberKey.isEmpty() ||
+            rows.index.judge(formKey, memberKey) != FormIndex::Verdict::New) {
+            rows.dropped.append(place);
+            continue;
+        }
+        rows.index.add(formKey, memberKey, form.member);
+        rows.kept.append(std::move(form));
+        rows.places.append(place);
+    }
+    if (q.lastError().isValid())
+        fail(q.lastError());
+    return rows;
+}
+
+QList<KeptForm> DrawHistory::forms()
+{
+    open();
+    return readForms().kept;
+}
+
+void DrawHistory::keepForms(const QList<KeptForm>& forms)
+{
+    open();
+    QList<KeptForm> wanted;
+    for (const KeptForm& form : forms) {
+        KeptForm clean{KeptName(form.written), KeptName(form.member)};
+        if (!PersonKey(clean.written).isEmpty() && !PersonKey(clean.member).isEmpty())
+            wanted.append(std::move(clean));
+    }
+    if (wanted.isEmpty())
+        return;
+    Transaction work(m_connection, [this](const QSqlError& error) { fail(error); });
+    QSqlQuery q(work.database());
+    // Also here, for a file that could not take the table when it was opened.
+    if (!q.exec(FormsTable))
+        fail(q.lastError());
+    FormRows rows = readForms();
+    // Every form is judged before anything is written, so that a refused one leaves the call unkept.
+    QList<KeptForm> fresh;
+    for (const KeptForm& form : std::as_const(wanted)) {
+        const QString formKey = PersonKey(form.written);
+        const QString memberKey = PersonKey(form.member);
+        QString owner;
+        switch (rows.index.judge(formKey, memberKey, &owner)) {
+        case FormIndex::Verdict::New:
+            rows.index.add(formKey, memberKey, form.member);
+            fresh.append(form);
+            break;
+        case FormIndex::Verdict::Again:
+            break;
+        case FormIndex::Verdict::OtherMember:
+            throw refused(
+                QStringLiteral("「%1」は %2 さんの呼び名として覚えているため、%3 さんの呼び名にはできません。\n"
+                               "%2 さんの呼び名から削除してから、やり直してください。")
+                    .arg(form.written, owner, form.member));
+        case FormIndex::Verdict::MemberFull:
+            throw refused(QStringLiteral("「%1」を %2 さんの呼び名として覚えられません。呼び名は 1 人 %3 までです。\n"
+                                         "使わない呼び名を削除してから、やり直してください。")
+                              .arg(form.written, form.member)
+                              .arg(FormsPerMember));
+        case FormIndex::Verdict::AllFull:
+            throw refused(QStringLiteral("「%1」を %2 さんの呼び名として覚えられません。呼び名は全部で %3 までです。\n"
+                                         "使わない呼び名を削除してから、やり直してください。")
+                              .arg(form.written, form.member)
+                              .arg(FormsInAll));
+        }
+    }
+    if (fresh.isEmpty())
+        return;
+    // Rows the reading leaves out go, so that a damaged one never comes back in a form's place.
+    dropLeftOut(q, rows);
+    q.prepare(QStringLiteral("INSERT INTO written_forms(written, member) VALUES(?, ?)"));
+    for (const KeptForm& form : std::as_const(fresh)) {
+        q.bindValue(0, form.written);
+        q.bindValue(1, form.member);
+        if (!q.exec())
+            fail(q.lastError());
+    }
+    work.commit();
+}
+
+void DrawHistory::removeForm(const QString& written, const QString& member)
+{
+    open();
+    const QString formKey = PersonKey(KeptName(written));
+    const QString memberKey = PersonKey(KeptName(member));
+    if (formKey.isEmpty() || memberKey.isEmpty() || !hasTable(QStringLiteral("written_forms")))
+        return;
+    Transaction work(m_connection, [this](const QSqlError& error) { fail(error); });
+    const FormRows rows = readForms();
+    qsizetype at = 0;
+    while (at < rows.kept.size() &&
+           (PersonKey(rows.kept.at(at).written) != formKey || PersonKey(rows.kept.at(at).member) != memberKey))
+        ++at;
+    if (at == rows.kept.size())
+        return;
+    // Every other row of that form is one the reading leaves out, and goes with the rest of those:
+    // removing the form must not bring a damaged row forward in its place.
+    QSqlQuery q(work.database());
+    dropLeftOut(q, rows);
+    q.prepare(QStringLiteral("DELETE FROM written_forms WHERE place = ?"));
+    q.addBindValue(rows.places.at(at));
+    if (!q.exec())
+        fail(q.lastError());
+    work.commit();
+}
+
+void DrawHistory::dropLeftOut(QSqlQuery& q, const FormRows& rows)
+{
+    if (!rows.dropped.isEmpty()) {
+        q.prepare(QStringLiteral("DELETE FROM written_forms WHERE place = ?"));
+        for (const qint64 place : rows.dropped) {
+            q.bindValue(0, place);
+            if (!q.exec())
+                fail(q.lastError());
+        }
+    }
+    if (rows.beyond) {
+        q.prepare(QStringLiteral("DELETE FROM written_forms WHERE place >= ?"));
+        q.addBindValue(*rows.beyond);
+        if (!q.exec())
+            fail(q.lastError());
+    }
 }
 
 QString DrawHistory::setAside()

@@ -18,7 +18,9 @@
 
 // A failure of the history file. Unreadable files (not SQLite, damaged, of a newer schema) are left
 // as they are; the user may set them aside. Unavailable ones could not be opened or written; busy ones
-// are locked by another program for longer than an action waits.
+// are locked by another program for longer than an action waits. A refused change is one the file
+// could take but that would break what the history holds (a written form naming two members); the
+// file is fine and nothing of the change was kept.
 class HistoryError : public TavloError
 {
 public:
@@ -26,7 +28,8 @@ public:
     {
         Unavailable,
         Unreadable,
-        Busy
+        Busy,
+        Refused
     };
     HistoryError(Kind kind, const QString& description);
     Kind kind() const { return m_kind; }
@@ -90,6 +93,8 @@ public:
     static constexpr int Keep = 1000;
     // 2: seeds and the list drawn from, kept with each draw; the index of who took part in which draw.
     // 3: the versions of a changed draw; the conditions.
+    // The list at exit and the written forms sit in tables added to any version without changing it:
+    // a release that does not know them reads the file as before and leaves them alone.
     static constexpr int SchemaVersion = 3;
     // How long a statement waits for another program's lock: short, since every action of the
     // windows may touch the history.
@@ -106,6 +111,8 @@ public:
 
     const QString& path() const { return m_path; }
     void setClock(Clock clock) { m_clock = std::move(clock); }
+    // The time by the history's clock, which the kept times are read against.
+    QDateTime now() const { return m_clock(); }
 
     // Keeps the draw unless the newest kept one shows the same groups; returns the id it is kept under.
     // origin's groups and count are ignored; its seeds and list are kept with the draw.
@@ -143,11 +150,12 @@ public:
     // The kept written forms, oldest first; rows the file holds damaged, cleaned to nothing, beyond
     // the bounds, or naming a second member under the same form are left out.
     QList<KeptForm> forms();
-    // Keeps the forms (cleaned like names); a form already kept for the same member is kept once.
-    // Raises HistoryError, naming the form and both members, when a form is already kept for another
-    // member, or when a bound would be passed; then nothing of this call is kept.
+    // Keeps the forms (cleaned like names; two that differ only in spaces are one); a form already
+    // kept for the same member is kept once, and one that cleaning leaves blank is not kept.
+    // Raises HistoryError (Refused), naming the form and both members, when a form is already kept for
+    // another member, or when a bound would be passed; then nothing of this call is kept.
     void keepForms(const QList<KeptForm>& forms);
-    // Removes the kept form of member; nothing when none is kept.
+    // Removes the kept form of member (compared as keepForms compares); nothing when none is kept.
     void removeForm(const QString& written, const QString& member);
     // Closes the file and renames it (with its journal files) to a free name beside it, which it
     // returns; the next use starts an empty history.
@@ -170,8 +178,14 @@ private:
     QList<qint64> drawsSharing(const QStringList& names, int limit);
     // The same by reading every draw that went out, for a file without the index.
     QList<qint64> scanSharing(const QStringList& names, int limit);
-    bool hasExitTable();
-    void addExitTable();
+    bool hasTable(const QString& name);
+    // Creates the tables that came without a version change, where the file can take them.
+    void addSideTables();
+    struct FormRows;
+    // The forms table as forms() gives it, with the rows it leaves out.
+    FormRows readForms();
+    // Deletes the rows that readForms left out.
+    void dropLeftOut(class QSqlQuery& q, const FormRows& rows);
     [[noreturn]] void fail(const class QSqlError& error);
     // Runs each statement in turn; the first that fails is raised.
     template <std::size_t N> void runStatements(class QSqlQuery& q, const char* const (&statements)[N]);

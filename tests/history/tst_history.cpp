@@ -36,13 +36,13 @@ QVariant pragmaOrCount(const QString& path, const QString& sql)
 }
 
 // Turns a file of this version into one as the first release wrote it: no seeds, no list drawn from,
-// no index of people, no list at exit.
+// no index of people, no list at exit, no written forms.
 void makeFirstVersion(const QString& path)
 {
     for (const char* statement :
          {"DROP TABLE draw_versions", "DROP TABLE condition_people", "DROP TABLE conditions",
-          "ALTER TABLE draws DROP COLUMN versions", "DROP TABLE exit_participants", "DROP TABLE draw_people",
-          "DROP TABLE people", "ALTER TABLE draws DROP COLUMN shuffle_seed",
+          "ALTER TABLE draws DROP COLUMN versions", "DROP TABLE exit_participants", "DROP TABLE written_forms",
+          "DROP TABLE draw_people", "DROP TABLE people", "ALTER TABLE draws DROP COLUMN shuffle_seed",
           "ALTER TABLE draws DROP COLUMN reorder_seed", "ALTER TABLE draw_groups DROP COLUMN drawn_from",
           "PRAGMA user_version = 1"})
         pragmaOrCount(path, QString::fromLatin1(statement));
@@ -178,6 +178,12 @@ private Q_SLOTS:
     void secondVersionFile_keepsDraws_data();
     void secondVersionFile_keepsDraws();
     void conditions_keptReplacedAndCleaned();
+    void forms_keptOnceRemovedAndReopened();
+    void keepForms_anotherMembersForm_refusedWhole_data();
+    void keepForms_anotherMembersForm_refusedWhole();
+    void keepForms_bounds_data();
+    void keepForms_bounds();
+    void forms_editedFile_cleanedAndBounded();
 };
 
 void HistoryTest::initTestCase()
@@ -371,8 +377,8 @@ void HistoryTest::exitList_oldFileGetsTable()
     h.store.reset();
     // A file of the first release: schema version 1 without the list at exit.
     makeFirstVersion(h.path);
-    const QString tableCount =
-        QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'exit_participants'");
+    const QString tableCount = QStringLiteral(
+        "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN ('exit_participants', 'written_forms')");
     QCOMPARE(pragmaOrCount(h.path, tableCount).toInt(), 0);
     QCOMPARE(pragmaOrCount(h.path, QStringLiteral("PRAGMA user_version")).toInt(), 1);
     if (readOnly && !makeReadOnly(h.path)) {
@@ -382,11 +388,13 @@ void HistoryTest::exitList_oldFileGetsTable()
     h.reopen();
     // The draws are served either way; only a writable file takes the table, on opening.
     std::optional<ExitList> kept;
+    QList<KeptForm> forms = {{QStringLiteral("unread"), QStringLiteral("unread")}};
     int tables = -1;
     qint64 newest = 0;
     QString keepFailure;
     try {
         kept = h.store->exitList();
+        forms = h.store->forms();
         tables = pragmaOrCount(h.path, tableCount).toInt();
         newest = h.store->newest()->id;
     } catch (const HistoryError& e) {
@@ -397,20 +405,28 @@ void HistoryTest::exitList_oldFileGetsTable()
     } catch (const HistoryError& e) {
         keepFailure += e.kind() == HistoryError::Kind::Unavailable ? QStringLiteral("unavailable") : e.description();
     }
+    try {
+        h.store->keepForms({{QStringLiteral("Misaki"), QStringLiteral("鈴木　美咲")}});
+    } catch (const HistoryError& e) {
+        keepFailure += e.kind() == HistoryError::Kind::Unavailable ? QStringLiteral(",unavailable") : e.description();
+    }
     h.store.reset();
     if (readOnly)
         makeWritable(h.path);
     QVERIFY(!kept);
+    QVERIFY(forms.isEmpty());
     QCOMPARE(newest, draw);
-    QCOMPARE(tables, readOnly ? 0 : 1);
-    QCOMPARE(keepFailure, readOnly ? QStringLiteral("unavailable") : QString());
+    QCOMPARE(tables, readOnly ? 0 : 2);
+    QCOMPARE(keepFailure, readOnly ? QStringLiteral("unavailable,unavailable") : QString());
     // A writable file is brought to this version on opening; a read-only one is read as it is.
     QCOMPARE(pragmaOrCount(h.path, QStringLiteral("PRAGMA user_version")).toInt(),
              readOnly ? 1 : DrawHistory::SchemaVersion);
     h.reopen();
     QCOMPARE(h.store->newest()->id, draw);
-    if (!readOnly)
+    if (!readOnly) {
         QCOMPARE(h.store->exitList()->names, numbered(2));
+        QCOMPARE(h.store->forms().size(), 1);
+    }
 }
 
 void HistoryTest::unreadableFile_isLeftUntouched_data()
@@ -848,6 +864,213 @@ void HistoryTest::conditions_keptReplacedAndCleaned()
     h.reopen();
     QVERIFY(h.store->conditions().isEmpty());
     QCOMPARE(pragmaOrCount(h.path, QStringLiteral("SELECT count(*) FROM conditions")).toInt(), 0);
+}
+
+namespace {
+
+QString formText(const KeptForm& form)
+{
+    return form.written + QStringLiteral("→") + form.member;
+}
+
+QStringList formTexts(const QList<KeptForm>& forms)
+{
+    QStringList texts;
+    for (const KeptForm& form : forms)
+        texts.append(formText(form));
+    return texts;
+}
+
+// Adds count forms F<n> by hand, FormsPerMember a member (M<n>), numbered from first.
+bool addFormRows(const QString& path, int first, int count)
+{
+    return execBound(
+        path,
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT ? UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+                       "INSERT INTO written_forms(written, member) SELECT 'F' || i, 'M' || (i / ?) FROM n"),
+        {first, first + count - 1, DrawHistory::FormsPerMember});
+}
+
+} // namespace
+
+void HistoryTest::forms_keptOnceRemovedAndReopened()
+{
+    TempHistory h;
+    QVERIFY(h.store->forms().isEmpty());
+    const QString misaki = QStringLiteral("鈴木　美咲");
+    const QString shota = QStringLiteral("田中　翔太");
+    // Cleaned like names: the tab becomes a space, the voicing mark composes.
+    h.store->keepForms({{QStringLiteral("Misaki"), misaki},
+                        {QStringLiteral("たなか\tしょうた"), shota},
+                        {QStringLiteral("か\u3099ず"), shota},
+                        {QStringLiteral("\u3000\u200b"), shota}});
+    const QStringList kept = {QStringLiteral("Misaki→鈴木　美咲"), QStringLiteral("たなか しょうた→田中　翔太"),
+                              QStringLiteral("がず→田中　翔太")};
+    QCOMPARE(formTexts(h.store->forms()), kept);
+    h.reopen();
+    QCOMPARE(formTexts(h.store->forms()), kept);
+
+    // The same form for the same member, spaces aside, is kept once and the file is not written.
+    h.store->keepForms({{QStringLiteral("たなかしょうた"), QStringLiteral("田中 翔太")},
+                        {QStringLiteral("Mi saki"), misaki},
+                        {QStringLiteral("Mi saki"), misaki}});
+    QCOMPARE(formTexts(h.store->forms()), kept);
+    QCOMPARE(pragmaOrCount(h.path, QStringLiteral("SELECT count(*) FROM written_forms")).toInt(), 3);
+
+    // Removed as compared when kept; another member's form and an unknown one stay.
+    h.store->removeForm(QStringLiteral("Misaki"), shota);
+    h.store->removeForm(QStringLiteral("Nobody"), misaki);
+    QCOMPARE(formTexts(h.store->forms()), kept);
+    h.store->removeForm(QStringLiteral("たなか　しょうた"), QStringLiteral("田中翔太"));
+    h.reopen();
+    QCOMPARE(formTexts(h.store->forms()), (QStringList{kept.at(0), kept.at(2)}));
+    // Once removed, the form may name someone else.
+    h.store->keepForms({{QStringLiteral("たなか しょうた"), misaki}});
+    QCOMPARE(formTexts(h.store->forms()),
+             (QStringList{kept.at(0), kept.at(2), QStringLiteral("たなか しょうた→鈴木　美咲")}));
+}
+
+void HistoryTest::keepForms_anotherMembersForm_refusedWhole_data()
+{
+    QTest::addColumn<QList<KeptForm>>("before");
+    QTest::addColumn<QList<KeptForm>>("call");
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<QString>("owner");
+    QTest::addColumn<QString>("other");
+    const QString misaki = QStringLiteral("鈴木　美咲");
+    const QString hanako = QStringLiteral("佐藤　花子");
+    const QString shota = QStringLiteral("田中　翔太");
+    const KeptForm good{QStringLiteral("しょうた"), shota};
+    QTest::newRow("kept before") << QList<KeptForm>{{QStringLiteral("Misaki"), misaki}}
+                                 << QList<KeptForm>{good, {QStringLiteral("Misaki"), hanako}} << "Misaki" << misaki
+                                 << hanako;
+    QTest::newRow("kept before, spaced") << QList<KeptForm>{{QStringLiteral("み さき"), misaki}}
+                                         << QList<KeptForm>{good, {QStringLiteral("みさき"), hanako}} << "みさき"
+                                         << misaki << hanako;
+    QTest::newRow("in the same call") << QList<KeptForm>{}
+                                      << QList<KeptForm>{{QStringLiteral("はな"), hanako},
+                                                         good,
+                                                         {QStringLiteral("はな"), misaki}}
+                                      << "はな" << hanako << misaki;
+}
+
+void HistoryTest::keepForms_anotherMembersForm_refusedWhole()
+{
+    QFETCH(QList<KeptForm>, before);
+    QFETCH(QList<KeptForm>, call);
+    QFETCH(QString, form);
+    QFETCH(QString, owner);
+    QFETCH(QString, other);
+    TempHistory h;
+    h.store->keepForms(before);
+    try {
+        h.store->keepForms(call);
+        QFAIL("a form naming two members was kept");
+    } catch (const HistoryError& e) {
+        QCOMPARE(e.kind(), HistoryError::Kind::Refused);
+        for (const QString& named : {form, owner, other})
+            QVERIFY2(e.description().contains(named), qPrintable(e.description()));
+    }
+    // Nothing of the call, also not its good form; the history still serves.
+    QCOMPARE(formTexts(h.store->forms()), formTexts(before));
+    h.reopen();
+    QCOMPARE(formTexts(h.store->forms()), formTexts(before));
+}
+
+void HistoryTest::keepForms_bounds_data()
+{
+    QTest::addColumn<int>("kept");
+    QTest::addColumn<QString>("member");
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<QString>("bound");
+    const int all = DrawHistory::FormsInAll;
+    // The hand-made rows give each member M<n> its forms F<i> with n = i / FormsPerMember: M0 has
+    // F1 to F19, M1 F20 to F39.
+    QTest::newRow("member's 20th") << 38 << "M1" << false << "";
+    QTest::newRow("member's 21st") << 39 << "M1" << true << "1 人 20 まで";
+    QTest::newRow("beside a member with 20") << 39 << "M0" << false << "";
+    QTest::newRow("10,000th in all") << all - 1 << "新人" << false << "";
+    QTest::newRow("10,001st in all") << all << "新人" << true << "全部で 10000 まで";
+}
+
+void HistoryTest::keepForms_bounds()
+{
+    QFETCH(int, kept);
+    QFETCH(QString, member);
+    QFETCH(bool, refused);
+    QFETCH(QString, bound);
+    TempHistory h;
+    QVERIFY(h.store->forms().isEmpty());
+    QVERIFY(addFormRows(h.path, 1, kept));
+    QCOMPARE(h.store->forms().size(), kept);
+    QString failure;
+    try {
+        h.store->keepForms({{QStringLiteral("新しい呼び名"), member}});
+    } catch (const HistoryError& e) {
+        QCOMPARE(e.kind(), HistoryError::Kind::Refused);
+        failure = e.description();
+    }
+    QCOMPARE(!failure.isEmpty(), refused);
+    QVERIFY2(failure.contains(bound), qPrintable(failure));
+    h.reopen();
+    const QList<KeptForm> now = h.store->forms();
+    QCOMPARE(now.size(), refused ? kept : kept + 1);
+    if (!refused)
+        return;
+    QVERIFY(failure.contains(QStringLiteral("新しい呼び名")) && failure.contains(member));
+    // Room made by removing one of the member's forms (F20 is M1's, one of the all).
+    h.store->removeForm(QStringLiteral("F20"), QStringLiteral("M1"));
+    h.store->keepForms({{QStringLiteral("新しい呼び名"), QStringLiteral("M1")}});
+    QCOMPARE(formText(h.store->forms().constLast()), QStringLiteral("新しい呼び名→M1"));
+    QCOMPARE(h.store->forms().size(), kept);
+}
+
+void HistoryTest::forms_editedFile_cleanedAndBounded()
+{
+    TempHistory h;
+    h.store->keepForms({{QStringLiteral("Misaki"), QStringLiteral("鈴木　美咲")}});
+    // A copied or edited file: what keepForms would have refused or cleaned.
+    const QVariantList rows[] = {
+        {QStringLiteral("Mi\tsaki"), QStringLiteral("佐藤　花子")},       // a second member under the form
+        {QStringLiteral("みさ\u200bき"), QStringLiteral("鈴木 美咲")},    // kept, cleaned
+        {QStringLiteral("みさき"), QStringLiteral("鈴木　美咲")},         // the same once cleaned
+        {QStringLiteral("\t\u3000\u200b"), QStringLiteral("佐藤　花子")}, // blank
+        {QStringLiteral("はな"), QStringLiteral("\u200b")},               // nobody
+        {QByteArray("\xff\x00\x01", 3), QStringLiteral("佐藤　花子")},    // bytes, no text
+        {QStringLiteral("はな"), QByteArray("\x00", 1)},
+        {QString(300, QChar(u'長')), QStringLiteral("佐藤　花子")}, // kept, cut
+    };
+    for (const QVariantList& row : rows)
+        QVERIFY(execBound(h.path, QStringLiteral("INSERT INTO written_forms(written, member) VALUES(?, ?)"), row));
+    // One member past the bound: its first 20 are read.
+    for (int i = 1; i <= DrawHistory::FormsPerMember + 2; ++i)
+        QVERIFY(execBound(h.path, QStringLiteral("INSERT INTO written_forms(written, member) VALUES(?, ?)"),
+                          {QStringLiteral("X%1").arg(i), QStringLiteral("森　一")}));
+    QStringList clean = {QStringLiteral("Misaki→鈴木　美咲"), QStringLiteral("みさき→鈴木 美咲"),
+                         QString(MaxNameLength, QChar(u'長')) + QStringLiteral("→佐藤　花子")};
+    for (int i = 1; i <= DrawHistory::FormsPerMember; ++i)
+        clean.append(QStringLiteral("X%1→森　一").arg(i));
+    QCOMPARE(formTexts(h.store->forms()), clean);
+
+    // Removing the form takes the row of the second member with it, so that no damaged row comes forward.
+    h.store->removeForm(QStringLiteral("Misaki"), QStringLiteral("鈴木　美咲"));
+    clean.removeFirst();
+    QCOMPARE(formTexts(h.store->forms()), clean);
+    h.store->keepForms({{QStringLiteral("Misaki"), QStringLiteral("佐藤　花子")}});
+    clean.append(QStringLiteral("Misaki→佐藤　花子"));
+    QCOMPARE(formTexts(h.store->forms()), clean);
+    // The rows left out are gone with that write: nothing past the bound comes back as a form is removed.
+    h.store->removeForm(QStringLiteral("X1"), QStringLiteral("森　一"));
+    QCOMPARE(h.store->forms().size(), clean.size() - 1);
+    QCOMPARE(pragmaOrCount(h.path, QStringLiteral("SELECT count(*) FROM written_forms")).toInt(), clean.size() - 1);
+
+    // Past the bound in all: the oldest 10,000 are read.
+    TempHistory full;
+    QVERIFY(full.store->forms().isEmpty());
+    QVERIFY(addFormRows(full.path, 1, DrawHistory::FormsInAll + 5));
+    const QList<KeptForm> read = full.store->forms();
+    QCOMPARE(read.size(), DrawHistory::FormsInAll);
+    QCOMPARE(formText(read.constLast()), QStringLiteral("F10000→M500"));
 }
 
 QTEST_GUILESS_MAIN(HistoryTest)
