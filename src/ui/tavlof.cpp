@@ -420,7 +420,9 @@ void TavloF::startUp()
     runCommand([this] {
         m_roster.SeedMembers();
         m_txtMen->setText(m_setting.RestorePath());
-        ReadMemberFile(m_host, m_roster.lstMen(), m_txtMen->text());
+        // Read at every start: only what may have left a member out is worth telling again.
+        TellMemberFileReading(m_host, ReadMemberFile(m_host, m_roster.lstMen(), m_txtMen->text()),
+                              MemberFileNotes::Losses);
     });
     m_lstTmp->hide();
     m_roster.Refresh();
@@ -586,7 +588,7 @@ void TavloF::onVersion()
 
 void TavloF::onRead()
 {
-    runCommand([this] { ReadMemberFile(m_host, m_roster.lstMen(), m_txtMen->text()); });
+    runCommand([this] { TellMemberFileReading(m_host, ReadMemberFile(m_host, m_roster.lstMen(), m_txtMen->text())); });
 }
 
 void TavloF::onFile()

@@ -9,6 +9,7 @@
 #include "roster.h"
 #include "separator.h"
 
+#include <QHash>
 #include <QSet>
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -19,6 +20,8 @@
 namespace {
 
 const QString Path = QStringLiteral("/club/members.csv");
+// The characters a note shows of a long example before its ellipsis.
+constexpr int ExampleCut = 23;
 
 QByteArray cp932(const QString& text)
 {
@@ -56,6 +59,14 @@ private Q_SLOTS:
     void layout_data();
     void layout();
     void plainFiles_readAsTheFirstFieldAlways();
+    void plainFiles_readAsASimpleReaderReadsThem();
+    void notes_data();
+    void notes();
+    void notes_atStartUpOnlyWhatMayBeLost();
+    void bothReadings_askedOncePerPath_data();
+    void bothReadings_askedOncePerPath();
+    void bothReadings_storeFailures_data();
+    void bothReadings_storeFailures();
     void cp932_everyCharacterComesBackAsDecoded();
     void readings_orderTheMembers();
     void tooLongNames_skippedWithOneMessage();
@@ -278,6 +289,350 @@ void MemberFileLayoutTest::plainFiles_readAsTheFirstFieldAlways()
     }
 }
 
+void MemberFileLayoutTest::plainFiles_readAsASimpleReaderReadsThem()
+{
+    // Files of one name a line, comma rows and a header file make no choice: each reads exactly as a
+    // reader that knows only its one shape reads it, and tells nothing but the header and repeats.
+    std::mt19937 random(28);
+    const QStringList family{"山田", "佐藤", "鈴木", "中塚", "髙橋", "番", "小林", "Smith"};
+    const QStringList given{"太郎", "花子", "健", "拓也", "美咲", "John"};
+    const QStringList others{"1", "0003", "欠席", "出席", "初段", "やまだ", "", " ", "参加者", "見学"};
+    const auto pick = [&](const QStringList& from) { return from.at(qsizetype(random() % unsigned(from.size()))); };
+    using Note = MemberFileReading::Note;
+    for (int round = 0; round < 300; ++round) {
+        const int kind = round % 3; // one name a line, comma rows, a header file
+        QString text = kind == 2 ? QStringLiteral("番号,氏名,ふりがな\r\n") : QString();
+        QStringList expected;
+        QHash<QString, QString> readings;
+        QSet<QString> persons;
+        int again = 0;
+        const int lines = 1 + int(random() % 15);
+        for (int i = 0; i < lines; ++i) {
+            const QString name = pick(family) + (random() % 2 ? QStringLiteral("\u3000") : QString()) + pick(given);
+            const QString reading = random() % 2 ? QStringLiteral("よみ%1").arg(i) : QString();
+            QString written = name;
+            if (kind == 1) {
+                for (int k = 1 + int(random() % 3); k > 0; --k)
+                    written += u',' + pick(others);
+            } else if (kind == 2) {
+                const QString padded = random() % 3 ? name : QStringLiteral(" %1　").arg(name);
+                written = QStringLiteral("%1,%2,%3").arg(i + 1).arg(padded, reading);
+            }
+            text += written + (random() % 5 ? QStringLiteral("\r\n") : QStringLiteral("\r\n\r\n"));
+            if (persons.contains(PersonKey(name))) {
+                ++again;
+                continue;
+            }
+            persons.insert(PersonKey(name));
+            expected.append(name);
+            readings.insert(name, reading);
+        }
+        FakeHost host;
+        host.files.insert(Path, text.toUtf8());
+        NameList members(NameList::Order::Sorted);
+        const MemberFileReading reading = ReadMemberFile(host, members, Path);
+        // With readings the list takes their order: compare the names alone.
+        QStringList read = members.names();
+        read.sort();
+        expected.sort();
+        QVERIFY2(read == expected, qPrintable(text));
+        QVERIFY(host.messages().isEmpty());
+        QCOMPARE(reading.shape, kind == 2 ? MemberFileReading::Shape::Header : MemberFileReading::Shape::FirstField);
+        if (kind == 2) {
+            for (int i = 0; i < members.count(); ++i)
+                QCOMPARE(members.reading(i), readings.value(members.names().at(i)));
+        }
+        QList<Note> told;
+        for (const MemberFileReading::Noted& noted : reading.notes)
+            told.append(noted.note);
+        QList<Note> meant;
+        if (kind == 2)
+            meant.append(Note::Header);
+        if (again > 0)
+            meant.append(Note::SamePersonAgain);
+        QVERIFY2(told == meant, qPrintable(text));
+        if (again > 0)
+            QCOMPARE(reading.find(Note::SamePersonAgain)->count, again);
+    }
+}
+
+void MemberFileLayoutTest::notes_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("expected"); // in file order; the list sorts them
+    QTest::addColumn<QString>("told");         // the line of the message that lists the choices; empty: none
+
+    QTest::newRow("plain: one name a line") << cp932(QStringLiteral("山田　太郎\r\n佐藤　花子\r\n"))
+                                            << QStringList{"山田　太郎", "佐藤　花子"} << QString();
+    QTest::newRow("plain: spaced names, namesakes among them")
+        << cp932(QStringLiteral("山田 太郎\r\n佐藤 花子\r\n佐藤 健\r\n"))
+        << QStringList{"山田 太郎", "佐藤 花子", "佐藤 健"} << QString();
+    QTest::newRow("plain: comma rows") << cp932(QStringLiteral("山田　太郎,1,東京\r\n佐藤　花子,2,大阪\r\n"))
+                                       << QStringList{"山田　太郎", "佐藤　花子"} << QString();
+
+    // A header, what stands above it, and what it holds.
+    QTest::newRow("header: ? for a character the export could not hold")
+        << cp932(QStringLiteral("番号,氏名,ふりがな\r\n1,山田　太郎,やまだ\r\n2,?田　沙織,?だ さおり\r\n"))
+        << QStringList{"山田　太郎", "?田　沙織"}
+        << QStringLiteral("見出し行「番号,氏名,ふりがな」・「?」を含む名前 1 件（?田　沙織）");
+    QTest::newRow("header: a title above it")
+        << cp932(QStringLiteral("2026年 冬季大会 参加者名簿\r\n\r\n番号,氏名,ふりがな\r\n1,山田　太郎,やまだ\r\n"))
+        << QStringList{"山田　太郎"}
+        << QStringLiteral("見出し行「番号,氏名,ふりがな」・見出しより上の 1 行（2026年 冬季大会 参加者名簿）");
+    QTest::newRow("header: a line with nothing under the name heading")
+        << cp932(QStringLiteral("会員番号,名前\r\nA1,山田\r\nA2\r\nA3,\r\n")) << QStringList{"山田"}
+        << QStringLiteral("見出し行「会員番号,名前」・名前の欄が空の行 2 行（A2）");
+    QTest::newRow("header: a first heading with a note in brackets")
+        << cp932(QStringLiteral("番号(会員),氏名\r\n1,山田\r\n")) << QStringList{"山田"}
+        << QStringLiteral("見出し行「番号(会員),氏名」");
+    QTest::newRow("header: a heading word that starts a name is a member")
+        << cp932(QStringLiteral("番　太郎,参加者\r\n鈴木　花子,欠席\r\n佐藤　健,見学\r\n"))
+        << QStringList{"番　太郎", "鈴木　花子", "佐藤　健"} << QString();
+    QTest::newRow("header: a heading word and a space start a name")
+        << QByteArray("No Smith,Name,x\nJones,y,z\n") << QStringList{"No Smith", "Jones"} << QString();
+
+    // Numbers before the name.
+    const QList<std::pair<const char*, QString>> numberings{
+        {"1.", QStringLiteral("%1. ")},  {"1)", QStringLiteral("%1)")},    {"１．", QStringLiteral("%1．")},
+        {"1、", QStringLiteral("%1、")}, {"(1)", QStringLiteral("(%1) ")}, {"（１）", QStringLiteral("（%1）")},
+        {"①", QStringLiteral("%1")}};
+    for (const auto& [label, form] : numberings) {
+        const bool circled = form == u"%1";
+        const bool wide = QString::fromUtf8(label).contains(u'１');
+        const auto number = [&](int n) {
+            return circled ? QString(QChar(0x2460 + n - 1)) : wide ? QString(QChar(0xff10 + n)) : QString::number(n);
+        };
+        const QString first = form.arg(number(1)) + QStringLiteral("佐藤 健");
+        QTest::addRow("numbering %s", label)
+            << cp932(first + QStringLiteral("\r\n") + form.arg(number(2)) + QStringLiteral("鈴木 花子\r\n") +
+                     form.arg(number(3)) + QStringLiteral("佐藤 美咲\r\n"))
+            << QStringList{"佐藤 健", "鈴木 花子", "佐藤 美咲"}
+            << QStringLiteral("番号を除いた名前 3 人（%1）").arg(first);
+    }
+    QTest::newRow("numbering: ten and more, no space after it")
+        << cp932(QStringLiteral("9.佐藤健\r\n10.鈴木花子\r\n11.田中一\r\n"))
+        << QStringList{"佐藤健", "鈴木花子", "田中一"} << QStringLiteral("番号を除いた名前 3 人（9.佐藤健）");
+    QTest::newRow("numbering: a decimal, a bracketed word and a date are none")
+        << cp932(QStringLiteral("1.5\r\n(株)山田\r\n12月　忘年会\r\n1.\r\n"))
+        << QStringList{"1.5", "(株)山田", "12月　忘年会", "1."} << QString();
+    QTest::newRow("number column") << cp932(QStringLiteral("1,山田　太郎\r\n2,佐藤　花子\r\n"))
+                                   << QStringList{"山田　太郎", "佐藤　花子"}
+                                   << QStringLiteral("番号を除いた名前 2 人（1,山田　太郎）");
+
+    // Spaced lines: the file's majority decides, odd lines are read for the name they hold.
+    QTest::newRow("spaced: one three-word line among names")
+        << QStringLiteral("山田 太郎\r\n佐藤 花子\r\n佐藤 健\r\nAna Maria Costa\r\n").toUtf8()
+        << QStringList{"山田 太郎", "佐藤 花子", "佐藤 健", "Ana Maria Costa"}
+        << QStringLiteral("行全体を名前とした行 1 行（Ana Maria Costa）・同じ姓でも別の人とした名前 2 人（佐藤 健）");
+    QTest::newRow("spaced: three words on every line")
+        << cp932(QStringLiteral("山田 太郎 初段\r\n鈴木 花子 二段\r\n")) << QStringList{"山田", "鈴木"}
+        << QStringLiteral("最初の語だけを名前とした行 2 行（山田 太郎 初段）");
+    QTest::newRow("spaced: one line with a note in brackets")
+        << cp932(QStringLiteral("山田 太郎\r\n小林 拓也 (見学)\r\n佐藤 花子\r\n佐藤 健\r\n"))
+        << QStringList{"山田 太郎", "小林 拓也", "佐藤 花子", "佐藤 健"}
+        << QStringLiteral("括弧の注記を除いた名前 1 人（小林 拓也 (見学)）");
+    QTest::newRow("spaced: brackets in a comma file stay")
+        << cp932(QStringLiteral("小林 拓也 (見学),x,y,z\r\n佐藤 花子,y\r\n"))
+        << QStringList{"小林 拓也 (見学)", "佐藤 花子"} << QString();
+    QTest::newRow("spaced: one phone number among names")
+        << cp932(QStringLiteral("山田 太郎\r\n佐藤 花子\r\n鈴木 090-1234-5678\r\n"))
+        << QStringList{"山田 太郎", "佐藤 花子", "鈴木"}
+        << QStringLiteral("後ろの語を除いた名前 1 人（鈴木 090-1234-5678）");
+    QTest::newRow("spaced: phone numbers on every line")
+        << cp932(QStringLiteral("山田 090-1234-5678\r\n鈴木 080-1111-2222\r\n")) << QStringList{"山田", "鈴木"}
+        << QStringLiteral("最初の語だけを名前とした行 2 行（山田 090-1234-5678）");
+    QTest::newRow("spaced: a rank column")
+        << cp932(QStringLiteral("山田 初段\r\n鈴木 二段\r\n佐藤 初段\r\n山田 二段\r\n"))
+        << QStringList{"山田", "鈴木", "佐藤"}
+        << QStringLiteral("最初の語だけを名前とした行 4 行（山田 初段）・同じ人が重なって除いた行 1 行（山田）");
+
+    // What the characters say.
+    QTest::newRow("the same person twice")
+        << cp932(QStringLiteral("山田　太郎\r\n山田 太郎\r\n佐藤\r\n")) << QStringList{"山田　太郎", "佐藤"}
+        << QStringLiteral("同じ人が重なって除いた行 1 行（山田 太郎）");
+    // 0x85 0x40 is no character of code page 932.
+    QTest::newRow("a character the encoding cannot give")
+        << QByteArray("\x8e\x52\x93\x63\r\n\x97\xe9\x85\x40\x8e\x71\r\n")
+        << QStringList{"山田", QStringLiteral("鈴\uFFFD子")}
+        << QStringLiteral("読めない文字を含む名前 1 件（鈴\uFFFD子）");
+}
+
+void MemberFileLayoutTest::notes()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, expected);
+    QFETCH(QString, told);
+    FakeHost host;
+    host.files.insert(Path, bytes);
+    NameList members(NameList::Order::Sorted);
+    const MemberFileReading reading = ReadMemberFile(host, members, Path);
+    QCOMPARE(members.names(), sorted(expected));
+    QVERIFY(host.messages().isEmpty());
+    TellMemberFileReading(host, reading);
+    if (told.isEmpty()) {
+        QVERIFY(host.messages().isEmpty());
+        return;
+    }
+    QCOMPARE(host.messages().size(), 1);
+    const QStringList lines = host.messages().first().text.split(u'\n');
+    QCOMPARE(lines.value(1), told);
+    QCOMPARE(lines.value(2), Path);
+}
+
+void MemberFileLayoutTest::notes_atStartUpOnlyWhatMayBeLost()
+{
+    FakeHost host;
+    host.files.insert(Path, cp932(QStringLiteral("番号,氏名\r\n1,?田　沙織\r\n2,山田　太郎\r\n")));
+    NameList members(NameList::Order::Sorted);
+    TellMemberFileReading(host, ReadMemberFile(host, members, Path), MemberFileNotes::Losses);
+    QCOMPARE(host.messages().size(), 1);
+    QCOMPARE(host.messages().first().text.split(u'\n').value(1), QStringLiteral("「?」を含む名前 1 件（?田　沙織）"));
+
+    host.clearPrompts();
+    host.files.insert(Path, cp932(QStringLiteral("番号,氏名\r\n1,鈴木　沙織\r\n2,山田　太郎\r\n")));
+    TellMemberFileReading(host, ReadMemberFile(host, members, Path), MemberFileNotes::Losses);
+    QVERIFY(host.messages().isEmpty());
+}
+
+namespace {
+
+// A spaced file of n lines, family names before the ranks in turn.
+QByteArray rankFile(int n)
+{
+    const QStringList families{"山田", "鈴木", "佐藤", "田中", "中村", "小林", "加藤",
+                               "吉田", "山口", "松本", "井上", "木村", "林",   "清水"};
+    const QStringList ranks{"初段", "二段", "三段", "四段", "五段", "六段", "七段", "八段", "九段", "十段"};
+    QString text;
+    for (int i = 0; i < n; ++i)
+        text += families.at(i % families.size()) + u' ' + ranks.at(i % ranks.size()) + QStringLiteral("\r\n");
+    return cp932(text);
+}
+
+QStringList wholeLines(const QByteArray& bytes)
+{
+    QStringDecoder decoder("windows-31j");
+    QStringList lines = QString(decoder(bytes)).split(QStringLiteral("\r\n"));
+    lines.removeAll(QString());
+    return lines;
+}
+
+QStringList firstWords(const QByteArray& bytes)
+{
+    QStringList words;
+    for (const QString& line : wholeLines(bytes))
+        words.append(line.section(u' ', 0, 0));
+    return words;
+}
+
+} // namespace
+
+void MemberFileLayoutTest::bothReadings_askedOncePerPath_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("answer"); // 0 OK, 1 キャンセル, -1 not asked
+    QTest::addColumn<QStringList>("expected");
+
+    const QByteArray twoRanks = cp932(QStringLiteral("山田 初段\r\n鈴木 二段\r\n"));
+    QTest::newRow("a family name and a rank: OK takes the first words") << twoRanks << 0 << QStringList{"山田", "鈴木"};
+    QTest::newRow("a family name and a rank: キャンセル takes whole lines")
+        << twoRanks << 1 << QStringList{"山田 初段", "鈴木 二段"};
+    QTest::newRow("ten different ranks") << rankFile(10) << 0 << firstWords(rankFile(10));
+    const QByteArray sharedGiven = cp932(QStringLiteral("山田 太郎\r\n鈴木 太郎\r\n佐藤 花子\r\n"));
+    QTest::newRow("a given name twice in three lines") << sharedGiven << 1 << wholeLines(sharedGiven);
+
+    // Plain one way: nothing is asked.
+    QTest::newRow("different given names")
+        << cp932(QStringLiteral("山田 太郎\r\n佐藤 花子\r\n")) << -1 << QStringList{"山田 太郎", "佐藤 花子"};
+    // The ranks repeat from the eleventh line on: a column at eleven lines as at twelve.
+    QTest::newRow("ranks again, 11 lines") << rankFile(11) << -1 << firstWords(rankFile(11)).mid(0, 11);
+    QTest::newRow("ranks again, 12 lines") << rankFile(12) << -1 << firstWords(rankFile(12));
+    QString women;
+    const QStringList given{"花子", "愛子", "恵子", "幸子", "洋子", "京子", "裕子",
+                            "直子", "智子", "和子", "明子", "陽子", "典子"};
+    for (const QString& name : given)
+        women += QStringLiteral("山田 ") + name + QStringLiteral("\r\n");
+    QTest::newRow("thirteen given names that end alike") << cp932(women) << -1 << wholeLines(cp932(women));
+    const QByteArray repeats = cp932(QStringLiteral("山田 男\r\n鈴木 女\r\n佐藤 男\r\n田中 女\r\n"));
+    QTest::newRow("a column of two values") << repeats << -1 << QStringList{"山田", "鈴木", "佐藤", "田中"};
+}
+
+void MemberFileLayoutTest::bothReadings_askedOncePerPath()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, answer);
+    QFETCH(QStringList, expected);
+    FakeHost host;
+    host.files.insert(Path, bytes);
+    if (answer >= 0)
+        host.queueMessageAnswer(answer == 0 ? MsgResult::Ok : MsgResult::Cancel);
+    NameList members(NameList::Order::Sorted);
+    const MemberFileReading reading = ReadMemberFile(host, members, Path);
+    QCOMPARE(members.names(), sorted(expected));
+    QCOMPARE(reading.asked, answer >= 0);
+    if (answer < 0) {
+        QVERIFY(host.messages().isEmpty());
+        QVERIFY(host.settings.isEmpty());
+        return;
+    }
+    QCOMPARE(host.messages().size(), 1);
+    const FakeHost::Prompt question = host.messages().first();
+    QCOMPARE(question.title, QStringLiteral("確認"));
+    QCOMPARE(question.icon, MsgIcon::Question);
+    QCOMPARE(question.buttons, MsgButtons::OkCancel);
+    // The first lines both ways, and which button gives which.
+    const QStringList lines = wholeLines(bytes);
+    QVERIFY(question.text.contains(Path));
+    QVERIFY(question.text.contains(QStringLiteral("OK：最初の語だけを名前にする（%1").arg(firstWords(bytes).first())));
+    QVERIFY(question.text.contains(
+        QStringLiteral("キャンセル：行全体を 1 人の名前にする（%1、%2").arg(lines.at(0), lines.at(1))));
+    QCOMPARE(host.settings.size(), 1);
+
+    // The answer is kept for the path: read again, nothing is asked.
+    host.clearPrompts();
+    const MemberFileReading again = ReadMemberFile(host, members, Path);
+    QVERIFY(host.messages().isEmpty());
+    QVERIFY(!again.asked);
+    QCOMPARE(members.names(), sorted(expected));
+
+    // Another file of the same lines is asked about on its own.
+    const QString other = QStringLiteral("/club/other.txt");
+    host.files.insert(other, bytes);
+    host.queueMessageAnswer(answer == 0 ? MsgResult::Cancel : MsgResult::Ok);
+    ReadMemberFile(host, members, other);
+    QCOMPARE(host.messages().size(), 1);
+    QCOMPARE(members.names(), sorted(answer == 0 ? wholeLines(bytes) : firstWords(bytes)));
+    QCOMPARE(host.settings.size(), 2);
+}
+
+void MemberFileLayoutTest::bothReadings_storeFailures_data()
+{
+    QTest::addColumn<bool>("readFails");
+    QTest::newRow("the store cannot be read") << true;
+    QTest::newRow("the store cannot be written") << false;
+}
+
+void MemberFileLayoutTest::bothReadings_storeFailures()
+{
+    // The answer applies this time and the failure is told; the next reading asks again.
+    QFETCH(bool, readFails);
+    const QString failure = QStringLiteral("設定ファイル ~/.config/VESK.ini に書き込めません。");
+    FakeHost host;
+    host.files.insert(Path, cp932(QStringLiteral("山田 初段\r\n鈴木 二段\r\n")));
+    (readFails ? host.settingsReadError : host.settingsSaveError) = failure;
+    NameList members(NameList::Order::Sorted);
+    for (int round = 0; round < 2; ++round) {
+        host.clearPrompts();
+        host.queueMessageAnswer(MsgResult::Ok);
+        QVERIFY(ReadMemberFile(host, members, Path).asked);
+        QCOMPARE(members.names(), sorted({"山田", "鈴木"}));
+        QCOMPARE(host.messages().size(), 2);
+        QCOMPARE(host.messages().at(0).icon, MsgIcon::Question);
+        QCOMPARE(host.messages().at(1).text, failure);
+        QCOMPARE(host.messages().at(1).icon, MsgIcon::Stop);
+    }
+    QVERIFY(host.settings.isEmpty());
+}
+
 void MemberFileLayoutTest::cp932_everyCharacterComesBackAsDecoded()
 {
     // Every character of code page 932 in one file, one a line behind a letter, as the decoder gives
@@ -353,13 +708,21 @@ void MemberFileLayoutTest::tooLongNames_skippedWithOneMessage()
     const QByteArray bytes = "a,1\n" + QByteArray(257, 'y') + ",2\n" + huge + "\nb,3\n" +
                              // 257 code units before NFC, 256 after: kept
                              QStringLiteral("か\u3099").toUtf8() + QString(255, u'z').toUtf8() + "\n";
-    QCOMPARE(readMembers(host, bytes), sorted({"a", "b", QStringLiteral("が") + QString(255, u'z')}));
+    host.files.insert(Path, bytes);
+    NameList members(NameList::Order::Sorted);
+    const MemberFileReading reading = ReadMemberFile(host, members, Path);
+    QCOMPARE(members.names(), sorted({"a", "b", QStringLiteral("が") + QString(255, u'z')}));
+    QVERIFY(host.messages().isEmpty());
+    // Told at start-up too: a member may be missing.
+    TellMemberFileReading(host, reading, MemberFileNotes::Losses);
     QCOMPARE(host.messages().size(), 1);
     const FakeHost::Prompt message = host.messages().first();
     QCOMPARE(message.icon, MsgIcon::Information);
-    QCOMPARE(message.text,
-             QStringLiteral("名前が256文字を超える行を 2 行読み飛ばしました。ファイルの内容を確認してください。\n") +
-                 Path);
+    QCOMPARE(message.buttons, MsgButtons::Ok);
+    QCOMPARE(message.text, QStringLiteral("登録ファイルを次のように読み込みました。\n"
+                                          "名前が256文字を超えて読み飛ばした行 2 行（%1…）\n%2\n"
+                                          "読み方が違うときは、ファイルを直してから Read をもう一度押してください。")
+                               .arg(QString(ExampleCut, u'y'), Path));
 }
 
 void MemberFileLayoutTest::outOfMemory_leavesMembersAsTheyWere()
@@ -441,7 +804,7 @@ void MemberFileLayoutTest::nameLength_oneBoundForFilePasteAndWalkIn()
     FakeHost host;
     host.files.insert(Path, text.toUtf8() + "\nb\n");
     Roster roster;
-    ReadMemberFile(host, roster.lstMen(), Path);
+    TellMemberFileReading(host, ReadMemberFile(host, roster.lstMen(), Path));
     QCOMPARE(roster.lstMen().contains(text), isName);
     QCOMPARE(host.messages().size(), isName ? 0 : 1);
 
