@@ -313,11 +313,11 @@ int main(int argc, char** argv)
         const int coming = s.right + s.missed;
         return QString::number(coming == 0 ? 0.0 : 100.0 * s.right / coming, 'f', 1) + u'%';
     };
-    out << "  total over " << pasteCount << " pastes, " << lineCount << " lines:\n    as proposed: "
-        << figures(proposedTotal) << "  found " << found(proposedTotal) << "\n    ticked:      " << figures(tickedTotal)
-        << "  found " << found(tickedTotal) << "\n    again:       " << figures(againTotal) << "  found "
-        << found(againTotal) << "  asked again " << reviewedAgain << '/' << pasteCount << "\n    absent listed "
-        << absentListed << '/' << absentExpected << "  ambiguous listed " << ambiguousListed << '/'
-        << ambiguousExpected << '\n';
+    out << "  total over " << pasteCount << " pastes, " << lineCount
+        << " lines:\n    as proposed: " << figures(proposedTotal) << "  found " << found(proposedTotal)
+        << "\n    ticked:      " << figures(tickedTotal) << "  found " << found(tickedTotal)
+        << "\n    again:       " << figures(againTotal) << "  found " << found(againTotal) << "  asked again "
+        << reviewedAgain << '/' << pasteCount << "\n    absent listed " << absentListed << '/' << absentExpected
+        << "  ambiguous listed " << ambiguousListed << '/' << ambiguousExpected << '\n';
     return 0;
 }

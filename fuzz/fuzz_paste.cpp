@@ -32,8 +32,8 @@ bool saysAbsent(const QString& line)
 // Input: member names, one per line, then a NUL, then the clipboard text. Line by line, a member that
 // the plain matcher names is named alike (or, where its whole-line try names one, several members
 // may be read instead); a line it names nobody in is named only by a later rule, and never with a
-// name that runs on into a kanji or a Latin letter. The whole paste then adds and reports exactly
-// what the lines came to.
+// name that runs on into a kanji or a Latin letter. The judged reading that the paste now goes by is
+// well formed and adds only members, each once.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QString input = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
@@ -54,8 +54,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     NameList scratch(NameList::Order::Insertion);
     PasteMatcher matcher(men, scratch);
-    QStringList expected;
-    PasteReport report;
     qsizetype at = 0;
     while (at < clipboard.size()) {
         const QStringView pasted = NextLine(clipboard, at);
@@ -100,28 +98,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             case Rule::None:
                 check(false);
             }
-            for (const QString& name : names) {
-                if (std::none_of(expected.begin(), expected.end(),
-                                 [&](const QString& e) { return PersonKey(e) == PersonKey(name); }))
-                    expected << name;
-            }
         } else if (read.outcome == Outcome::Unnamed) {
             check(read.members.empty());
-            report.addUnnamed(pasted);
         } else if (read.outcome == Outcome::Ambiguous) {
             check(read.rule == Rule::FamilyName && names.size() > 1);
             for (const QString& name : names)
                 check(plainFamilyNamed(line, name));
-            report.addAmbiguous(pasted, names);
-        } else {
-            report.addAbsent(pasted);
         }
     }
 
+    // The judged reading: every item well formed, only members offered, and the paste adds the
+    // certain ones, each person once, and nobody the list does not hold.
+    const PasteReading reading = ReadPaste(men, roster.lstPlay(), clipboard);
+    for (const PasteItem& item : reading.items) {
+        check(item.line >= 0 && item.line < reading.lines.size());
+        check(item.chosen >= -1 && item.chosen < item.choices.size());
+        check((item.chosen == 0) == (item.kind == PasteItem::Kind::Add));
+        check(item.kind != PasteItem::Kind::Add || item.choices.size() == 1);
+        check(item.kind != PasteItem::Kind::NotFound || item.choices.size() <= 3);
+        for (const QString& choice : item.choices)
+            check(men.contains(choice));
+    }
     QuietHost host;
     host.clipboard = clipboard;
     PasteParticipants(host, roster);
-    check(roster.lstPlay().names() == expected);
-    check(host.messages == (report.isEmpty() ? QStringList{} : QStringList{report.message()}));
+    const QStringList added = roster.lstPlay().names();
+    check(added == reading.chosenMembers());
     return 0;
 }

@@ -481,14 +481,15 @@ void PasteReport::addUnnamed(QStringView line)
         m_unnamed.first.append(line.toString());
 }
 
-void PasteReport::addAmbiguous(QStringView line, const QStringList& candidates)
+void PasteReport::addAmbiguous(QStringView line, const QStringList& candidates, qsizetype more)
 {
     if (++m_ambiguous.count > UnnamedShown)
         return;
     QString entry = shortened(line) + u'：';
     entry += candidates.first(std::min(CandidatesShown, candidates.size())).join(u'、');
-    if (candidates.size() > CandidatesShown)
-        entry += QStringLiteral("、ほか %1 人").arg(candidates.size() - CandidatesShown);
+    const qsizetype beyond = std::max<qsizetype>(0, candidates.size() - CandidatesShown) + more;
+    if (beyond > 0)
+        entry += QStringLiteral("、ほか %1 人").arg(beyond);
     m_ambiguous.first.append(entry);
 }
 
@@ -619,7 +620,7 @@ QList<std::pair<QString, QString>> PasteParticipants(Host& host, Roster& roster,
             report.addUnnamed(line);
             break;
         case PasteItem::Kind::Candidate:
-            report.addAmbiguous(line, item.choices);
+            report.addAmbiguous(line, item.choices, item.more);
             break;
         case PasteItem::Kind::Absent:
             report.addAbsent(line);

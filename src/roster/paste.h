@@ -127,7 +127,8 @@ class PasteReport
 public:
     // Lines of nothing but spaces and separators are left out.
     void addUnnamed(QStringView line);
-    void addAmbiguous(QStringView line, const QStringList& candidates);
+    // more: how many candidates there are beyond those given.
+    void addAmbiguous(QStringView line, const QStringList& candidates, qsizetype more = 0);
     void addAbsent(QStringView line);
     bool isEmpty() const;
     QString message() const;

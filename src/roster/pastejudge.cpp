@@ -7,6 +7,8 @@
 #include "nametrie.h"
 #include "textinput.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <array>
 #include <string_view>
@@ -73,8 +75,7 @@ bool runsInto(QStringView text, qsizetype start)
 
 bool isKana(char32_t c)
 {
-    return (c >= 0x3041 && c <= 0x309f) || (c >= 0x30a0 && c <= 0x30ff) || (c >= 0xff66 && c <= 0xff9f) ||
-           c == 0x30fc;
+    return (c >= 0x3041 && c <= 0x309f) || (c >= 0x30a0 && c <= 0x30ff) || (c >= 0xff66 && c <= 0xff9f) || c == 0x30fc;
 }
 
 // The variant kanji that people write for one another's names, each to the form it is matched by.
@@ -82,13 +83,12 @@ bool isKana(char32_t c)
 char32_t foldVariant(char32_t c)
 {
     static constexpr std::array<std::pair<char32_t, char32_t>, 46> Variants{{
-        {U'髙', U'高'}, {U'﨑', U'崎'}, {U'嵜', U'崎'}, {U'碕', U'崎'}, {U'邊', U'辺'}, {U'邉', U'辺'},
-        {U'齋', U'斎'}, {U'齊', U'斎'}, {U'斉', U'斎'}, {U'𠮷', U'吉'}, {U'澤', U'沢'}, {U'濱', U'浜'},
-        {U'濵', U'浜'}, {U'櫻', U'桜'}, {U'國', U'国'}, {U'廣', U'広'}, {U'德', U'徳'}, {U'惠', U'恵'},
-        {U'榮', U'栄'}, {U'藏', U'蔵'}, {U'眞', U'真'}, {U'冨', U'富'}, {U'嶋', U'島'}, {U'嶌', U'島'},
-        {U'峯', U'峰'}, {U'槇', U'槙'}, {U'實', U'実'}, {U'條', U'条'}, {U'壽', U'寿'}, {U'龍', U'竜'},
-        {U'瀨', U'瀬'}, {U'淵', U'渕'}, {U'黑', U'黒'}, {U'增', U'増'}, {U'舘', U'館'}, {U'塚', U'塚'},
-        {U'晉', U'晋'}, {U'莊', U'荘'}, {U'曻', U'昇'}, {U'圓', U'円'}, {U'萬', U'万'}, {U'與', U'与'},
+        {U'髙', U'高'}, {U'﨑', U'崎'}, {U'嵜', U'崎'}, {U'碕', U'崎'}, {U'邊', U'辺'}, {U'邉', U'辺'}, {U'齋', U'斎'},
+        {U'齊', U'斎'}, {U'斉', U'斎'}, {U'𠮷', U'吉'}, {U'澤', U'沢'}, {U'濱', U'浜'}, {U'濵', U'浜'}, {U'櫻', U'桜'},
+        {U'國', U'国'}, {U'廣', U'広'}, {U'德', U'徳'}, {U'惠', U'恵'}, {U'榮', U'栄'}, {U'藏', U'蔵'}, {U'眞', U'真'},
+        {U'冨', U'富'}, {U'嶋', U'島'}, {U'嶌', U'島'}, {U'峯', U'峰'}, {U'槇', U'槙'}, {U'實', U'実'}, {U'條', U'条'},
+        {U'壽', U'寿'}, {U'龍', U'竜'}, {U'瀨', U'瀬'}, {U'淵', U'渕'}, {U'黑', U'黒'}, {U'增', U'増'}, {U'舘', U'館'},
+        {U'塚', U'塚'}, {U'晉', U'晋'}, {U'莊', U'荘'}, {U'曻', U'昇'}, {U'圓', U'円'}, {U'萬', U'万'}, {U'與', U'与'},
         {U'禮', U'礼'}, {U'來', U'来'}, {U'埜', U'野'}, {U'凜', U'凛'},
     }};
     for (const auto& [variant, plain] : Variants) {
@@ -167,9 +167,9 @@ QString kanaKey(QStringView text)
     return key;
 }
 
-constexpr std::array<std::u16string_view, 14> Honorifics{u"さん", u"サン", u"様", u"さま", u"君", u"くん",
-                                                         u"ちゃん", u"氏", u"先生", u"です", u"だよ", u"っす",
-                                                         u"でーす", u"より"};
+constexpr std::array<std::u16string_view, 14> Honorifics{u"さん", u"サン",   u"様",     u"さま", u"君",
+                                                         u"くん", u"ちゃん", u"氏",     u"先生", u"です",
+                                                         u"だよ", u"っす",   u"でーす", u"より"};
 
 qsizetype honorificAt(QStringView text, qsizetype at)
 {
@@ -183,14 +183,15 @@ qsizetype honorificAt(QStringView text, qsizetype at)
 
 // Words and marks of a reply about coming.
 constexpr std::array<std::u16string_view, 19> ComingWords{
-    u"参加", u"出席", u"行きます", u"いきます", u"行けます", u"伺います", u"向かいます", u"来ます", u"遅れ",
-    u"遅刻", u"途中", u"早退", u"見学", u"よろしく", u"宜しく", u"お願いします", u"○", u"〇", u"◯"};
+    u"参加",   u"出席",         u"行きます", u"いきます", u"行けます", u"伺います", u"向かいます",
+    u"来ます", u"遅れ",         u"遅刻",     u"途中",     u"早退",     u"見学",     u"よろしく",
+    u"宜しく", u"お願いします", u"○",        u"〇",       u"◯"};
 constexpr std::array<std::u16string_view, 15> AbsenceWords{
-    u"欠席", u"不参加", u"お休み", u"休み", u"休みます", u"×", u"✕", u"✖", u"❌", u"行けません", u"いけません",
-    u"行けない", u"来れません", u"来られません", u"無理"};
+    u"欠席",       u"不参加",     u"お休み",   u"休み",       u"休みます",     u"×",   u"✕", u"✖", u"❌",
+    u"行けません", u"いけません", u"行けない", u"来れません", u"来られません", u"無理"};
 // After a word of coming, these turn it round: 参加できません.
 constexpr std::array<std::u16string_view, 8> Negations{u"できません", u"できない", u"出来ません", u"出来ない",
-                                                       u"しません", u"しない", u"不可", u"無理"};
+                                                       u"しません",   u"しない",   u"不可",       u"無理"};
 
 bool followedBy(QStringView text, qsizetype at, const auto& words)
 {
@@ -222,8 +223,8 @@ Attendance attendanceIn(QStringView text)
                 break; // 昼休み, 夏休み
             if (rest && text.sliced(end).startsWith(u"明け"))
                 break;
-            if (followedBy(text, end, std::array<std::u16string_view, 4>{u"しません", u"しない", u"はしません",
-                                                                         u"はしない"}))
+            if (followedBy(text, end,
+                           std::array<std::u16string_view, 4>{u"しません", u"しない", u"はしません", u"はしない"}))
                 said = Attendance::Coming;
             else
                 said = Attendance::Absent;
@@ -284,8 +285,9 @@ bool isJoiner(QStringView gap)
 // reply.
 bool isAnnouncement(QStringView text)
 {
-    static constexpr std::array<std::u16string_view, 8> Asks{u"ください", u"下さい", u"お知らせ", u"募集",
-                                                             u"締切",     u"締め切り", u"〆切",   u"お願いいたします"};
+    static constexpr std::array<std::u16string_view, 10> Asks{
+        u"ください", u"下さい", u"お知らせ",         u"募集",       u"締切",
+        u"締め切り", u"〆切",   u"お願いいたします", u"返信お願い", u"連絡お願い"};
     static constexpr std::array<std::u16string_view, 10> Addressed{
         u"皆さん", u"皆様", u"みなさん", u"各位", u"参加者", u"出欠", u"できる方", u"の方は", u"返信", u"【"};
     const auto holds = [&](const auto& words) {
@@ -437,6 +439,7 @@ struct PasteJudge::Mention
     bool learnable = false;
     bool absent = false;
     bool declined = false; // no suggestion is wanted
+    std::size_t more = 0;  // the members it may mean beyond those in members
 };
 
 PasteJudge::PasteJudge(const NameList& members, const NameList& participants, const PasteForms& forms)
@@ -445,6 +448,7 @@ PasteJudge::PasteJudge(const NameList& members, const NameList& participants, co
     const int count = members.count();
     m_keys.reserve(count);
     QHash<QString, int> partIds;
+    QSet<std::pair<int, QString>> seen; // (part and its kind, person) already listed
     for (int i = 0; i < count; ++i) {
         const QString& name = members.at(i);
         m_keys.append(foldKey(name));
@@ -466,7 +470,12 @@ PasteJudge::PasteJudge(const NameList& members, const NameList& participants, co
                 m_partKeys.append(part);
                 m_parts.emplace_back();
             }
-            (isFamily ? m_parts[std::size_t(*id)].families : m_parts[std::size_t(*id)].givens).push_back(i);
+            // Entries that are one person (spaces aside) are one choice.
+            std::vector<int>& into = isFamily ? m_parts[std::size_t(*id)].families : m_parts[std::size_t(*id)].givens;
+            if (!seen.contains({*id * 2 + (isFamily ? 1 : 0), PersonKey(name)})) {
+                seen.insert({*id * 2 + (isFamily ? 1 : 0), PersonKey(name)});
+                into.push_back(i);
+            }
         }
     }
     m_names = std::make_unique<NameTrie>(m_keys);
@@ -491,13 +500,16 @@ int PasteJudge::formMember(QStringView written) const
     return m_forms.value(PersonKey(written), -1);
 }
 
-// One person of several entries that differ only in spaces counts once.
+// The members as people, in the order given, at most MaxChoices: entries that differ only in
+// spaces count once. More than that many are no choice to make in a list of lines.
 static std::vector<int> people(const std::vector<int>& members, const NameList& list)
 {
     std::vector<int> out;
     for (const int m : members) {
         if (std::none_of(out.begin(), out.end(), [&](int o) { return SamePerson(list.at(o), list.at(m)); }))
             out.push_back(m);
+        if (out.size() == PasteJudge::MaxChoices)
+            break;
     }
     return out;
 }
@@ -553,6 +565,7 @@ void PasteJudge::findMentions(QStringView text, std::vector<Mention>& found)
         const Part& p = m_parts[std::size_t(part)];
         const std::vector<int> families = people(p.families, m_members);
         const std::vector<int> givens = people(p.givens, m_members);
+
         // What follows the family or given name decides how sure it is.
         enum class Next
         {
@@ -577,6 +590,9 @@ void PasteJudge::findMentions(QStringView text, std::vector<Mention>& found)
                               followedBy(text, after, ComingWords) || followedBy(text, after, AbsenceWords))
                        ? Next::Reply
                        : Next::RunsOn;
+            // Kanji straight after it make another word (森林, 原因): no name to suggest for.
+            if (next == Next::RunsOn && !spaced)
+                continue;
         } else {
             qsizetype wordEnd = after;
             while (wordEnd < text.size() && !isSpace(text[wordEnd]) && !isClauseEnd(text[wordEnd]) &&
@@ -601,6 +617,7 @@ void PasteJudge::findMentions(QStringView text, std::vector<Mention>& found)
             // A family name first: given names alone are fewer and less sure.
             const std::vector<int>& who = families.empty() ? givens : families;
             mention.members = who;
+            mention.more = (families.empty() ? p.givens.size() : p.families.size()) - who.size();
             mention.written = written.toString();
             mention.kind = who.size() == 1 && !families.empty() ? Kind::Add : Kind::Candidate;
             if (who.size() == 1 && families.empty() && after < text.size())
@@ -690,21 +707,28 @@ void PasteJudge::findReadings(QStringView text, std::vector<Mention>& found)
 {
     if (!m_members.hasReadings() && m_readingsBuilt && m_readings.isEmpty())
         return;
+    // The mentions found so far lie in text order, and the places asked about only grow.
+    const std::size_t before = found.size();
+    std::size_t cover = 0;
     const auto coveredAt = [&](qsizetype at) {
-        return std::any_of(found.begin(), found.end(), [&](const Mention& m) { return at >= m.start && at < m.end; });
+        while (cover < before && found[cover].end <= at)
+            ++cover;
+        return cover < before && found[cover].start <= at;
     };
     for (qsizetype i = 0; i < text.size(); ++i) {
-        if (!isKana(text[i].unicode()) || coveredAt(i) || (i > 0 && isKana(text[i - 1].unicode())))
+        if (!isKana(text[i].unicode()) || coveredAt(i))
             continue;
         qsizetype end = i;
         while (end < text.size() && !coveredAt(end) &&
                (isKana(text[end].unicode()) ||
                 (isSpace(text[end]) && end + 1 < text.size() && isKana(text[end + 1].unicode()))))
             ++end;
+        const qsizetype start = i;
+        i = end - 1; // a run is read once, from its start
         buildReadings();
         if (m_readings.isEmpty())
             return;
-        QStringView run = text.sliced(i, end - i);
+        QStringView run = text.sliced(start, end - start);
         // The honorific or reply that ends the run, and then what is left.
         qsizetype tail = run.size();
         for (qsizetype k = 1; k < run.size(); ++k) {
@@ -718,7 +742,7 @@ void PasteJudge::findReadings(QStringView text, std::vector<Mention>& found)
         const QString key = kanaKey(name);
         if (key.size() < 2)
             continue;
-        Mention mention(i, i + name.size());
+        Mention mention(start, start + name.size());
         mention.written = name.toString();
         std::vector<int> who;
         bool sure = false;
@@ -756,7 +780,6 @@ void PasteJudge::findReadings(QStringView text, std::vector<Mention>& found)
         mention.kind = sure ? Kind::Add : Kind::Candidate;
         mention.learnable = !sure;
         found.push_back(std::move(mention));
-        i = end - 1;
     }
     std::sort(found.begin(), found.end(), [](const Mention& a, const Mention& b) { return a.start < b.start; });
 }
@@ -926,6 +949,7 @@ void PasteJudge::readLine(QStringView line, QStringView sender, PasteReading& re
         it.line = lineIndex;
         it.written = m.written.isEmpty() ? TrimSpaces(text.sliced(m.start, m.end - m.start)).toString() : m.written;
         it.learnable = m.learnable;
+        it.more = qsizetype(m.more);
         for (const int member : m.members)
             it.choices.append(m_members.at(member));
         if (m.absent) {

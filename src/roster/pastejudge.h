@@ -28,6 +28,9 @@ class NameTrie;
 class PasteJudge
 {
 public:
+    // The most members an item offers to choose from.
+    static constexpr std::size_t MaxChoices = 5;
+
     PasteJudge(const NameList& members, const NameList& participants, const PasteForms& forms);
     ~PasteJudge();
     PasteJudge(const PasteJudge&) = delete;
@@ -53,13 +56,13 @@ private:
 
     const NameList& m_members;
     const NameList& m_participants;
-    QStringList m_keys;                       // by member: the name without spaces, variant kanji folded
-    std::unique_ptr<NameTrie> m_names;        // over m_keys
-    QStringList m_partKeys;                   // every family and given name, folded
-    std::vector<Part> m_parts;                // by part
-    std::unique_ptr<NameTrie> m_partTrie;     // over m_partKeys
-    QHash<QString, int> m_byKey;              // PersonKey → lowest member index
-    QHash<QString, int> m_forms;              // PersonKey of a confirmed form → member index
+    QStringList m_keys;                   // by member: the name without spaces, variant kanji folded
+    std::unique_ptr<NameTrie> m_names;    // over m_keys
+    QStringList m_partKeys;               // every family and given name, folded
+    std::vector<Part> m_parts;            // by part
+    std::unique_ptr<NameTrie> m_partTrie; // over m_partKeys
+    QHash<QString, int> m_byKey;          // PersonKey → lowest member index
+    QHash<QString, int> m_forms;          // PersonKey of a confirmed form → member index
     bool m_readingsBuilt = false;
     QHash<QString, std::vector<int>> m_readings;       // whole reading, in hiragana without spaces
     QHash<QString, std::vector<int>> m_familyReadings; // the reading before its space

@@ -29,6 +29,8 @@ struct PasteItem
     int chosen = -1;
     // A choice made here is kept as a written form → member, certain from then on.
     bool learnable = false;
+    // How many more members a candidate may mean than choices lists.
+    qsizetype more = 0;
 };
 
 // What a paste understood: its lines (shortened to fit a list) and what each says.

@@ -4,6 +4,7 @@
 #include "namecleaner.h"
 #include "namelist.h"
 #include "paste.h"
+#include "pastejudge.h"
 #include "plainalgorithms.h"
 #include "roster.h"
 #include "textinput.h"
@@ -58,13 +59,13 @@ const QStringList Club{"髙橋　健一", "佐藤　健太", "佐藤　花子", 
                        "前田　明美", "木村　誠",   "清水　翔",   "井上　真由", "鈴木　美咲", "John Smith"};
 
 // Members with namesakes, shared family and given names, variant kanji and a name holding 休み.
-const QStringList Day{"鈴木　花子", "鈴木　美咲", "松田　美咲", "木村　誠",   "山田　太郎", "佐藤　健太",
+const QStringList Day{"鈴木　花子", "鈴木　美咲", "松田　美咲",   "木村　誠", "山田　太郎", "佐藤　健太",
                       "中村　愛",   "田中　一郎", "休み田　花子", "竹内　光", "遠藤　悟",   "青木　桜",
-                      "高橋　健一", "山崎　翔",   "渡辺　修",   "斎藤　誠",   "吉田　優"};
-const QStringList DayReadings{"すずき はなこ", "すずき みさき", "まつだ みさき", "きむら まこと", "やまだ たろう",
-                              "さとう けんた", "なかむら あい", "たなか いちろう", "やすみだ はなこ", "たけうち ひかる",
-                              "えんどう さとる", "あおき さくら", "たかはし けんいち", "やまさき しょう",
-                              "わたなべ おさむ", "さいとう まこと", "よしだ ゆう"};
+                      "高橋　健一", "山崎　翔",   "渡辺　修",     "斎藤　誠", "吉田　優"};
+const QStringList DayReadings{
+    "すずき はなこ",     "すずき みさき",   "まつだ みさき",   "きむら まこと",   "やまだ たろう",   "さとう けんた",
+    "なかむら あい",     "たなか いちろう", "やすみだ はなこ", "たけうち ひかる", "えんどう さとる", "あおき さくら",
+    "たかはし けんいち", "やまさき しょう", "わたなべ おさむ", "さいとう まこと", "よしだ ゆう"};
 
 // What each item of a reading says, in order: its kind and its choices.
 QStringList describe(const PasteReading& reading)
@@ -108,6 +109,7 @@ private slots:
     void judge();
     void chatExport();
     void plainInputReadsAsBefore();
+    void manyAtOnce();
     void review_data();
     void review();
     void onePersonOneEntry_data();
@@ -168,7 +170,8 @@ void PasteTest::pick_data()
     QTest::newRow("full-width space finds the half-width member")
         << QStringList{"John Smith"} << none << QStringLiteral("John\u3000Smith") << QStringList{"John Smith"} << none;
     QTest::newRow("a field that names someone keeps the whole line untried")
-        << QStringList{"鈴木", "鈴木　美咲"} << none << QStringLiteral("鈴木 美咲") << QStringList{"鈴木　美咲"} << none;
+        << QStringList{"鈴木", "鈴木　美咲"} << none << QStringLiteral("鈴木 美咲") << QStringList{"鈴木　美咲"}
+        << none;
     QTest::newRow("whole line across separators, still one per line")
         << QStringList{"a b", "c d"} << none << QStringLiteral("a,b\u3000c d\r\nx,d") << QStringList{"c d"}
         << QStringList{"x,d"};
@@ -500,7 +503,8 @@ void PasteTest::chatExport()
                                         "08:09\tMisaki\t参加でーす\n"
                                         "08:10\t遠藤 悟\tおはようございます\n"
                                         "08:12\t木村 誠\t青木さんもお休みだそうです\n");
-    QCOMPARE(describe(readDay(text)), (QStringList{"追加:中村　愛", "欠席:竹内　光", "見つかりません:", "欠席:青木　桜"}));
+    QCOMPARE(describe(readDay(text)),
+             (QStringList{"追加:中村　愛", "欠席:竹内　光", "見つかりません:", "欠席:青木　桜"}));
     // A sender confirmed before is certain.
     const PasteReading again = readDay(text, {{PersonKey(u"Misaki"), QStringLiteral("鈴木　美咲")}});
     QCOMPARE(describe(again).at(2), QStringLiteral("追加:鈴木　美咲"));
@@ -514,9 +518,9 @@ void PasteTest::plainInputReadsAsBefore()
     // same people, in the same order, and nothing to ask. (A name holding 休み is left out: the matcher
     // before took it for an absence.)
     std::mt19937 random(11);
-    const QStringList pool{"佐藤　健",   "佐藤　健太", "佐藤　花子", "中村　陽",  "中村　陽子", "髙橋　健一",
-                           "高橋　健一", "山田　太郎", "John Smith", "Ana Maria", "木村　誠",   "ガク",
-                           "中\uFA10　一", "中\u585A　一", "渡辺　修"};
+    const QStringList pool{"佐藤　健",   "佐藤　健太", "佐藤　花子",   "中村　陽",     "中村　陽子",
+                           "髙橋　健一", "高橋　健一", "山田　太郎",   "John Smith",   "Ana Maria",
+                           "木村　誠",   "ガク",       "中\uFA10　一", "中\u585A　一", "渡辺　修"};
     const QStringList statuses{"", "参加", "出席", "○", "1"};
     for (int round = 0; round < 200; ++round) {
         Roster roster;
@@ -549,6 +553,34 @@ void PasteTest::plainInputReadsAsBefore()
         QVERIFY2(reading.chosenMembers() == before.names(),
                  qPrintable(text + u'|' + reading.chosenMembers().join(u'/') + u'|' + before.names().join(u'/')));
     }
+}
+
+void PasteTest::manyAtOnce()
+{
+    // 20,000 namesakes: one line offers five of them and says how many more; a line of 20,000 names
+    // gives each its own item; 100,000 lines are each read.
+    Roster roster;
+    QStringList members;
+    QStringList line;
+    for (int i = 0; i < 20000; ++i) {
+        members << QStringLiteral("山田　%1").arg(i, 5, 10, QChar(u'0'));
+        line << QString(members.last()).remove(u'\u3000');
+    }
+    roster.lstMen().appendAll(members);
+    const PasteReading shared = ReadPaste(roster.lstMen(), roster.lstPlay(), u"山田です");
+    QCOMPARE(shared.items.size(), std::size_t(1));
+    QCOMPARE(shared.items.front().kind, PasteItem::Kind::Candidate);
+    QCOMPARE(shared.items.front().choices.size(), qsizetype(PasteJudge::MaxChoices));
+    QCOMPARE(shared.items.front().more, 20000 - qsizetype(PasteJudge::MaxChoices));
+
+    const PasteReading all = ReadPaste(roster.lstMen(), roster.lstPlay(), line.join(u'、'));
+    QCOMPARE(all.items.size(), std::size_t(20000));
+    QCOMPARE(all.chosenMembers(), members);
+
+    const PasteReading lines =
+        ReadPaste(roster.lstMen(), roster.lstPlay(), QStringLiteral("山田　00007\n").repeated(100000));
+    QCOMPARE(lines.items.size(), std::size_t(100000));
+    QCOMPARE(lines.chosenMembers(), QStringList{QStringLiteral("山田　00007")});
 }
 
 void PasteTest::review_data()
@@ -589,11 +621,11 @@ void PasteTest::review()
     // The same paste again, with the form kept: certain, no review.
     Roster again;
     again.lstMen().appendAll(Day, DayReadings);
-    const auto none = PasteParticipants(host, again, {{PersonKey(forms.first().first), forms.first().second}},
-                                        [&](PasteReading&) {
-                                            ++asked;
-                                            return true;
-                                        });
+    const auto none =
+        PasteParticipants(host, again, {{PersonKey(forms.first().first), forms.first().second}}, [&](PasteReading&) {
+            ++asked;
+            return true;
+        });
     QCOMPARE(asked, 1);
     QVERIFY(none.isEmpty());
     QCOMPARE(again.lstPlay().names(), participants);
