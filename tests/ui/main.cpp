@@ -7,6 +7,7 @@
 #include "tst_listf.h"
 #include "tst_memberfind.h"
 #include "tst_pastdraws.h"
+#include "tst_pastereview.h"
 #include "tst_roomview.h"
 #include "tst_support.h"
 #include "tst_tablechange.h"
@@ -27,5 +28,6 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     RegisterFontSubstitutes();
     return runTests<SupportTest, HistoryAccessTest, TavloFTest, MemberFindTest, ListFTest, RoomViewTest, VerFTest,
-                    PastDrawsTest, AccessibilityTest, TableChangeTest, ConditionsFTest, WindowGlyphsTest>(argc, argv);
+                    PastDrawsTest, AccessibilityTest, TableChangeTest, ConditionsFTest, WindowGlyphsTest,
+                    PasteReviewTest>(argc, argv);
 }
