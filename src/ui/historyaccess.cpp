@@ -45,6 +45,12 @@ void HistoryAccess::explainFailure(const QString& what)
 bool HistoryAccess::report(const HistoryError& error)
 {
     m_lastReason = error.description();
+    // The file is sound and stays in use: what was asked for is what cannot be kept.
+    if (error.kind() == HistoryError::Kind::Refused) {
+        m_host.MessageBox(error.description(), MsgIcon::Information, MsgButtons::Ok);
+        m_toldNow = true;
+        return false;
+    }
     if (error.kind() == HistoryError::Kind::Busy) {
         // Not the advice of a broken file or a full disk: the lock goes when the other program lets go.
         if (!m_toldBusy) {
@@ -152,6 +158,29 @@ bool HistoryAccess::keepConditions(const DrawConditions& conditions)
 {
     return guarded([&] {
                m_store.keepConditions(conditions);
+               return true;
+           })
+        .has_value();
+}
+
+std::optional<QList<KeptForm>> HistoryAccess::forms()
+{
+    return guarded([&] { return m_store.forms(); });
+}
+
+bool HistoryAccess::keepForms(const QList<KeptForm>& forms)
+{
+    return guarded([&] {
+               m_store.keepForms(forms);
+               return true;
+           })
+        .has_value();
+}
+
+bool HistoryAccess::removeForm(const QString& written, const QString& member)
+{
+    return guarded([&] {
+               m_store.removeForm(written, member);
                return true;
            })
         .has_value();

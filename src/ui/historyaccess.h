@@ -39,6 +39,10 @@ public:
     std::optional<ExitList> exitList();
     std::optional<DrawConditions> conditions();
     bool keepConditions(const DrawConditions& conditions);
+    std::optional<QList<KeptForm>> forms();
+    // A refusal (a form already kept for another member, a bound) is told each time, in its own words.
+    bool keepForms(const QList<KeptForm>& forms);
+    bool removeForm(const QString& written, const QString& member);
 
 private:
     template <class Operation> auto guarded(Operation operation) -> std::optional<decltype(operation())>;

@@ -7,6 +7,7 @@
 #include "fonts.h"
 #include "groupbuilder.h"
 #include "host.h"
+#include "namecleaner.h"
 #include "namedelegate.h"
 #include "namelist.h"
 #include "personpickf.h"
@@ -17,6 +18,7 @@
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
@@ -31,6 +33,25 @@ constexpr int DefaultColumnTwips = 1440;
 QString countCaption(const QString& stem, int n)
 {
     return stem.isEmpty() ? QStringLiteral("(%1)").arg(n) : QStringLiteral("%1 (%2)").arg(stem).arg(n);
+}
+
+// The readings of people from the member list, parallel to people, a walk-in's empty; none at all when
+// the member list has none. Looked up by person, so that each name costs one hash.
+QStringList readingsOf(const QStringList& people, const NameList* members)
+{
+    if (!members || !members->hasReadings())
+        return {};
+    QHash<QString, int> rows;
+    rows.reserve(members->count());
+    for (int row = members->count() - 1; row >= 0; --row)
+        rows.insert(PersonKey(members->at(row)), row);
+    QStringList readings;
+    readings.reserve(people.size());
+    for (const QString& name : people) {
+        const int row = rows.value(PersonKey(name), -1);
+        readings.append(row >= 0 ? members->reading(row) : QString());
+    }
+    return readings;
 }
 
 // The people of a table in its order, blank places left out.
@@ -434,8 +455,8 @@ void ListF::leave()
     if (!m_basis || m_n < 1)
         return;
     const QStringList people = peopleOf(m_groups);
-    PersonPickF pick(QStringLiteral("欠席にする"), QStringLiteral("来なかった人を選んでください。"), people, {}, 1, 1,
-                     this);
+    PersonPickF pick(QStringLiteral("欠席にする"), QStringLiteral("来なかった人を選んでください。"), people,
+                     readingsOf(people, m_members), 1, 1, this);
     if (pick.exec() != QDialog::Accepted || pick.picked().isEmpty())
         return;
     const QString name = pick.picked().constFirst();
@@ -452,8 +473,9 @@ void ListF::swap()
 {
     if (!m_basis || m_n < 2)
         return;
-    PersonPickF pick(QStringLiteral("入れ替え"), QStringLiteral("席を入れ替える 2 人を選んでください。"),
-                     peopleOf(m_groups), {}, 2, 2, this);
+    const QStringList people = peopleOf(m_groups);
+    PersonPickF pick(QStringLiteral("入れ替え"), QStringLiteral("席を入れ替える 2 人を選んでください。"), people,
+                     readingsOf(people, m_members), 2, 2, this);
     if (pick.exec() != QDialog::Accepted)
         return;
     const QStringList two = pick.picked();

@@ -346,13 +346,34 @@ void MemberFind::ensureKeys()
     m_keysValid = true;
 }
 
+int MemberFind::soleMatch(const QString& query) const
+{
+    int found = -1;
+    for (int row = 0; row < int(m_nameKeys.size()); ++row) {
+        if (!matches(row, query))
+            continue;
+        if (found >= 0)
+            return -1;
+        found = row;
+    }
+    return found;
+}
+
 void MemberFind::addCurrent()
 {
     const QModelIndex current = m_view->currentIndex();
     const QString query = fold(text());
-    if (!current.isValid() || query.isEmpty())
+    if (query.isEmpty())
         return;
     ensureKeys();
+    if (const int sole = soleMatch(query); sole >= 0) {
+        m_view->selectionModel()->setCurrentIndex(m_names.index(sole), QItemSelectionModel::NoUpdate);
+        m_names.setSelected(sole, true);
+        Q_EMIT soleMatchPicked();
+        return;
+    }
+    if (!current.isValid())
+        return;
     if (current.row() >= m_nameKeys.size() || !matches(current.row(), query))
         return;
     // Through the list's own selection, so the window recomputes its commands as after a click.

@@ -11,8 +11,9 @@ class QListView;
 
 // A find field on the member list's lower edge. Ctrl+F or a character typed in the list opens it;
 // its text makes the next member whose name or reading contains it current, with spaces, width,
-// katakana/hiragana and case set aside. Enter adds that member to the selection, F3 / Shift+F3
-// (or Down / Up) go to the next / previous match, Escape closes it.
+// katakana/hiragana and case set aside. Enter adds that member to the selection (the only match,
+// when there is one, wherever the current row stands), F3 / Shift+F3 (or Down / Up) go to the next /
+// previous match, Escape closes it.
 class MemberFind final : public QLineEdit
 {
     Q_OBJECT
@@ -39,6 +40,10 @@ public:
     // True when the text names nobody; the current row was kept.
     bool notFound() const { return m_notFound; }
 
+Q_SIGNALS:
+    // Enter added the one entry that the text matches.
+    void soleMatchPicked();
+
 protected:
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -48,6 +53,8 @@ protected:
 private:
     void search(int step, bool inclusive);
     bool matches(int row, const QString& query) const;
+    // The row of the one entry that matches query, or -1 when none or several do.
+    int soleMatch(const QString& query) const;
     void ensureKeys();
     void addCurrent();
     void setNotFound(bool notFound);

@@ -52,6 +52,13 @@ PersonPickF::PersonPickF(const QString& title, const QString& prompt, const QStr
     m_lstPick->setUniformItemSizes(true);
     m_label1->setBuddy(m_lstPick);
     m_find = new MemberFind(m_lstPick, *m_names);
+    // The one person the text names is picked: OK is next, unless more people are still to be picked.
+    connect(m_find, &MemberFind::soleMatchPicked, this, [this] {
+        if (m_cmdOk->isEnabled())
+            m_cmdOk->setFocus(Qt::OtherFocusReason);
+        else
+            m_find->selectAll();
+    });
 
     m_cmdOk = new QPushButton(QStringLiteral("OK"), this);
     nameControl(m_cmdOk, QStringLiteral("cmdOk"), QStringLiteral("OK"));

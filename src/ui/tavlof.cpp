@@ -14,9 +14,11 @@
 #include "namedelegate.h"
 #include "pastdrawsf.h"
 #include "paste.h"
+#include "personf.h"
 #include "programicon.h"
 #include "reuse.h"
 #include "roster.h"
+#include "samedaylist.h"
 #include "seasonreorder.h"
 #include "seasonweights.h"
 #include "shuffle.h"
@@ -192,6 +194,7 @@ TavloF::TavloF(Host& host, Roster& roster, PrintRunCallback printRun, QWidget* p
 
     buildControls();
     buildPlayMenu();
+    buildMemberMenu();
     restoreWindowSize();
     connect(&m_roster, &Roster::refreshed, this, &TavloF::applyAvailability);
     for (NameList* list : {&m_roster.lstMen(), &m_roster.lstPlay()})
@@ -425,7 +428,28 @@ void TavloF::startUp()
                               MemberFileNotes::Losses);
     });
     m_lstTmp->hide();
+    restoreExitList();
     m_roster.Refresh();
+}
+
+void TavloF::restoreExitList()
+{
+    if (m_roster.lstPlay().count() > 0)
+        return;
+    // Read quietly: a history that cannot serve is told by the first command that needs it, not as a
+    // question before the window is up; 前回の参加者を戻す still says why nothing came back.
+    std::optional<ExitList> atExit;
+    try {
+        atExit = m_history->store().exitList();
+    } catch (const HistoryError&) {
+        return;
+    }
+    if (!atExit)
+        return;
+    QString restored;
+    runCommand([&] { restored = RestoreSameDayList(m_roster, *atExit, m_history->store().now()); });
+    if (!restored.isEmpty())
+        m_lblCnt->setToolTip(restored);
 }
 
 void TavloF::applyAvailability(const Availability& state)
@@ -628,6 +652,32 @@ void TavloF::buildPlayMenu()
     m_lstPlay->viewport()->installEventFilter(this);
 }
 
+void TavloF::buildMemberMenu()
+{
+    m_menMenu = new QMenu(QStringLiteral("登録者"), this);
+    m_menMenu->setObjectName(QStringLiteral("mMen"));
+    m_menMenu->setAccessibleName(QStringLiteral("登録者のメニュー"));
+    m_menForms = m_menMenu->addAction(QStringLiteral("呼び名(&F)..."));
+    m_menForms->setObjectName(QStringLiteral("mMenForms"));
+    connect(m_menForms, &QAction::triggered, this, &TavloF::onMemberForms);
+    m_lstMen->installEventFilter(this);
+    m_lstMen->viewport()->installEventFilter(this);
+}
+
+void TavloF::onMemberForms()
+{
+    const QString member = m_menTarget;
+    if (member.isEmpty())
+        return;
+    const std::optional<QList<KeptForm>> kept = m_history->forms();
+    if (!kept) {
+        m_history->explainFailure(QStringLiteral("%1 さんの呼び名を開けません。").arg(member));
+        return;
+    }
+    PersonF window(*m_history, member, *kept, this);
+    window.exec();
+}
+
 bool TavloF::eventFilter(QObject* watched, QEvent* event)
 {
     // An access key is handled before the key reaches the field; what comes through with Alt held is
@@ -657,6 +707,33 @@ bool TavloF::eventFilter(QObject* watched, QEvent* event)
             at = m_lstPlay->viewport()->mapToGlobal(row.isValid() ? row.bottomLeft() : QPoint(0, 0));
         }
         m_playMenu->popup(at);
+        return true;
+    }
+    // The member list's menu is for the member under the pointer, or the current one from the keyboard;
+    // the selection, which Add moves, stays as it is.
+    if (watched == m_lstMen->viewport() &&
+        (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease ||
+         event->type() == QEvent::MouseButtonDblClick) &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::RightButton)
+        return true;
+    if (watched == m_lstMen && isMenuShortcut(event)) {
+        QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(), QPoint());
+        return eventFilter(m_lstMen, &request);
+    }
+    if ((watched == m_lstMen || watched == m_lstMen->viewport()) && event->type() == QEvent::ContextMenu) {
+        const auto* request = static_cast<QContextMenuEvent*>(event);
+        QPoint at = request->globalPos();
+        QModelIndex member;
+        if (request->reason() == QContextMenuEvent::Mouse) {
+            member = m_lstMen->indexAt(m_lstMen->viewport()->mapFromGlobal(at));
+        } else {
+            member = m_lstMen->currentIndex();
+            const QRect row = m_lstMen->visualRect(member);
+            at = m_lstMen->viewport()->mapToGlobal(row.isValid() ? row.bottomLeft() : QPoint(0, 0));
+        }
+        m_menTarget = member.isValid() ? m_roster.lstMen().at(member.row()) : QString();
+        m_menForms->setEnabled(!m_menTarget.isEmpty());
+        m_menMenu->popup(at);
         return true;
     }
     return QWidget::eventFilter(watched, event);

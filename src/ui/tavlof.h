@@ -48,8 +48,9 @@ protected:
     // Stores the member file's path and keeps the participant list in the history, however the window
     // is closed.
     void closeEvent(QCloseEvent* event) override;
-    // Opens the participant list's popup menu on a right click, the menu key or Shift+F10, leaving its selection
-    // as it is; keeps Alt with a letter from typing into the member-file field.
+    // Opens the participant list's and the member list's popup menus on a right click, the menu key or
+    // Shift+F10, leaving their selections as they are; keeps Alt with a letter from typing into the
+    // member-file field.
     bool eventFilter(QObject* watched, QEvent* event) override;
     // Lays the controls out for the new size: the lists take the growth, the rest keeps to its edges.
     void resizeEvent(QResizeEvent* event) override;
@@ -67,6 +68,8 @@ private:
     // Stores the size when it differs from the one the window opened with.
     void storeWindowSize();
     void startUp();
+    // Puts back the participants kept at exit when they were kept today, and says so in the count's tooltip.
+    void restoreExitList();
     void applyAvailability(const Availability& state);
     // Runs a command; any failure, of outside input or of memory, is shown as an error message and
     // ends the command. Availability is recomputed afterwards when the command failed or left a
@@ -85,6 +88,9 @@ private:
     void onRead();
     void onFile();
     void buildPlayMenu();
+    void buildMemberMenu();
+    // The person window of the member the member list's menu was opened for.
+    void onMemberForms();
     void onPastDraws(QWidget* over);
     void onBringBack();
     void onAvoidRepeats();
@@ -156,4 +162,7 @@ private:
     QSize m_storedSize; // the size as stored (or the opening size), so that an unchanged one is not written
     QMenu* m_playMenu = nullptr;
     QAction* m_playAvoid = nullptr;
+    QMenu* m_menMenu = nullptr;
+    QAction* m_menForms = nullptr;
+    QString m_menTarget; // the member the menu was opened for
 };

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QMetaMethod>
 #include <QMetaObject>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cstdio>
@@ -123,6 +124,11 @@ template <typename... Tests> int runTests(int argc, char* argv[])
         std::vector<char*> pointers;
         for (QByteArray& argument : arguments)
             pointers.push_back(argument.data());
+        // What one class's windows keep between runs (draws, the list at exit) stays out of the next
+        // class's, as it stays out of another function's when each runs alone.
+        QTemporaryDir data;
+        if (data.isValid())
+            qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
         Test test;
         failed += QTest::qExec(&test, int(pointers.size()), pointers.data());
     };

@@ -8,6 +8,7 @@
 #include "tst_memberfind.h"
 #include "tst_pastdraws.h"
 #include "tst_pastereview.h"
+#include "tst_personf.h"
 #include "tst_roomview.h"
 #include "tst_support.h"
 #include "tst_tablechange.h"
@@ -28,6 +29,6 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     RegisterFontSubstitutes();
     return runTests<SupportTest, HistoryAccessTest, TavloFTest, MemberFindTest, ListFTest, RoomViewTest, VerFTest,
-                    PastDrawsTest, AccessibilityTest, TableChangeTest, ConditionsFTest, WindowGlyphsTest,
+                    PastDrawsTest, AccessibilityTest, TableChangeTest, ConditionsFTest, WindowGlyphsTest, PersonFTest,
                     PasteReviewTest>(argc, argv);
 }
