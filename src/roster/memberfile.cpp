@@ -17,6 +17,7 @@
 #include <array>
 #include <cstdlib>
 #include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -427,7 +428,8 @@ public:
     {
         Fresh,
         Again, // the same person as an earlier name
-        None   // blank or too long
+        Blank,
+        None // too long, or the list is full
     };
 
     Added add(QStringView raw, Text text, QStringView reading = {})
@@ -441,7 +443,7 @@ public:
         }
         QString name = clean(view, text);
         if (IsBlankName(name))
-            return Added::None;
+            return Added::Blank;
         if (name.size() > MaxNameLength) {
             m_tooLong.note(name);
             return Added::None;
@@ -454,16 +456,16 @@ public:
         }
         // The decoders give U+FFFD for a code they cannot map and U+001A for a bad byte, which
         // cleaning has just made a space; an export writes `?` for a character its encoding lacks.
-        bool undecodable = false;
-        bool question = false;
-        for (const QChar c : view) {
-            undecodable = undecodable || c == QChar::ReplacementCharacter || c == u'\x1a';
-            question = question || c == u'?';
+        // One pass without branches sets nearly every name aside at once: none of the three is common.
+        bool marked = false;
+        for (const char16_t c : std::u16string_view(view.utf16(), std::size_t(view.size())))
+            marked |= (c == u'?') | (c == u'\x1a') | (c == u'\xfffd');
+        if (marked) {
+            if (view.contains(QChar::ReplacementCharacter) || view.contains(u'\x1a'))
+                m_undecodable.note(name);
+            if (view.contains(u'?'))
+                m_question.note(name);
         }
-        if (undecodable)
-            m_undecodable.note(name);
-        if (question)
-            m_question.note(name);
         if (!reading.isEmpty() || !m_readings.isEmpty()) {
             if (m_readings.size() != m_names.size() - 1)
                 m_readings.resize(m_names.size() - 1);
@@ -578,18 +580,13 @@ class MemberFileParser
 public:
     void addLine(const QString& raw)
     {
-        QString line = raw;
-        if (const qsizetype numbering = numberingLength(raw); numbering > 0) {
-            m_numbering.note(raw);
-            line = raw.sliced(numbering);
-        }
-        if (m_head.size() < HeadLines && !m_started) {
-            m_head.append(line);
-            if (m_head.size() == HeadLines)
-                start();
+        const qsizetype numbering = numberingLength(raw);
+        if (numbering == 0) {
+            take(raw);
             return;
         }
-        feed(line);
+        m_numbering.note(raw);
+        take(raw.sliced(numbering));
     }
 
     void finish()
@@ -646,6 +643,7 @@ public:
 
     // The first spaced lines of two words, as the line and as its first word.
     const std::vector<std::pair<QString, QString>>& samples() const { return m_samples; }
+    bool morePairs() const { return m_secondFields > qsizetype(m_samples.size()); }
 
     QList<MemberFileReading::Noted> notes(Way way)
     {
@@ -691,6 +689,17 @@ public:
     }
 
 private:
+    void take(const QString& line)
+    {
+        if (m_head.size() < HeadLines && !m_started) {
+            m_head.append(line);
+            if (m_head.size() == HeadLines)
+                start();
+            return;
+        }
+        feed(line);
+    }
+
     void start()
     {
         m_started = true;
@@ -817,8 +826,7 @@ private:
         const QStringView second = nextSpace < 0 ? rest : rest.first(nextSpace);
         const bool digit = holdsDigit(text);
         const bool fullName = text.contains(u'\u3000');
-        if (!digit && nextSpace < 0 && !(fullName && !rest.isEmpty()) &&
-            (second.isEmpty() || !isStatusWord(second))) {
+        if (!digit && nextSpace < 0 && !(fullName && !rest.isEmpty()) && (second.isEmpty() || !isStatusWord(second))) {
             ++m_fitLines;
             if (note > 0)
                 m_annotation.note(trimmed);
@@ -889,18 +897,16 @@ private:
         family = TrimSpaces(familyText);
         given = TrimSpaces(givenText);
         reading = TrimSpaces(readingText);
-        if (IsBlankName(family) && IsBlankName(given)) {
-            if (!IsBlankName(line))
-                m_noName.note(line);
-            return;
-        }
+        Candidates::Added added;
         if (m_layout.kind != Layout::Column && IsBlankName(family))
-            m_headerNames.add(given, Candidates::Text::Trimmed, reading);
+            added = m_headerNames.add(given, Candidates::Text::Trimmed, reading);
         else if (m_layout.kind == Layout::Column || IsBlankName(given))
-            m_headerNames.add(family, Candidates::Text::Trimmed, reading);
+            added = m_headerNames.add(family, Candidates::Text::Trimmed, reading);
         else
-            m_headerNames.add(QString(family.toString() + u'\u3000' + given.toString()), Candidates::Text::Trimmed,
-                              reading);
+            added = m_headerNames.add(QString(family.toString() + u'\u3000' + given.toString()),
+                                      Candidates::Text::Trimmed, reading);
+        if (added == Candidates::Added::Blank && !IsBlankName(line))
+            m_noName.note(line);
     }
 
     QStringList m_head; // the first lines, until it is known whether one is a header
@@ -972,7 +978,7 @@ const QString WholeLines = QStringLiteral("WholeLines");
 // path, or the user's, which is then kept. A store that cannot be read or written is an error told
 // after the reading; the answer still applies this time.
 bool firstWordsChosen(Host& host, const QString& path, const std::vector<std::pair<QString, QString>>& samples,
-                      MemberFileReading& reading, QStringList& errors)
+                      bool more, MemberFileReading& reading, QStringList& errors)
 {
     const QString key = readingKey(path);
     bool readable = true;
@@ -990,9 +996,13 @@ bool firstWordsChosen(Host& host, const QString& path, const std::vector<std::pa
         wholes.append(example(whole));
         firsts.append(example(first));
     }
+    if (more) {
+        wholes.append(QStringLiteral("…"));
+        firsts.append(QStringLiteral("…"));
+    }
     const QString text = QStringLiteral("「%1」の各行は、次の 2 通りに読めます。\n"
-                                        "OK：最初の語だけを名前にする（%2 …）\n"
-                                        "キャンセル：行全体を 1 人の名前にする（%3 …）\n"
+                                        "OK：最初の語だけを名前にする（%2）\n"
+                                        "キャンセル：行全体を 1 人の名前にする（%3）\n"
                                         "選んだ読み方はこのファイルについて記録し、次からは聞きません。")
                              .arg(path, firsts.join(QStringLiteral("、")), wholes.join(QStringLiteral("、")));
     reading.asked = true;
@@ -1104,7 +1114,7 @@ MemberFileReading ReadMemberFile(Host& host, NameList& members, const QString& p
         }
         parser.finish();
         Choice choice = parser.choose();
-        if (choice.ask && firstWordsChosen(host, path, parser.samples(), reading, errors))
+        if (choice.ask && firstWordsChosen(host, path, parser.samples(), parser.morePairs(), reading, errors))
             choice.way = Way::FirstField;
         reading.shape = shapeOf(choice.way);
         reading.notes = parser.notes(choice.way);
