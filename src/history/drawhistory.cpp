@@ -241,21 +241,26 @@ public:
         New,
         Again,       // kept for the same member already
         OtherMember, // kept for another member
+        Answers,     // kept as naming nobody: a member now named takes its place
         MemberFull,
         AllFull
     };
-    // owner, when the form is kept for another member, is told who that is.
+    // owner, when the form is kept for another member, is told who that is. An empty memberKey
+    // keeps the form as naming nobody, which never displaces a member.
     Verdict judge(const QString& formKey, const QString& memberKey, QString* owner = nullptr) const
     {
         const auto kept = m_owners.constFind(formKey);
         if (kept != m_owners.cend()) {
-            if (kept->key == memberKey)
+            if (kept->key == memberKey || memberKey.isEmpty())
                 return Verdict::Again;
+            if (kept->key.isEmpty())
+                return m_perMember.value(memberKey) >= DrawHistory::FormsPerMember ? Verdict::MemberFull
+                                                                                   : Verdict::Answers;
             if (owner)
                 *owner = kept->name;
             return Verdict::OtherMember;
         }
-        if (m_perMember.value(memberKey) >= DrawHistory::FormsPerMember)
+        if (!memberKey.isEmpty() && m_perMember.value(memberKey) >= DrawHistory::FormsPerMember)
             return Verdict::MemberFull;
         if (m_all >= DrawHistory::FormsInAll)
             return Verdict::AllFull;
@@ -263,9 +268,12 @@ public:
     }
     void add(const QString& formKey, const QString& memberKey, const QString& member)
     {
+        const bool answered = m_owners.contains(formKey);
         m_owners.insert(formKey, {memberKey, member});
-        ++m_perMember[memberKey];
-        ++m_all;
+        if (!memberKey.isEmpty())
+            ++m_perMember[memberKey];
+        if (!answered)
+            ++m_all;
     }
     bool full() const { return m_all >= DrawHistory::FormsInAll; }
 
@@ -1093,7 +1101,10 @@ DrawHistory::FormRows DrawHistory::readForms()
         KeptForm form{text(q.value(1)), text(q.value(2))};
         const QString formKey = PersonKey(form.written);
         const QString memberKey = PersonKey(form.member);
-        if (formKey.isEmpty() || memberKey.isEmpty() ||
+        // An empty text, not a blank or damaged one, is a form answered as naming nobody.
+        const QVariant member = q.value(2);
+        const bool nobody = member.typeId() == QMetaType::QString && !member.isNull() && member.toString().isEmpty();
+        if (formKey.isEmpty() || (memberKey.isEmpty() && !nobody) ||
             rows.index.judge(formKey, memberKey) != FormIndex::Verdict::New) {
             rows.dropped.append(place);
             continue;
@@ -1118,8 +1129,8 @@ void DrawHistory::keepForms(const QList<KeptForm>& forms)
     open();
     QList<KeptForm> wanted;
     for (const KeptForm& form : forms) {
-        KeptForm clean{KeptName(form.written), KeptName(form.member)};
-        if (!PersonKey(clean.written).isEmpty() && !PersonKey(clean.member).isEmpty())
+        KeptForm clean{KeptName(form.written), form.member.isEmpty() ? QString() : KeptName(form.member)};
+        if (!PersonKey(clean.written).isEmpty() && (form.member.isEmpty() || !PersonKey(clean.member).isEmpty()))
             wanted.append(std::move(clean));
     }
     if (wanted.isEmpty())
@@ -1132,11 +1143,18 @@ void DrawHistory::keepForms(const QList<KeptForm>& forms)
     FormRows rows = readForms();
     // Every form is judged before anything is written, so that a refused one leaves the call unkept.
     QList<KeptForm> fresh;
+    QList<qint64> answered; // rows of forms kept as naming nobody that a member now takes
     for (const KeptForm& form : std::as_const(wanted)) {
         const QString formKey = PersonKey(form.written);
         const QString memberKey = PersonKey(form.member);
         QString owner;
         switch (rows.index.judge(formKey, memberKey, &owner)) {
+        case FormIndex::Verdict::Answers:
+            for (qsizetype i = 0; i < rows.kept.size(); ++i) {
+                if (PersonKey(rows.kept.at(i).written) == formKey)
+                    answered.append(rows.places.at(i));
+            }
+            [[fallthrough]];
         case FormIndex::Verdict::New:
             rows.index.add(formKey, memberKey, form.member);
             fresh.append(form);
@@ -1164,7 +1182,14 @@ void DrawHistory::keepForms(const QList<KeptForm>& forms)
         return;
     // Rows the reading leaves out go, so that a damaged one never comes back in a form's place.
     dropLeftOut(q, rows);
-    q.prepare(QStringLiteral("INSERT INTO written_forms(written, member) VALUES(?, ?)"));
+    q.prepare(QStringLiteral("DELETE FROM written_forms WHERE place = ?"));
+    for (const qint64 place : std::as_const(answered)) {
+        q.bindValue(0, place);
+        if (!q.exec())
+            fail(q.lastError());
+    }
+    // A form naming nobody is kept with an empty text, which a null string would bind as NULL.
+    q.prepare(QStringLiteral("INSERT INTO written_forms(written, member) VALUES(?, COALESCE(?, ''))"));
     for (const KeptForm& form : std::as_const(fresh)) {
         q.bindValue(0, form.written);
         q.bindValue(1, form.member);

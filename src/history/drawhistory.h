@@ -151,7 +151,9 @@ public:
     // the bounds, or naming a second member under the same form are left out.
     QList<KeptForm> forms();
     // Keeps the forms (cleaned like names; two that differ only in spaces are one); a form already
-    // kept for the same member is kept once, and one that cleaning leaves blank is not kept.
+    // kept for the same member is kept once, and one that cleaning leaves blank is not kept. A form
+    // with an empty member is kept as naming nobody (a guess the organiser left unticked): it counts
+    // toward the bound in all, a member kept for it later takes its place, and it never displaces one.
     // Raises HistoryError (Refused), naming the form and both members, when a form is already kept for
     // another member, or when a bound would be passed; then nothing of this call is kept.
     void keepForms(const QList<KeptForm>& forms);

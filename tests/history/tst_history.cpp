@@ -179,6 +179,7 @@ private Q_SLOTS:
     void secondVersionFile_keepsDraws();
     void conditions_keptReplacedAndCleaned();
     void forms_keptOnceRemovedAndReopened();
+    void forms_namingNobody_givesWayToAMember();
     void keepForms_anotherMembersForm_refusedWhole_data();
     void keepForms_anotherMembersForm_refusedWhole();
     void keepForms_bounds_data();
@@ -928,6 +929,28 @@ void HistoryTest::forms_keptOnceRemovedAndReopened()
     h.store->keepForms({{QStringLiteral("たなか しょうた"), misaki}});
     QCOMPARE(formTexts(h.store->forms()),
              (QStringList{kept.at(0), kept.at(2), QStringLiteral("たなか しょうた→鈴木　美咲")}));
+}
+
+void HistoryTest::forms_namingNobody_givesWayToAMember()
+{
+    TempHistory h;
+    const QString hanako = QStringLiteral("鈴木　花子");
+    // A guess left unticked is kept as naming nobody, and never displaces a member.
+    h.store->keepForms({{QStringLiteral("鈴木　はなこ"), QString()}, {QStringLiteral("Misaki"), hanako}});
+    h.store->keepForms({{QStringLiteral("Misaki"), QString()}, {QStringLiteral("鈴木 はなこ"), QString()}});
+    h.reopen();
+    QCOMPARE(formTexts(h.store->forms()),
+             (QStringList{QStringLiteral("鈴木　はなこ→"), QStringLiteral("Misaki→鈴木　花子")}));
+    // A member kept for it later takes its place, in one row.
+    h.store->keepForms({{QStringLiteral("鈴木はなこ"), hanako}});
+    h.reopen();
+    QCOMPARE(formTexts(h.store->forms()),
+             (QStringList{QStringLiteral("Misaki→鈴木　花子"), QStringLiteral("鈴木はなこ→鈴木　花子")}));
+    QCOMPARE(pragmaOrCount(h.path, QStringLiteral("SELECT count(*) FROM written_forms")).toInt(), 2);
+    // A blank member text written by hand is damage, not an answer.
+    QVERIFY(execBound(h.path, QStringLiteral("INSERT INTO written_forms(written, member) VALUES('X', ' ')"), {}));
+    h.reopen();
+    QCOMPARE(h.store->forms().size(), 2);
 }
 
 void HistoryTest::keepForms_anotherMembersForm_refusedWhole_data()
