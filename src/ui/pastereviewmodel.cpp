@@ -135,8 +135,8 @@ QString PasteReviewModel::gives(const PasteItem& item) const
     const int n = int(std::min<qsizetype>(item.choices.size(), Picks));
     for (int choice = 0; choice < n; ++choice)
         shown << numbered(item, choice);
-    if (item.choices.size() > n)
-        shown << QStringLiteral("ほか %1 人").arg(item.choices.size() - n);
+    if (const qsizetype rest = item.choices.size() - n + std::max<qsizetype>(item.more, 0))
+        shown << QStringLiteral("ほか %1 人").arg(rest);
     return shown.join(QStringLiteral("、"));
 }
 
@@ -160,10 +160,12 @@ QVariant PasteReviewModel::data(const QModelIndex& index, int role) const
             return {};
         }
     case Qt::ToolTipRole:
-        if (index.column() == Gives && item.choices.size() > 1) {
+        if (index.column() == Gives && (item.choices.size() > 1 || item.more > 0)) {
             QStringList all;
             for (int choice = 0; choice < item.choices.size(); ++choice)
                 all << numbered(item, choice);
+            if (item.more > 0)
+                all << QStringLiteral("ほか %1 人").arg(item.more);
             return all.join(u'\n');
         }
         return index.column() == Line ? line : QVariant();

@@ -22,7 +22,7 @@ const QString Kimura = QStringLiteral("木村　誠");
 const QString Misaki = QStringLiteral("鈴木　美咲");
 
 // One line of each kind, and a second line naming the first line's member:
-//   0 追加 山田　太郎   1 候補 four 鈴木   2 見つかりません, two suggestions   3 欠席 佐藤　健太
+//   0 追加 山田　太郎   1 候補 six 鈴木   2 見つかりません, two suggestions   3 欠席 佐藤　健太
 //   4 参加中 木村　誠 (a chat export's line)   5 見つかりません, no suggestion   6 追加 山田　太郎 again
 PasteReading sample()
 {
@@ -53,6 +53,7 @@ PasteReading sample()
     item(Kind::Taking, 4, QStringLiteral("木村"), {Kimura});
     item(Kind::NotFound, 5, QStringLiteral("だれか"), {});
     item(Kind::Add, 6, QStringLiteral("山田太郎"), {QStringLiteral("山田　太郎")});
+    reading.items[1].more = 2;
     return reading;
 }
 
@@ -118,28 +119,31 @@ void PasteReviewTest::model_showsEachColumn_data()
     QTest::addColumn<QString>("how");
     QTest::addColumn<int>("check");
     QTest::addColumn<bool>("tickable");
+    QTest::addColumn<QString>("allChoices"); // the tip over what it gives
 
     QTest::newRow("certain") << "" << 0 << "山田　太郎"
                              << "山田　太郎"
-                             << "追加" << int(Qt::Checked) << true;
+                             << "追加" << int(Qt::Checked) << true << "";
     QTest::newRow("guess, numbered") << "" << 1 << "鈴木　はなこ です"
-                                     << "1 鈴木　花子、2 鈴木　美咲、3 鈴木　愛、ほか 1 人"
-                                     << "候補" << int(Qt::Unchecked) << true;
+                                     << "1 鈴木　花子、2 鈴木　美咲、3 鈴木　愛、ほか 3 人"
+                                     << "候補" << int(Qt::Unchecked) << true
+                                     << "1 鈴木　花子\n2 鈴木　美咲\n3 鈴木　愛\n4 鈴木　一郎\nほか 2 人";
     QTest::newRow("guess picked") << "p1.1" << 1 << "鈴木　はなこ です"
                                   << "2 鈴木　美咲"
-                                  << "候補" << int(Qt::Checked) << true;
+                                  << "候補" << int(Qt::Checked) << true
+                                  << "1 鈴木　花子\n2 鈴木　美咲\n3 鈴木　愛\n4 鈴木　一郎\nほか 2 人";
     QTest::newRow("suggestions") << "" << 2 << "たなか しょうた"
                                  << "1 田中　翔太、2 田中　翔"
-                                 << "見つかりません" << int(Qt::Unchecked) << true;
+                                 << "見つかりません" << int(Qt::Unchecked) << true << "1 田中　翔太\n2 田中　翔";
     QTest::newRow("absent") << "" << 3 << "佐藤 欠席"
                             << "佐藤　健太"
-                            << "欠席" << int(Qt::Unchecked) << true;
+                            << "欠席" << int(Qt::Unchecked) << true << "";
     QTest::newRow("taking part") << "" << 4 << "09:12  木村  行きます"
                                  << "木村　誠"
-                                 << "参加中" << int(Qt::Checked) << false;
+                                 << "参加中" << int(Qt::Checked) << false << "";
     QTest::newRow("nobody to suggest") << "" << 5 << "だれか来ます"
                                        << "（候補なし）"
-                                       << "見つかりません" << int(Qt::Unchecked) << false;
+                                       << "見つかりません" << int(Qt::Unchecked) << false << "";
 }
 
 void PasteReviewTest::model_showsEachColumn()
@@ -151,6 +155,7 @@ void PasteReviewTest::model_showsEachColumn()
     QFETCH(QString, how);
     QFETCH(int, check);
     QFETCH(bool, tickable);
+    QFETCH(QString, allChoices);
 
     PasteReading reading = sample();
     PasteReviewModel model(reading, takingPart);
@@ -163,6 +168,7 @@ void PasteReviewTest::model_showsEachColumn()
     // The whole line, as pasted, where the column cuts it short.
     QCOMPARE(first.data(Qt::ToolTipRole).toString(), reading.lines.at(row));
     QCOMPARE(model.index(row, PasteReviewModel::Gives).data().toString(), gives);
+    QCOMPARE(model.index(row, PasteReviewModel::Gives).data(Qt::ToolTipRole).toString(), allChoices);
     QCOMPARE(model.index(row, PasteReviewModel::How).data().toString(), how);
     QCOMPARE(first.data(Qt::CheckStateRole).toInt(), check);
     QCOMPARE(bool(model.flags(first) & Qt::ItemIsUserCheckable), tickable);
