@@ -14,6 +14,7 @@
 #include "namedelegate.h"
 #include "pastdrawsf.h"
 #include "paste.h"
+#include "pastereviewf.h"
 #include "personf.h"
 #include "programicon.h"
 #include "reuse.h"
@@ -511,7 +512,30 @@ void TavloF::onAdd()
 
 void TavloF::onPaste()
 {
-    runCommand([this] { PasteParticipants(m_host, m_roster); });
+    // The forms confirmed at earlier check-ins make their lines certain; a history that cannot serve
+    // them leaves those lines to the review. A form kept for someone no longer a member is left out;
+    // one kept as naming nobody (an empty member) still says so.
+    PasteForms forms;
+    for (const KeptForm& form : m_history->forms().value_or(QList<KeptForm>())) {
+        if (form.member.isEmpty() || m_roster.lstMen().contains(form.member))
+            forms.insert(PersonKey(form.written), form.member);
+    }
+    QList<std::pair<QString, QString>> learned;
+    runCommand([&] {
+        learned = PasteParticipants(m_host, m_roster, forms, [this](PasteReading& reading) {
+            const auto taking = [this](const QString& member) { return m_roster.lstPlay().contains(member); };
+            PasteReviewF review(reading, taking, this);
+            return review.exec() == QDialog::Accepted;
+        });
+    });
+    if (learned.isEmpty())
+        return;
+    QList<KeptForm> keep;
+    keep.reserve(learned.size());
+    for (const auto& [written, member] : std::as_const(learned))
+        keep.append({written, member});
+    // A refusal (a form that would name two members) is told by the history itself; the people stay added.
+    m_history->keepForms(keep);
 }
 
 void TavloF::onOther()

@@ -2,9 +2,13 @@
 // SPDX-License-Identifier: MIT
 #include "tst_pastereview.h"
 
+#include "historyaccess.h"
 #include "pastereading.h"
 #include "pastereviewf.h"
 #include "pastereviewmodel.h"
+#include "roster.h"
+#include "tavlof.h"
+#include "uitest.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
@@ -326,4 +330,85 @@ void PasteReviewTest::window_namedForScreenReaders()
     window.model()->toggle(3);
     QCOMPARE(counts->accessibleName(), window.model()->countsText());
     QVERIFY(counts->accessibleName() != AsRead);
+}
+
+using Forms = QList<std::pair<QString, QString>>;
+
+void PasteReviewTest::paste_unsureLine_opensReview_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Forms>("keptBefore");
+    QTest::addColumn<QStringList>("participants");
+    QTest::addColumn<Forms>("keptAfter");
+    QTest::addColumn<bool>("told");
+
+    const QStringList both{QStringLiteral("中村　愛"), Misaki};
+    const std::pair<QString, QString> learned{QStringLiteral("鈴木　はなこ"), Misaki};
+    // A form kept for someone since removed from the member file: the paste does not use it, and the
+    // history refuses to give it a second member.
+    const std::pair<QString, QString> stale{QStringLiteral("鈴木　はなこ"), QStringLiteral("鈴木　花江")};
+    QTest::newRow("Enter: the certain and the picked")
+        << int(Qt::Key_Return) << Forms{} << both << Forms{learned} << false;
+    QTest::newRow("Escape: nobody") << int(Qt::Key_Escape) << Forms{} << QStringList{} << Forms{} << false;
+    QTest::newRow("a form refused: told, the people stay")
+        << int(Qt::Key_Return) << Forms{stale} << both << Forms{stale} << true;
+}
+
+void PasteReviewTest::paste_unsureLine_opensReview()
+{
+    QFETCH(int, key);
+    QFETCH(Forms, keptBefore);
+    QFETCH(QStringList, participants);
+    QFETCH(Forms, keptAfter);
+    QFETCH(bool, told);
+
+    RecordingHost host;
+    Roster roster;
+    TavloF program(host, roster);
+    program.show();
+    QVERIFY(QTest::qWaitForWindowActive(&program));
+    roster.lstMen().setNames(
+        {QStringLiteral("中村　愛"), QStringLiteral("鈴木　花子"), Misaki, QStringLiteral("山田　太郎")});
+    // The history outlives one window: start from nobody taking part (the list kept at an earlier
+    // close comes back) and only the forms of the row.
+    roster.lstPlay().setNames({});
+    HistoryAccess& history = program.history();
+    const auto keptForms = [&history] {
+        Forms kept;
+        for (const KeptForm& form : history.forms().value_or(QList<KeptForm>()))
+            kept.append({form.written, form.member});
+        return kept;
+    };
+    for (const auto& [written, member] : keptForms())
+        QVERIFY(history.removeForm(written, member));
+    for (const auto& [written, member] : keptBefore)
+        QVERIFY(history.keepForms({{written, member}}));
+
+    host.clipboard = QStringLiteral("中村　愛\r\n鈴木　はなこ\r\n山田　太郎 欠席\r\n");
+    auto* paste = program.findChild<QPushButton*>(QStringLiteral("cmdPaste"));
+    QStringList shown;
+    QVERIFY(withModal<PasteReviewF>(
+        QStringLiteral("PasteReviewF"), [&] { paste->click(); },
+        [&](PasteReviewF* review) {
+            for (int row = 0; row < review->model()->rowCount(); ++row)
+                shown << review->model()->index(row, PasteReviewModel::How).data().toString();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_2);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+        }));
+    QCOMPARE(shown, (QStringList{QStringLiteral("追加"), QStringLiteral("候補"), QStringLiteral("欠席")}));
+    QCOMPARE(roster.lstPlay().names(), participants);
+    QCOMPARE(keptForms(), keptAfter);
+    QCOMPARE(host.messages().size(), told ? 1 : 0);
+    if (told)
+        QVERIFY2(host.messages().first().text.contains(QStringLiteral("鈴木　はなこ")),
+                 qPrintable(host.messages().first().text));
+    if (keptAfter != Forms{{QStringLiteral("鈴木　はなこ"), Misaki}})
+        return;
+
+    // What Enter confirmed makes the same paste certain: no window, the same people.
+    roster.lstPlay().setNames({});
+    const ModalWatch again = watchModal<PasteReviewF>(QStringLiteral("PasteReviewF"), [](PasteReviewF*) {});
+    paste->click();
+    QVERIFY(!again.came());
+    QCOMPARE(roster.lstPlay().names(), participants);
 }

@@ -4,7 +4,7 @@
 
 #include <QObject>
 
-// The paste's review: its rows and counts, and its keys.
+// The paste's review: its rows and counts, its keys, and the paste that opens it.
 class PasteReviewTest final : public QObject
 {
     Q_OBJECT
@@ -19,4 +19,6 @@ private Q_SLOTS:
     void window_enterAddsEscapeAddsNobody_data();
     void window_enterAddsEscapeAddsNobody();
     void window_namedForScreenReaders();
+    void paste_unsureLine_opensReview_data();
+    void paste_unsureLine_opensReview();
 };
