@@ -12,11 +12,16 @@
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
+
+#include <memory>
 
 namespace {
 
@@ -334,13 +339,44 @@ void PasteReviewTest::window_namedForScreenReaders()
 
 using Forms = QList<std::pair<QString, QString>>;
 
+// A main window over members of their own and a history folder of its own.
+struct Program
+{
+    QTemporaryDir data;
+    RecordingHost host;
+    Roster roster;
+    std::unique_ptr<TavloF> window;
+
+    // A history file that is none, when foreign.
+    explicit Program(bool foreign)
+    {
+        qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
+        if (foreign && QDir().mkpath(data.filePath(QStringLiteral("tavlo")))) {
+            QFile file(data.filePath(QStringLiteral("tavlo/history.sqlite")));
+            if (file.open(QIODevice::WriteOnly))
+                file.write("名前,番号\n浅海,1\n");
+        }
+        window = std::make_unique<TavloF>(host, roster);
+        roster.lstMen().setNames(
+            {QStringLiteral("中村　愛"), QStringLiteral("鈴木　花子"), Misaki, QStringLiteral("山田　太郎")});
+    }
+    Forms kept()
+    {
+        Forms forms;
+        for (const KeptForm& form : window->history().forms().value_or(QList<KeptForm>()))
+            forms.append({form.written, form.member});
+        return forms;
+    }
+};
+
 void PasteReviewTest::paste_unsureLine_opensReview_data()
 {
+    QTest::addColumn<bool>("foreign");
     QTest::addColumn<int>("key");
     QTest::addColumn<Forms>("keptBefore");
     QTest::addColumn<QStringList>("participants");
     QTest::addColumn<Forms>("keptAfter");
-    QTest::addColumn<bool>("told");
+    QTest::addColumn<QString>("told"); // what the one message names
 
     const QStringList both{QStringLiteral("中村　愛"), Misaki};
     const std::pair<QString, QString> learned{QStringLiteral("鈴木　はなこ"), Misaki};
@@ -348,44 +384,34 @@ void PasteReviewTest::paste_unsureLine_opensReview_data()
     // history refuses to give it a second member.
     const std::pair<QString, QString> stale{QStringLiteral("鈴木　はなこ"), QStringLiteral("鈴木　花江")};
     QTest::newRow("Enter: the certain and the picked")
-        << int(Qt::Key_Return) << Forms{} << both << Forms{learned} << false;
-    QTest::newRow("Escape: nobody") << int(Qt::Key_Escape) << Forms{} << QStringList{} << Forms{} << false;
+        << false << int(Qt::Key_Return) << Forms{} << both << Forms{learned} << QString();
+    QTest::newRow("Escape: nobody") << false << int(Qt::Key_Escape) << Forms{} << QStringList{} << Forms{} << QString();
     QTest::newRow("a form refused: told, the people stay")
-        << int(Qt::Key_Return) << Forms{stale} << both << Forms{stale} << true;
+        << false << int(Qt::Key_Return) << Forms{stale} << both << Forms{stale} << QStringLiteral("鈴木　はなこ");
+    QTest::newRow("an unreadable history: told once, the paste goes on")
+        << true << int(Qt::Key_Return) << Forms{} << both << Forms{} << QStringLiteral("history.sqlite");
 }
 
 void PasteReviewTest::paste_unsureLine_opensReview()
 {
+    QFETCH(bool, foreign);
     QFETCH(int, key);
     QFETCH(Forms, keptBefore);
     QFETCH(QStringList, participants);
     QFETCH(Forms, keptAfter);
-    QFETCH(bool, told);
+    QFETCH(QString, told);
 
-    RecordingHost host;
-    Roster roster;
-    TavloF program(host, roster);
-    program.show();
-    QVERIFY(QTest::qWaitForWindowActive(&program));
-    roster.lstMen().setNames(
-        {QStringLiteral("中村　愛"), QStringLiteral("鈴木　花子"), Misaki, QStringLiteral("山田　太郎")});
-    // The history outlives one window: start from nobody taking part (the list kept at an earlier
-    // close comes back) and only the forms of the row.
-    roster.lstPlay().setNames({});
-    HistoryAccess& history = program.history();
-    const auto keptForms = [&history] {
-        Forms kept;
-        for (const KeptForm& form : history.forms().value_or(QList<KeptForm>()))
-            kept.append({form.written, form.member});
-        return kept;
-    };
-    for (const auto& [written, member] : keptForms())
-        QVERIFY(history.removeForm(written, member));
+    Program program(foreign);
+    program.window->show();
+    QVERIFY(QTest::qWaitForWindowActive(program.window.get()));
     for (const auto& [written, member] : keptBefore)
-        QVERIFY(history.keepForms({{written, member}}));
+        QVERIFY(program.window->history().keepForms({{written, member}}));
+    // The unreadable file is left alone.
+    if (foreign)
+        program.host.queueMessageAnswer(MsgResult::Cancel);
 
-    host.clipboard = QStringLiteral("中村　愛\r\n鈴木　はなこ\r\n山田　太郎 欠席\r\n");
-    auto* paste = program.findChild<QPushButton*>(QStringLiteral("cmdPaste"));
+    program.host.clipboard = QStringLiteral("中村　愛\r\n鈴木　はなこ\r\n山田　太郎 欠席\r\n");
+    auto* paste = program.window->findChild<QPushButton*>(QStringLiteral("cmdPaste"));
     QStringList shown;
     QVERIFY(withModal<PasteReviewF>(
         QStringLiteral("PasteReviewF"), [&] { paste->click(); },
@@ -396,19 +422,19 @@ void PasteReviewTest::paste_unsureLine_opensReview()
             QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
         }));
     QCOMPARE(shown, (QStringList{QStringLiteral("追加"), QStringLiteral("候補"), QStringLiteral("欠席")}));
-    QCOMPARE(roster.lstPlay().names(), participants);
-    QCOMPARE(keptForms(), keptAfter);
-    QCOMPARE(host.messages().size(), told ? 1 : 0);
-    if (told)
-        QVERIFY2(host.messages().first().text.contains(QStringLiteral("鈴木　はなこ")),
-                 qPrintable(host.messages().first().text));
+    QCOMPARE(program.roster.lstPlay().names(), participants);
+    QCOMPARE(program.kept(), keptAfter);
+    const QList<FakeHost::Prompt> messages = program.host.messages();
+    QCOMPARE(messages.size(), told.isEmpty() ? 0 : 1);
+    if (!told.isEmpty())
+        QVERIFY2(messages.first().text.contains(told), qPrintable(messages.first().text));
     if (keptAfter != Forms{{QStringLiteral("鈴木　はなこ"), Misaki}})
         return;
 
     // What Enter confirmed makes the same paste certain: no window, the same people.
-    roster.lstPlay().setNames({});
+    program.roster.lstPlay().setNames({});
     const ModalWatch again = watchModal<PasteReviewF>(QStringLiteral("PasteReviewF"), [](PasteReviewF*) {});
     paste->click();
     QVERIFY(!again.came());
-    QCOMPARE(roster.lstPlay().names(), participants);
+    QCOMPARE(program.roster.lstPlay().names(), participants);
 }
