@@ -16,8 +16,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
-#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -413,6 +413,31 @@ QStringView leadingName(QStringView text)
     return text.first(kept);
 }
 
+// True when text may hold `?`, U+001A or U+FFFD, the marks of a character lost on the way, told for
+// four code units at a time: a lane of v ^ mark is zero where the mark stands, and a zero lane is
+// the one whose top bit survives (lane − 1) & ~lane. Every name is looked at, so the look costs a
+// few operations a name and not three comparisons a character.
+bool mayHoldMarks(QStringView text)
+{
+    constexpr quint64 Ones = 0x0001000100010001;
+    constexpr quint64 Tops = 0x8000800080008000;
+    const auto zeroLane = [](quint64 v) { return ((v - Ones) & ~v & Tops) != 0; };
+    const char16_t* units = text.utf16();
+    const qsizetype size = text.size();
+    qsizetype at = 0;
+    for (; at + 4 <= size; at += 4) {
+        quint64 v;
+        std::memcpy(&v, units + at, sizeof v);
+        if (zeroLane(v ^ (Ones * u'?')) || zeroLane(v ^ (Ones * u'\x1a')) || zeroLane(v ^ (Ones * u'\xfffd')))
+            return true;
+    }
+    for (; at < size; ++at) {
+        if (units[at] == u'?' || units[at] == u'\x1a' || units[at] == u'\xfffd')
+            return true;
+    }
+    return false;
+}
+
 // The names one way of reading the file gives, each person once (the first spelling) and in file
 // order, with their readings, and what that way met: lines too long to be a name, names given again,
 // and names with a character the encoding could not give.
@@ -456,16 +481,8 @@ public:
         }
         // The decoders give U+FFFD for a code they cannot map and U+001A for a bad byte, which
         // cleaning has just made a space; an export writes `?` for a character its encoding lacks.
-        // One pass without branches sets nearly every name aside at once: none of the three is common.
-        bool marked = false;
-        for (const char16_t c : std::u16string_view(view.utf16(), std::size_t(view.size())))
-            marked |= (c == u'?') | (c == u'\x1a') | (c == u'\xfffd');
-        if (marked) {
-            if (view.contains(QChar::ReplacementCharacter) || view.contains(u'\x1a'))
-                m_undecodable.note(name);
-            if (view.contains(u'?'))
-                m_question.note(name);
-        }
+        if (mayHoldMarks(view))
+            noteMarks(view, name);
         if (!reading.isEmpty() || !m_readings.isEmpty()) {
             if (m_readings.size() != m_names.size() - 1)
                 m_readings.resize(m_names.size() - 1);
@@ -494,6 +511,15 @@ public:
     const Seen& question() const { return m_question; }
 
 private:
+    // Kept out of add(), which every line of a file passes through: only a damaged name comes here.
+    Q_NEVER_INLINE void noteMarks(QStringView view, const QString& name)
+    {
+        if (view.contains(QChar::ReplacementCharacter) || view.contains(u'\x1a'))
+            m_undecodable.note(name);
+        if (view.contains(u'?'))
+            m_question.note(name);
+    }
+
     static QString clean(QStringView view, Text text)
     {
         QString name = CleanName(view);
