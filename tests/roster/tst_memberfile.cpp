@@ -63,6 +63,7 @@ private Q_SLOTS:
     void notes_data();
     void notes();
     void notes_atStartUpOnlyWhatMayBeLost();
+    void notes_lostCharacterFoundWhereverItStands();
     void bothReadings_askedOncePerPath_data();
     void bothReadings_askedOncePerPath();
     void bothReadings_storeFailures_data();
@@ -492,6 +493,29 @@ void MemberFileLayoutTest::notes_atStartUpOnlyWhatMayBeLost()
     host.files.insert(Path, cp932(QStringLiteral("番号,氏名\r\n1,鈴木　沙織\r\n2,山田　太郎\r\n")));
     TellMemberFileReading(host, ReadMemberFile(host, members, Path), MemberFileNotes::Losses);
     QVERIFY(host.messages().isEmpty());
+}
+
+void MemberFileLayoutTest::notes_lostCharacterFoundWhereverItStands()
+{
+    // Names of every length up to nine with the mark at each place, and characters that differ from
+    // a mark in one bit only, which no note may take for one.
+    using Note = MemberFileReading::Note;
+    for (const QChar mark : {QChar(u'?'), QChar(u'\ufffd')}) {
+        for (int length = 1; length <= 9; ++length) {
+            for (int at = 0; at < length; ++at) {
+                QString name(length, u'山');
+                name[at] = mark;
+                FakeHost host;
+                host.files.insert(Path, name.toUtf8() + "\n" + QStringLiteral("佐藤:;>/\u3f3f\ufffc\ufefd").toUtf8());
+                NameList members(NameList::Order::Sorted);
+                const MemberFileReading reading = ReadMemberFile(host, members, Path);
+                const MemberFileReading::Noted* noted =
+                    reading.find(mark == u'?' ? Note::QuestionMark : Note::Undecodable);
+                QVERIFY2(noted && noted->count == 1 && noted->example == name, qPrintable(name));
+                QVERIFY(!reading.find(mark == u'?' ? Note::Undecodable : Note::QuestionMark));
+            }
+        }
+    }
 }
 
 namespace {
