@@ -263,6 +263,16 @@ bool isBracket(QChar c)
     return c == u'(' || c == u'（' || c == u'[' || c == u'［' || c == u'【' || c == u'〔' || c == u'<' || c == u'＜';
 }
 
+// Where the word that starts at from ends: at a space or punctuation (a note in brackets is not part
+// of it).
+qsizetype endOfWord(QStringView text, qsizetype from)
+{
+    qsizetype end = from;
+    while (end < text.size() && !isSpace(text[end]) && !(text[end].isPunct() && text[end] != u'ー'))
+        ++end;
+    return end;
+}
+
 // Between the names of people who reply together: 鈴木さんと佐藤さん、田中も.
 bool isJoiner(QStringView gap)
 {
@@ -582,10 +592,7 @@ void PasteJudge::findMentions(QStringView text, std::vector<Mention>& found)
             next = Next::Reply;
         } else if (runsOn(text, after)) {
             // Another kanji or Latin word: someone else's given name, unless it is a reply.
-            qsizetype wordEnd = after;
-            while (wordEnd < text.size() && !isSpace(text[wordEnd]) && !isClauseEnd(text[wordEnd]) &&
-                   text[wordEnd] != u'、')
-                ++wordEnd;
+            const qsizetype wordEnd = endOfWord(text, after);
             next = spaced && (saysAttendance(text.sliced(after, wordEnd - after)) ||
                               followedBy(text, after, ComingWords) || followedBy(text, after, AbsenceWords))
                        ? Next::Reply
@@ -594,10 +601,14 @@ void PasteJudge::findMentions(QStringView text, std::vector<Mention>& found)
             if (next == Next::RunsOn && !spaced)
                 continue;
         } else {
-            qsizetype wordEnd = after;
-            while (wordEnd < text.size() && !isSpace(text[wordEnd]) && !isClauseEnd(text[wordEnd]) &&
-                   text[wordEnd] != u'、')
-                ++wordEnd;
+            // The next word, or a note in brackets whole: 佐藤(遅れます) replies, 木村 (ゲスト) does not.
+            qsizetype wordEnd = endOfWord(text, after);
+            if (wordEnd == after && isBracket(text[after])) {
+                wordEnd = after + 1;
+                while (wordEnd < text.size() && !isClauseEnd(text[wordEnd]) && text[wordEnd] != u')' &&
+                       text[wordEnd] != u'）')
+                    ++wordEnd;
+            }
             if (saysAttendance(text.sliced(after, wordEnd - after)) || followedBy(text, after, ComingWords) ||
                 followedBy(text, after, AbsenceWords))
                 next = Next::Reply;
@@ -638,6 +649,7 @@ void PasteJudge::findMentions(QStringView text, std::vector<Mention>& found)
             } else {
                 mention.kind = Kind::Candidate;
                 mention.members = families;
+                mention.more = p.families.size() - families.size();
                 // A kana given name that one of them reads so goes first.
                 const QString given = kanaKey(mention.written.sliced(written.size()));
                 if (!given.isEmpty() && m_members.hasReadings()) {

@@ -110,6 +110,7 @@ private slots:
     void chatExport();
     void plainInputReadsAsBefore();
     void manyAtOnce();
+    void nonMembersAddNobody();
     void review_data();
     void review();
     void onePersonOneEntry_data();
@@ -581,6 +582,30 @@ void PasteTest::manyAtOnce()
         ReadPaste(roster.lstMen(), roster.lstPlay(), QStringLiteral("山田　00007\n").repeated(100000));
     QCOMPARE(lines.items.size(), std::size_t(100000));
     QCOMPARE(lines.chosenMembers(), QStringList{QStringLiteral("山田　00007")});
+}
+
+void PasteTest::nonMembersAddNobody()
+{
+    // Guests and members' relatives: a member's family name (or a variant of it) with a given name
+    // the list does not hold, in kanji, hiragana or katakana, spaced or not, with a note, an
+    // honorific or a reply after it. None of them is added unasked.
+    std::mt19937 random(28);
+    const QStringList families{"鈴木", "松田", "木村", "田中", "髙橋", "山﨑", "竹内", "遠藤"};
+    const QStringList givens{"花代", "次郎", "はなこ", "エミ", "ゆうき", "タロウ", "一平", "まこ"};
+    const QStringList spaces{"", " ", "\u3000"};
+    const QStringList after{"", "さん", " (ゲスト)", "（見学）", " 参加します", "です、よろしく", " 遅れます", "様"};
+    int asked = 0;
+    for (int i = 0; i < 1000; ++i) {
+        const auto pick = [&](const QStringList& from) { return from.at(qsizetype(random() % unsigned(from.size()))); };
+        const QString line = pick(families) + pick(spaces) + pick(givens) + pick(after);
+        const PasteReading reading = readDay(line);
+        for (const PasteItem& item : reading.items) {
+            QVERIFY2(item.kind != PasteItem::Kind::Add && item.kind != PasteItem::Kind::Taking,
+                     qPrintable(line + u' ' + item.choices.join(u'/')));
+            asked += item.kind == PasteItem::Kind::Candidate || !item.choices.isEmpty() ? 1 : 0;
+        }
+    }
+    QVERIFY(asked > 500); // most of them are shown with their likely members, to be asked
 }
 
 void PasteTest::review_data()
