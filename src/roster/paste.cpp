@@ -3,6 +3,7 @@
 #include "paste.h"
 
 #include "host.h"
+#include "namechars.h"
 #include "namecleaner.h"
 #include "namelist.h"
 #include "nametrie.h"
@@ -24,38 +25,6 @@ namespace {
 void foldSpaces(QString& text)
 {
     text.replace(u'\u3000', u' ');
-}
-
-bool isSpaceOrTab(QChar c)
-{
-    return c == u' ' || c == u'\u3000' || c == u'\t';
-}
-
-char32_t codePointAt(QStringView text, qsizetype at)
-{
-    if (text[at].isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate())
-        return QChar::surrogateToUcs4(text[at], text[at + 1]);
-    return text[at].unicode();
-}
-
-char32_t codePointBefore(QStringView text, qsizetype at)
-{
-    if (text[at - 1].isLowSurrogate() && at >= 2 && text[at - 2].isHighSurrogate())
-        return QChar::surrogateToUcs4(text[at - 2], text[at - 1]);
-    return text[at - 1].unicode();
-}
-
-// A kanji (々 among them) or a Latin letter of either width: a name that runs on into one is part of
-// someone else's name.
-bool continuesName(char32_t c)
-{
-    const QChar::Script script = QChar::script(c);
-    return script == QChar::Script_Han || (script == QChar::Script_Latin && QChar::isLetter(c));
-}
-
-bool runsOn(QStringView text, qsizetype end)
-{
-    return end < text.size() && continuesName(codePointAt(text, end));
 }
 
 // お休み before 休み, so that blanking leaves no お behind.
@@ -112,11 +81,11 @@ bool endsFamilyName(QStringView line, qsizetype end)
 {
     if (end >= line.size())
         return true;
-    const char32_t c = codePointAt(line, end);
+    const char32_t c = CodePointAt(line, end);
     if (QChar::isSpace(c)) {
         while (end < line.size() && line[end].isSpace())
             ++end;
-        return !runsOn(line, end) || startsReplyWord(line.sliced(end));
+        return !RunsOn(line, end) || startsReplyWord(line.sliced(end));
     }
     if (QChar::isPunct(c))
         return true;
@@ -171,13 +140,13 @@ bool PasteMatcher::several(QStringView line, PastedLine& result)
     words.clear();
     bool afterBreak = false;
     for (qsizetype i = 0; i < line.size();) {
-        if (isSpaceOrTab(line[i]) || isNameBreak(line[i])) {
+        if (IsSpaceOrTab(line[i]) || isNameBreak(line[i])) {
             afterBreak = afterBreak || isNameBreak(line[i]);
             ++i;
             continue;
         }
         qsizetype end = i;
-        while (end < line.size() && !isSpaceOrTab(line[end]) && !isNameBreak(line[end]))
+        while (end < line.size() && !IsSpaceOrTab(line[end]) && !isNameBreak(line[end]))
             ++end;
         words.push_back({line.sliced(i, end - i), afterBreak});
         afterBreak = false;
@@ -245,7 +214,7 @@ bool PasteMatcher::wholeLine(QStringView line, PastedLine& result)
     m_scratch.resize(0);
     m_scratch.append(line);
     foldSpaces(m_scratch);
-    const int member = m_folded->pick(m_scratch, [&](qsizetype end) { return !runsOn(line, end); });
+    const int member = m_folded->pick(m_scratch, [&](qsizetype end) { return !RunsOn(line, end); });
     if (member == NameTrie::None)
         return false;
     result = {PastedLine::Outcome::Named, PastedLine::Rule::WholeLine, {member}};
@@ -269,7 +238,7 @@ void PasteMatcher::stripSpaces(QStringView line)
     QChar* out = m_scratch.data();
     qsizetype kept = 0;
     for (qsizetype i = 0; i < line.size(); ++i) {
-        if (!isSpaceOrTab(line[i])) {
+        if (!IsSpaceOrTab(line[i])) {
             out[kept] = line[i];
             m_positions[std::size_t(kept++)] = i;
         }
@@ -284,7 +253,7 @@ bool PasteMatcher::runsOnSomewhere(QStringView line, int member)
     if (key.isEmpty())
         return false;
     for (qsizetype at = m_scratch.indexOf(key); at >= 0; at = m_scratch.indexOf(key, at + 1)) {
-        if (runsOn(line, m_positions[std::size_t(at + key.size() - 1)] + 1))
+        if (RunsOn(line, m_positions[std::size_t(at + key.size() - 1)] + 1))
             return true;
     }
     return false;
@@ -296,7 +265,7 @@ bool PasteMatcher::spacesAside(QStringView line, PastedLine& result)
         m_stripped = std::make_unique<NameTrie>(personKeys());
     stripSpaces(line);
     const int member = m_stripped->pick(
-        m_scratch, [&](qsizetype end) { return !runsOn(line, m_positions[std::size_t(end - 1)] + 1); });
+        m_scratch, [&](qsizetype end) { return !RunsOn(line, m_positions[std::size_t(end - 1)] + 1); });
     if (member == NameTrie::None)
         return false;
     result = {PastedLine::Outcome::Named, PastedLine::Rule::SpacesAside, {member}};
@@ -326,7 +295,7 @@ bool PasteMatcher::familyName(QStringView line, PastedLine& result)
         m_families = std::make_unique<NameTrie>(families);
     }
     for (qsizetype start = 0; start < line.size(); ++start) {
-        if (start > 0 && continuesName(codePointBefore(line, start)))
+        if (start > 0 && ContinuesName(CodePointBefore(line, start)))
             continue;
         int family = -1;
         m_families->startingAt(line, start, [&](int id, qsizetype end) {

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "pastejudge.h"
 
+#include "namechars.h"
 #include "namecleaner.h"
 #include "namelist.h"
 #include "nametrie.h"
@@ -22,25 +23,6 @@ QStringView view(std::u16string_view text)
     return {text.data(), qsizetype(text.size())};
 }
 
-bool isSpace(QChar c)
-{
-    return c == u' ' || c == u'\u3000' || c == u'\t';
-}
-
-char32_t codePointAt(QStringView text, qsizetype at)
-{
-    if (text[at].isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate())
-        return QChar::surrogateToUcs4(text[at], text[at + 1]);
-    return text[at].unicode();
-}
-
-char32_t codePointBefore(QStringView text, qsizetype at)
-{
-    if (text[at - 1].isLowSurrogate() && at >= 2 && text[at - 2].isHighSurrogate())
-        return QChar::surrogateToUcs4(text[at - 2], text[at - 1]);
-    return text[at - 1].unicode();
-}
-
 bool isHan(char32_t c)
 {
     return QChar::script(c) == QChar::Script_Han;
@@ -51,25 +33,14 @@ bool isLatinLetter(char32_t c)
     return QChar::script(c) == QChar::Script_Latin && QChar::isLetter(c);
 }
 
-// A kanji or a Latin letter: a name that runs on into one is part of someone else's name.
-bool continuesName(char32_t c)
-{
-    return isHan(c) || isLatinLetter(c);
-}
-
-bool runsOn(QStringView text, qsizetype end)
-{
-    return end < text.size() && continuesName(codePointAt(text, end));
-}
-
 // A name starting at start is the end of a longer word when the character before it is of the same
 // script: 石田中 holds no 田中, while 1位：田中 and xx田中 do.
 bool runsInto(QStringView text, qsizetype start)
 {
     if (start == 0)
         return false;
-    const char32_t before = codePointBefore(text, start);
-    const char32_t first = codePointAt(text, start);
+    const char32_t before = CodePointBefore(text, start);
+    const char32_t first = CodePointAt(text, start);
     return (isHan(before) && isHan(first)) || (isLatinLetter(before) && isLatinLetter(first));
 }
 
@@ -99,7 +70,7 @@ char32_t foldVariant(char32_t c)
     if ((c >= 0xf900 && c <= 0xfaff) || (c >= 0x2f800 && c <= 0x2fa1f)) {
         const QString unified = QChar::decomposition(c);
         if (!unified.isEmpty())
-            return codePointAt(unified, 0);
+            return CodePointAt(unified, 0);
     }
     return c;
 }
@@ -115,9 +86,9 @@ void foldName(QStringView text, QString& out, std::vector<qsizetype>& at)
     out.resize(0);
     at.clear();
     for (qsizetype i = 0; i < text.size(); ++i) {
-        if (isSpace(text[i]))
+        if (IsSpaceOrTab(text[i]))
             continue;
-        const char32_t c = codePointAt(text, i);
+        const char32_t c = CodePointAt(text, i);
         const bool pair = c > 0xffff;
         const char32_t folded = mayFold(c) ? foldVariant(c) : c;
         if (folded > 0xffff) {
@@ -158,7 +129,7 @@ QString kanaKey(QStringView text)
     const QString wide = halfWidth ? text.toString().normalized(QString::NormalizationForm_KC) : text.toString();
     key.reserve(wide.size());
     for (const QChar c : wide) {
-        if (isSpace(c) || c == u'・')
+        if (IsSpaceOrTab(c) || c == u'・')
             continue;
         if (!isKana(c.unicode()))
             return {};
@@ -219,7 +190,7 @@ Attendance attendanceIn(QStringView text)
             step = qsizetype(w.size());
             const qsizetype end = i + step;
             const bool rest = w == u"休み" || w == u"お休み" || w == u"休みます";
-            if (rest && w != u"お休み" && i > 0 && isHan(codePointBefore(text, i)))
+            if (rest && w != u"お休み" && i > 0 && isHan(CodePointBefore(text, i)))
                 break; // 昼休み, 夏休み
             if (rest && text.sliced(end).startsWith(u"明け"))
                 break;
@@ -268,7 +239,7 @@ bool isBracket(QChar c)
 qsizetype endOfWord(QStringView text, qsizetype from)
 {
     qsizetype end = from;
-    while (end < text.size() && !isSpace(text[end]) && !(text[end].isPunct() && text[end] != u'ー'))
+    while (end < text.size() && !IsSpaceOrTab(text[end]) && !(text[end].isPunct() && text[end] != u'ー'))
         ++end;
     return end;
 }
@@ -278,7 +249,7 @@ bool isJoiner(QStringView gap)
 {
     for (qsizetype i = 0; i < gap.size(); ++i) {
         const QChar c = gap[i];
-        if (isSpace(c) || c == u'、' || c == u',' || c == u'，' || c == u'・' || c == u'/' || c == u'と' ||
+        if (IsSpaceOrTab(c) || c == u'、' || c == u',' || c == u'，' || c == u'・' || c == u'/' || c == u'と' ||
             c == u'も' || c == u'&' || c == u'＆')
             continue;
         const qsizetype h = honorificAt(gap, i);
@@ -335,7 +306,7 @@ QStringView nameSpan(QStringView text, qsizetype from)
     qsizetype lastWordEnd = from;
     while (end < text.size()) {
         const QChar c = text[end];
-        if (isSpace(c)) {
+        if (IsSpaceOrTab(c)) {
             ++end;
             continue;
         }
@@ -464,7 +435,7 @@ PasteJudge::PasteJudge(const NameList& members, const NameList& participants, co
         m_keys.append(foldKey(name));
         m_byKey.insert(PersonKey(name), std::min(i, m_byKey.value(PersonKey(name), i)));
         const QStringView trimmed = TrimSpaces(name);
-        const auto space = std::find_if(trimmed.begin(), trimmed.end(), isSpace);
+        const auto space = std::find_if(trimmed.begin(), trimmed.end(), IsSpaceOrTab);
         if (space == trimmed.end())
             continue;
         const qsizetype at = space - trimmed.begin();
@@ -547,7 +518,7 @@ void PasteJudge::findMentions(QStringView text, std::vector<Mention>& found)
             const bool exact = written != m_byKey.constEnd();
             if (exact)
                 member = *written;
-            const bool apart = !runsInto(text, start) && (!runsOn(text, end) || honorificAt(text, end) > 0);
+            const bool apart = !runsInto(text, start) && (!RunsOn(text, end) || honorificAt(text, end) > 0);
             mention.members = {member};
             if (exact && apart) {
                 mention.kind = Kind::Add;
@@ -584,13 +555,13 @@ void PasteJudge::findMentions(QStringView text, std::vector<Mention>& found)
             RunsOn // another kanji: someone else's name
         } next = Next::Other;
         qsizetype after = end;
-        while (after < text.size() && isSpace(text[after]))
+        while (after < text.size() && IsSpaceOrTab(text[after]))
             ++after;
         const bool spaced = after > end;
         if (after == text.size() || (text[after].isPunct() && !isBracket(text[after]) && !spaced) ||
             isClauseEnd(text[after]) || honorificAt(text, after) > 0) {
             next = Next::Reply;
-        } else if (runsOn(text, after)) {
+        } else if (RunsOn(text, after)) {
             // Another kanji or Latin word: someone else's given name, unless it is a reply.
             const qsizetype wordEnd = endOfWord(text, after);
             next = spaced && (saysAttendance(text.sliced(after, wordEnd - after)) ||
@@ -619,7 +590,7 @@ void PasteJudge::findMentions(QStringView text, std::vector<Mention>& found)
         const auto spelledSo = [&](const std::vector<int>& members, bool family) {
             return std::any_of(members.begin(), members.end(), [&](int m) {
                 const QStringView name = TrimSpaces(m_members.at(m));
-                const qsizetype space = std::find_if(name.begin(), name.end(), isSpace) - name.begin();
+                const qsizetype space = std::find_if(name.begin(), name.end(), IsSpaceOrTab) - name.begin();
                 return SamePerson(family ? name.first(space) : name.sliced(space), written);
             });
         };
@@ -682,7 +653,7 @@ void PasteJudge::buildReadings()
         if (whole.isEmpty())
             continue;
         m_readings[whole].push_back(i);
-        const auto space = std::find_if(trimmed.begin(), trimmed.end(), isSpace);
+        const auto space = std::find_if(trimmed.begin(), trimmed.end(), IsSpaceOrTab);
         if (space != trimmed.end()) {
             const qsizetype at = space - trimmed.begin();
             const QString family = kanaKey(trimmed.first(at));
@@ -733,7 +704,7 @@ void PasteJudge::findReadings(QStringView text, std::vector<Mention>& found)
         qsizetype end = i;
         while (end < text.size() && !coveredAt(end) &&
                (isKana(text[end].unicode()) ||
-                (isSpace(text[end]) && end + 1 < text.size() && isKana(text[end + 1].unicode()))))
+                (IsSpaceOrTab(text[end]) && end + 1 < text.size() && isKana(text[end + 1].unicode()))))
             ++end;
         const qsizetype start = i;
         i = end - 1; // a run is read once, from its start
@@ -912,10 +883,10 @@ void PasteJudge::readLine(QStringView line, QStringView sender, PasteReading& re
             found.push_back(std::move(mention));
         } else {
             for (qsizetype i = 0; i < text.size();) {
-                while (i < text.size() && (isSpace(text[i]) || text[i].isPunct()))
+                while (i < text.size() && (IsSpaceOrTab(text[i]) || text[i].isPunct()))
                     ++i;
                 qsizetype end = i;
-                while (end < text.size() && !isSpace(text[end]) && !text[end].isPunct())
+                while (end < text.size() && !IsSpaceOrTab(text[end]) && !text[end].isPunct())
                     ++end;
                 if (end == i)
                     break;

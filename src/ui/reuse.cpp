@@ -10,11 +10,7 @@
 
 #include <QSet>
 
-namespace {
-
-// The names as a list takes them: the history file is outside input like any other, and an edited
-// one may hold a person twice or a name no list would take.
-QStringList listable(const QStringList& names)
+QStringList ListableNames(const QStringList& names)
 {
     QStringList fresh;
     QSet<QString> seen;
@@ -33,12 +29,14 @@ QStringList listable(const QStringList& names)
     return fresh;
 }
 
+namespace {
+
 // source names where the names come from, with a %1 for how many come back, as the question shows it
 // after "いまの参加者 N 人を、".
 bool replaceParticipants(Host& host, Roster& roster, const QStringList& names, const QString& source)
 {
     NameList& play = roster.lstPlay();
-    const QStringList fresh = listable(names);
+    const QStringList fresh = ListableNames(names);
     if (play.count() > 0) {
         const QString question = QStringLiteral("いまの参加者 %1 人を、%2に置き換えます。よろしいですか？")
                                      .arg(play.count())

@@ -2,12 +2,18 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QStringList>
+
 #include <optional>
 
 class Host;
 class Roster;
 struct ExitList;
 struct StoredDraw;
+
+// The names as a list takes them, each person once: the history file is outside input like any
+// other, and an edited one may hold a person twice or a name no list would take.
+QStringList ListableNames(const QStringList& names);
 
 // Puts the draw's participants into the participant list in the draw's order, so that the same
 // groups come out again; asks first when the list holds anyone. False when the user kept the list.

@@ -3,30 +3,15 @@
 #include "samedaylist.h"
 
 #include "drawhistory.h"
-#include "namecleaner.h"
+#include "reuse.h"
 #include "roster.h"
-
-#include <QSet>
 
 QString RestoreSameDayList(Roster& roster, const ExitList& atExit, const QDateTime& now)
 {
     NameList& play = roster.lstPlay();
     if (play.count() > 0 || !atExit.taken.isValid() || atExit.taken.toLocalTime().date() != now.toLocalTime().date())
         return {};
-    // The history file is outside input: an edited one may hold a person twice or a name no list takes.
-    QStringList names;
-    QSet<QString> seen;
-    names.reserve(atExit.names.size());
-    for (const QString& kept : atExit.names) {
-        QString name = WalkInName(kept);
-        if (name.isEmpty())
-            continue;
-        QString person = PersonKey(name);
-        if (!seen.contains(person)) {
-            seen.insert(std::move(person));
-            names.append(std::move(name));
-        }
-    }
+    const QStringList names = ListableNames(atExit.names);
     if (names.isEmpty())
         return {};
     try {
