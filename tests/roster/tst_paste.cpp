@@ -538,7 +538,7 @@ void PasteTest::plainInputReadsAsBefore()
             QString name = members.at(qsizetype(random() % unsigned(members.size())));
             if (random() % 2)
                 name.replace(u'\u3000', u' ');
-            const QString status = statuses.at(qsizetype(random() % unsigned(statuses.size())));
+            const QString& status = statuses.at(qsizetype(random() % unsigned(statuses.size())));
             text += rows ? QStringLiteral("%1,%2,%3").arg(line + 1).arg(name, status) : name;
             text += QStringLiteral("\r\n");
         }
