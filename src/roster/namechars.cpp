@@ -73,10 +73,17 @@ char32_t FoldVariant(char32_t c)
         {U'塚', U'塚'}, {U'晉', U'晋'}, {U'莊', U'荘'}, {U'曻', U'昇'}, {U'圓', U'円'}, {U'萬', U'万'}, {U'與', U'与'},
         {U'禮', U'礼'}, {U'來', U'来'}, {U'埜', U'野'}, {U'凜', U'凛'},
     }};
-    for (const auto& [variant, plain] : Variants) {
-        if (c == variant)
-            return plain;
-    }
+    if (c < 0x3400)
+        return c;
+    // Looked up by halving: every kanji of a line passes here.
+    static const auto Sorted = [] {
+        auto sorted = Variants;
+        std::sort(sorted.begin(), sorted.end());
+        return sorted;
+    }();
+    const auto hit = std::lower_bound(Sorted.begin(), Sorted.end(), std::pair<char32_t, char32_t>{c, 0});
+    if (hit != Sorted.end() && hit->first == c)
+        return hit->second;
     // A compatibility ideograph (神 U+FA19) stands for its unified one.
     if ((c >= 0xf900 && c <= 0xfaff) || (c >= 0x2f800 && c <= 0x2fa1f)) {
         const QString unified = QChar::decomposition(c);
@@ -86,33 +93,33 @@ char32_t FoldVariant(char32_t c)
     return c;
 }
 
-static bool MayFold(char32_t c)
-{
-    return c >= 0x3400 && FoldVariant(c) != c;
-}
-
 void FoldName(QStringView text, QString& out, std::vector<qsizetype>& at)
 {
-    out.resize(0);
-    at.clear();
+    // Folding never lengthens the text: a pair folds to a pair or to one unit.
+    out.resize(text.size());
+    at.resize(std::size_t(text.size()));
+    QChar* to = out.data();
+    qsizetype n = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (IsSpaceOrTab(text[i]))
             continue;
         const char32_t c = CodePointAt(text, i);
         const bool pair = c > 0xffff;
-        const char32_t folded = MayFold(c) ? FoldVariant(c) : c;
+        const char32_t folded = FoldVariant(c);
         if (folded > 0xffff) {
-            out += QChar::highSurrogate(folded);
-            out += QChar::lowSurrogate(folded);
-            at.push_back(i);
-            at.push_back(i + 1);
+            to[n] = QChar::highSurrogate(folded);
+            at[std::size_t(n++)] = i;
+            to[n] = QChar::lowSurrogate(folded);
+            at[std::size_t(n++)] = i + 1;
         } else {
-            out += QChar(char16_t(folded));
-            at.push_back(i);
+            to[n] = QChar(char16_t(folded));
+            at[std::size_t(n++)] = i;
         }
         if (pair)
             ++i;
     }
+    out.truncate(n);
+    at.resize(std::size_t(n));
 }
 
 QString FoldKey(QStringView name)

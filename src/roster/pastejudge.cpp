@@ -52,11 +52,14 @@ PasteJudge::PasteJudge(const NameList& members, const NameList& participants, co
     const int count = members.count();
     m_keys.reserve(count);
     QHash<QString, int> partIds;
-    QSet<std::pair<int, QString>> seen; // (part and its kind, person) already listed
     for (int i = 0; i < count; ++i) {
         const QString& name = members.at(i);
         m_keys.append(FoldKey(name));
-        m_byKey.insert(PersonKey(name), std::min(i, m_byKey.value(PersonKey(name), i)));
+        // A second entry of one person (spaces aside) is no second choice under its names.
+        QString person = PersonKey(name);
+        if (m_byKey.contains(person))
+            continue;
+        m_byKey.insert(std::move(person), i);
         const QStringView trimmed = TrimSpaces(name);
         const auto space = std::find_if(trimmed.begin(), trimmed.end(), IsSpaceOrTab);
         if (space == trimmed.end())
@@ -74,12 +77,7 @@ PasteJudge::PasteJudge(const NameList& members, const NameList& participants, co
                 m_partKeys.append(part);
                 m_parts.emplace_back();
             }
-            // Entries that are one person (spaces aside) are one choice.
-            std::vector<int>& into = isFamily ? m_parts[std::size_t(*id)].families : m_parts[std::size_t(*id)].givens;
-            if (!seen.contains({*id * 2 + (isFamily ? 1 : 0), PersonKey(name)})) {
-                seen.insert({*id * 2 + (isFamily ? 1 : 0), PersonKey(name)});
-                into.push_back(i);
-            }
+            (isFamily ? m_parts[std::size_t(*id)].families : m_parts[std::size_t(*id)].givens).push_back(i);
         }
     }
     m_names = std::make_unique<NameTrie>(m_keys);

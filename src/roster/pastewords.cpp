@@ -33,19 +33,35 @@ constexpr std::array<std::u16string_view, 15> AbsenceWords{
 constexpr std::array<std::u16string_view, 8> Negations{u"できません", u"できない", u"出来ません", u"出来ない",
                                                        u"しません",   u"しない",   u"不可",       u"無理"};
 
+// The first unit is compared before the rest: most places start no word at all.
 bool followedBy(QStringView text, qsizetype at, const auto& words)
 {
+    if (at >= text.size())
+        return false;
     const QStringView rest = text.sliced(at);
-    return std::any_of(words.begin(), words.end(), [&](std::u16string_view w) { return rest.startsWith(view(w)); });
+    const char16_t first = rest.front().unicode();
+    return std::any_of(words.begin(), words.end(),
+                       [&](std::u16string_view w) { return w.front() == first && rest.startsWith(view(w)); });
+}
+
+bool containsAny(QStringView text, const auto& words)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (followedBy(text, i, words))
+            return true;
+    }
+    return false;
 }
 
 } // namespace
 
 qsizetype HonorificAt(QStringView text, qsizetype at)
 {
+    if (at >= text.size())
+        return 0;
     const QStringView rest = text.sliced(at);
     for (const std::u16string_view h : Honorifics) {
-        if (rest.startsWith(view(h)))
+        if (h.front() == rest.front().unicode() && rest.startsWith(view(h)))
             return qsizetype(h.size());
     }
     return 0;
@@ -56,6 +72,10 @@ Attendance AttendanceIn(QStringView text)
     Attendance said = Attendance::Unsaid;
     for (qsizetype i = 0; i < text.size();) {
         qsizetype step = 1;
+        if (!followedBy(text, i, AbsenceWords) && !followedBy(text, i, ComingWords)) {
+            ++i;
+            continue;
+        }
         for (const std::u16string_view w : AbsenceWords) {
             if (!text.sliced(i).startsWith(view(w)))
                 continue;
@@ -138,10 +158,7 @@ bool IsAnnouncement(QStringView text)
         u"締め切り", u"〆切",   u"お願いいたします", u"返信お願い", u"連絡お願い"};
     static constexpr std::array<std::u16string_view, 10> Addressed{
         u"皆さん", u"皆様", u"みなさん", u"各位", u"参加者", u"出欠", u"できる方", u"の方は", u"返信", u"【"};
-    const auto holds = [&](const auto& words) {
-        return std::any_of(words.begin(), words.end(), [&](std::u16string_view w) { return text.contains(view(w)); });
-    };
-    return holds(Asks) && holds(Addressed);
+    return containsAny(text, Asks) && containsAny(text, Addressed);
 }
 
 QString WithoutQuotes(QStringView text)
