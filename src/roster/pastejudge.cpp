@@ -56,10 +56,10 @@ PasteJudge::PasteJudge(const NameList& members, const NameList& participants, co
         const QString& name = members.at(i);
         m_keys.append(FoldKey(name));
         // A second entry of one person (spaces aside) is no second choice under its names.
-        QString person = PersonKey(name);
+        const QString person = PersonKey(name);
         if (m_byKey.contains(person))
             continue;
-        m_byKey.insert(std::move(person), i);
+        m_byKey.insert(person, i);
         const QStringView trimmed = TrimSpaces(name);
         const auto space = std::find_if(trimmed.begin(), trimmed.end(), IsSpaceOrTab);
         if (space == trimmed.end())
