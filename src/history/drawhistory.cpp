@@ -365,6 +365,47 @@ void DrawHistory::fail(const QSqlError& error)
     throw unavailable(m_path, sqliteReason(numeric ? code : 0));
 }
 
+namespace {
+
+// What each schema brought: a table, or a column added to a table that an earlier one made. The side
+// tables (the list at exit, the written forms) came without a version and say nothing about it.
+struct SchemaItem
+{
+    int since;
+    const char* name; // "table" or "table.column"
+};
+constexpr SchemaItem SchemaItems[] = {
+    {1, "draws"},
+    {1, "draw_groups"},
+    {2, "draws.shuffle_seed"},
+    {2, "draws.reorder_seed"},
+    {2, "draw_groups.drawn_from"},
+    {2, "people"},
+    {2, "draw_people"},
+    {3, "draws.versions"},
+    {3, "draw_versions"},
+    {3, "conditions"},
+    {3, "condition_people"},
+};
+
+// Whether the tables present are those of the given schema: everything it brought and nothing that a
+// later one did. A mismatch means the number was written by something other than this program, and
+// migrating by it would fail half-way or read columns that are not there.
+bool tablesAgree(QSqlQuery& q, int version)
+{
+    QSet<QString> present;
+    while (q.next()) {
+        const QString table = q.value(0).toString();
+        present.insert(table);
+        present.insert(table + u'.' + q.value(1).toString());
+    }
+    return std::all_of(std::begin(SchemaItems), std::end(SchemaItems), [&](const SchemaItem& item) {
+        return present.contains(QLatin1String(item.name)) == (item.since <= version);
+    });
+}
+
+} // namespace
+
 void DrawHistory::open()
 {
     if (m_open && m_stale)
@@ -408,6 +449,20 @@ void DrawHistory::open()
         db = QSqlDatabase();
         close();
         throw newer(m_path);
+    }
+    // Before anything is written, so that a file set aside is as it was found.
+    if (!q.exec(QStringLiteral("SELECT m.name, p.name FROM sqlite_master m, pragma_table_info(m.name) p "
+                               "WHERE m.type = 'table'")))
+        fail(q.lastError());
+    const bool agree = version >= 0 && tablesAgree(q, version);
+    if (q.lastError().isValid())
+        fail(q.lastError());
+    q.finish();
+    if (!agree) {
+        q = QSqlQuery();
+        db = QSqlDatabase();
+        close();
+        throw damaged(m_path);
     }
     // A read-only file keeps its journal mode and can still be read.
     q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));

@@ -433,14 +433,26 @@ void HistoryTest::exitList_oldFileGetsTable()
 void HistoryTest::unreadableFile_isLeftUntouched_data()
 {
     QTest::addColumn<QString>("content");
-    QTest::newRow("not SQLite") << QStringLiteral("text");
-    QTest::newRow("newer schema") << QStringLiteral("newer");
-    QTest::newRow("damaged inside") << QStringLiteral("damaged");
+    QTest::addColumn<int>("version"); // written over the file's own number, but for text or damage
+    QTest::addColumn<QString>("said");
+    const QString damaged = QStringLiteral("壊れていて読めません");
+    QTest::newRow("not SQLite") << QStringLiteral("text") << 0 << QStringLiteral("SQLite のファイルではありません");
+    QTest::newRow("newer schema") << QStringLiteral("newest") << DrawHistory::SchemaVersion + 1
+                                  << QStringLiteral("新しい版");
+    QTest::newRow("damaged inside") << QStringLiteral("damaged") << 0 << damaged;
+    // A number that this program never writes, or one that the tables present contradict.
+    QTest::newRow("number below zero") << QStringLiteral("newest") << -1 << damaged;
+    QTest::newRow("second number, newest tables") << QStringLiteral("newest") << 2 << damaged;
+    QTest::newRow("first number, newest tables") << QStringLiteral("newest") << 1 << damaged;
+    QTest::newRow("no number, newest tables") << QStringLiteral("newest") << 0 << damaged;
+    QTest::newRow("newest number, first tables") << QStringLiteral("first") << DrawHistory::SchemaVersion << damaged;
 }
 
 void HistoryTest::unreadableFile_isLeftUntouched()
 {
     QFETCH(QString, content);
+    QFETCH(int, version);
+    QFETCH(QString, said);
     TempHistory h;
     if (content == u"text") {
         QVERIFY(QDir().mkpath(QFileInfo(h.path).absolutePath()));
@@ -448,8 +460,11 @@ void HistoryTest::unreadableFile_isLeftUntouched()
     } else {
         h.record(numbered(40));
         h.reopen();
-        if (content == u"newer") {
-            pragmaOrCount(h.path, QStringLiteral("PRAGMA user_version = %1").arg(DrawHistory::SchemaVersion + 1));
+        if (content == u"first")
+            makeFirstVersion(h.path);
+        if (content != u"damaged") {
+            pragmaOrCount(h.path, QStringLiteral("PRAGMA user_version = %1").arg(version));
+            QCOMPARE(pragmaOrCount(h.path, QStringLiteral("PRAGMA user_version")).toInt(), version);
         } else {
             // The header stays; the pages after the first are overwritten.
             QByteArray bytes = bytesOf(h.path);
@@ -466,6 +481,7 @@ void HistoryTest::unreadableFile_isLeftUntouched()
     } catch (const HistoryError& e) {
         QCOMPARE(e.kind(), HistoryError::Kind::Unreadable);
         QVERIFY2(e.description().contains(h.path), qPrintable(e.description()));
+        QVERIFY2(e.description().contains(said), qPrintable(e.description()));
     }
     h.store.reset();
     QCOMPARE(bytesOf(h.path), before);
