@@ -493,6 +493,33 @@ void DayEditTest::conditionConflict_data()
         << DrawConditions{fixed(a, 2), fixed(b, 2)} << apart(a, b) << QStringList{a, b, "2 組"};
     QTest::newRow("five fixed to one group") << DrawConditions{fixed(a, 3), fixed(b, 3), together({c, d}), fixed(c, 3)}
                                              << fixed(e, 3) << QStringList{"3 組", "5 人"};
+    QTest::newRow("highest group number") << DrawConditions{} << fixed(a, MostConditionGroup) << QStringList{};
+    QTest::newRow("group number past the highest")
+        << DrawConditions{} << fixed(a, MostConditionGroup + 1) << QStringList{"999以下"};
+    QTest::newRow("group number INT_MAX") << DrawConditions{} << fixed(a, INT_MAX) << QStringList{"999以下"};
+    QTest::newRow("one person, spaced two ways")
+        << DrawConditions{} << together({QStringLiteral("田中 太郎"), QStringLiteral("田中\u3000太郎")})
+        << QStringList{"2回"};
+    QTest::newRow("the same, spaced otherwise")
+        << DrawConditions{apart(a, b)} << apart(b, QStringLiteral("田中太郎")) << QStringList{"もうあります"};
+    QTest::newRow("with, joining two numbers")
+        << DrawConditions{fixed(a, 1), fixed(b, 2)} << together({a, b}) << QStringList{a, b, "1 組", "2 組"};
+    QTest::newRow("with, into a full group")
+        << DrawConditions{fixed(a, 3), fixed(b, 3), fixed(c, 3)} << together({a, d, e}) << QStringList{"3 組", "5 人"};
+    QTest::newRow("with, two sets fixed alike")
+        << DrawConditions{together({a, b}), fixed(a, 2), fixed(c, 2)} << together({b, c}) << QStringList{};
+    QTest::newRow("fixed beside one apart, through a set")
+        << DrawConditions{apart(a, b), fixed(b, 2), together({a, c})} << fixed(c, 2) << QStringList{a, b, "2 組"};
+    QTest::newRow("apart joins two sets, then with") << DrawConditions{together({a, b}), together({c, d}), apart(b, d)}
+                                                     << together({a, c}) << QStringList{b, d, "つながって"};
+    QTest::newRow("a contradiction kept is passed over")
+        << DrawConditions{apart(a, b), together({a, b})} << apart(a, c) << QStringList{};
+    DrawConditions full;
+    for (int i = 0; i < MostConditions; ++i)
+        full.append(apart(person(2 * i), person(2 * i + 1)));
+    QTest::newRow("one past the most") << full << apart(a, b) << QStringList{"1000 件まで"};
+    full.removeLast();
+    QTest::newRow("the most") << full << apart(a, b) << QStringList{};
 }
 
 void DayEditTest::conditionConflict()
