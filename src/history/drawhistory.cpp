@@ -1062,6 +1062,7 @@ std::optional<ExitList> DrawHistory::exitList()
 DrawConditions DrawHistory::conditions()
 {
     open();
+    m_conditionsLeftOut = {};
     DrawConditions kept;
     if (m_schema < 3)
         return kept;
@@ -1071,13 +1072,21 @@ DrawConditions DrawHistory::conditions()
                                "LEFT JOIN condition_people p ON p.condition = c.place ORDER BY c.place, p.place")))
         fail(q.lastError());
     // The file is outside input: names are cleaned as a list's, and a condition left without its
-    // shape (an unknown kind, a name with nothing that shows) or contradicting the ones before it is
-    // one the conditions window would have refused.
+    // shape (an unknown kind, a name with nothing that shows) or that the conditions window would
+    // refuse beside the ones before it is left out, as is every one past the most kept.
+    ConditionsLeftOut& out = m_conditionsLeftOut;
+    ConditionIndex index;
     std::optional<qint64> place;
     DrawCondition condition;
     bool whole = true;
     const auto take = [&] {
-        if (place && whole && ConditionConflict(kept, condition).isEmpty())
+        if (!place)
+            return;
+        if (index.size() >= MostConditions)
+            ++out.beyond;
+        else if (!whole || !index.add(condition).isEmpty())
+            ++out.refused;
+        else
             kept.append(condition);
     };
     while (q.next()) {
@@ -1088,10 +1097,17 @@ DrawConditions DrawHistory::conditions()
             whole = kind >= int(DrawCondition::Kind::Apart) && kind <= int(DrawCondition::Kind::Fixed);
             condition = DrawCondition();
             condition.kind = DrawCondition::Kind(kind);
-            if (condition.kind == DrawCondition::Kind::Fixed)
-                condition.group = q.value(2).toInt();
+            if (condition.kind == DrawCondition::Kind::Fixed) {
+                // Read as the number it was written as: one that does not fit is no group the window gives.
+                bool fits = false;
+                const qint64 group = q.value(2).toLongLong(&fits);
+                fits = fits && group >= 1 && group <= MostConditionGroup;
+                whole = whole && fits;
+                condition.group = fits ? int(group) : 0;
+            }
         }
-        if (q.value(3).isNull())
+        // Past the most kept, a row is only counted.
+        if (q.value(3).isNull() || index.size() >= MostConditions)
             continue;
         QString name = KeptName(q.value(3).toString());
         whole = whole && !name.isEmpty();
@@ -1107,6 +1123,7 @@ void DrawHistory::keepConditions(const DrawConditions& conditions)
 {
     open();
     requireCurrent();
+    m_conditionsLeftOut = {};
     Transaction work(m_connection, [this](const QSqlError& error) { fail(error); });
     QSqlQuery q(work.database());
     if (!q.exec(QStringLiteral("DELETE FROM condition_people")) || !q.exec(QStringLiteral("DELETE FROM conditions")))

@@ -144,6 +144,15 @@ public:
     DrawConditions conditions();
     // Keeps conditions in place of all kept before.
     void keepConditions(const DrawConditions& conditions);
+    // The rows of the file that the latest conditions() left out: those the conditions window would
+    // have refused, and those past MostConditions. Cleared when conditions are kept.
+    struct ConditionsLeftOut
+    {
+        int refused = 0;
+        int beyond = 0;
+        int total() const { return refused + beyond; }
+    };
+    ConditionsLeftOut conditionsLeftOut() const { return m_conditionsLeftOut; }
     // At most this many forms a member, and in all.
     static constexpr int FormsPerMember = 20;
     static constexpr int FormsInAll = 10000;
@@ -202,6 +211,7 @@ private:
     // The schema of the open file: older only when it is read-only, and then read as it is (one of the
     // first version searched by a scan).
     int m_schema = SchemaVersion;
+    ConditionsLeftOut m_conditionsLeftOut;
     QHash<QString, qint64> m_people; // the index's ids of people, once read
     bool m_peopleRead = false;
 };

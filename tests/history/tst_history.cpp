@@ -178,6 +178,9 @@ private Q_SLOTS:
     void secondVersionFile_keepsDraws_data();
     void secondVersionFile_keepsDraws();
     void conditions_keptReplacedAndCleaned();
+    void conditions_rowTheWindowRefuses_leftOut_data();
+    void conditions_rowTheWindowRefuses_leftOut();
+    void conditions_pastTheMost_firstKeptAndCounted();
     void forms_keptOnceRemovedAndReopened();
     void forms_namingNobody_givesWayToAMember();
     void keepForms_anotherMembersForm_refusedWhole_data();
@@ -881,6 +884,112 @@ void HistoryTest::conditions_keptReplacedAndCleaned()
     h.reopen();
     QVERIFY(h.store->conditions().isEmpty());
     QCOMPARE(pragmaOrCount(h.path, QStringLiteral("SELECT count(*) FROM conditions")).toInt(), 0);
+}
+
+// A history whose conditions table holds only the given rows: place, kind, group number, names.
+struct ConditionRow
+{
+    int kind;
+    qint64 group;
+    QStringList names;
+};
+
+bool writeConditionRows(const QString& path, const QList<ConditionRow>& rows)
+{
+    if (!execBound(path, QStringLiteral("DELETE FROM condition_people"), {}) ||
+        !execBound(path, QStringLiteral("DELETE FROM conditions"), {}))
+        return false;
+    for (qsizetype place = 0; place < rows.size(); ++place) {
+        const ConditionRow& row = rows.at(place);
+        if (!execBound(path, QStringLiteral("INSERT INTO conditions(place, kind, group_number) VALUES(?, ?, ?)"),
+                       {place, row.kind, row.group}))
+            return false;
+        for (qsizetype at = 0; at < row.names.size(); ++at) {
+            if (!execBound(path, QStringLiteral("INSERT INTO condition_people(condition, place, name) VALUES(?, ?, ?)"),
+                           {place, at, row.names.at(at)}))
+                return false;
+        }
+    }
+    return true;
+}
+
+void HistoryTest::conditions_rowTheWindowRefuses_leftOut_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<qint64>("group");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<DrawConditions>("kept"); // after the file's first condition, 甲 apart from 乙
+
+    const DrawConditions none;
+    QTest::newRow("group 2147483647") << 3 << qint64(INT_MAX) << QStringList{"丙"} << none;
+    QTest::newRow("group past the window's highest")
+        << 3 << qint64(MostConditionGroup + 1) << QStringList{"丙"} << none;
+    QTest::newRow("group beyond 32 bits") << 3 << (qint64(1) << 32) + 2 << QStringList{"丙"} << none;
+    QTest::newRow("group 0") << 3 << qint64(0) << QStringList{"丙"} << none;
+    QTest::newRow("one person twice, once with an override and a tab")
+        << 2 << qint64(0) << QStringList{"丙 丁", "丙\u202e\t丁"} << none;
+    QTest::newRow("one person twice, spaced two ways") << 2 << qint64(0) << QStringList{"丙 丁", "丙丁"} << none;
+    QTest::newRow("apart of three") << 1 << qint64(0) << QStringList{"丙", "丁", "戊"} << none;
+    QTest::newRow("against the first") << 2 << qint64(0) << QStringList{"乙", "甲"} << none;
+    QTest::newRow("the first again, spaced otherwise") << 1 << qint64(0) << QStringList{"乙 ", "\u3000甲"} << none;
+    QTest::newRow("a name of format characters only") << 3 << qint64(2) << QStringList{"\u202e\u200b"} << none;
+    QTest::newRow("highest group, cleaned")
+        << 3 << qint64(MostConditionGroup) << QStringList{"丙\u202e\t丁"}
+        << DrawConditions{{DrawCondition::Kind::Fixed, {QStringLiteral("丙 丁")}, MostConditionGroup}};
+}
+
+void HistoryTest::conditions_rowTheWindowRefuses_leftOut()
+{
+    QFETCH(int, kind);
+    QFETCH(qint64, group);
+    QFETCH(QStringList, names);
+    QFETCH(DrawConditions, kept);
+    TempHistory h;
+    const DrawCondition first{DrawCondition::Kind::Apart, {QStringLiteral("甲"), QStringLiteral("乙")}, 0};
+    h.store->keepConditions({first});
+    h.store.reset();
+    QVERIFY(writeConditionRows(h.path, {{1, 0, {"甲", "乙"}}, {kind, group, names}}));
+    h.reopen();
+    QCOMPARE(h.store->conditions(), DrawConditions{first} + kept);
+    QCOMPARE(h.store->conditionsLeftOut().refused, kept.isEmpty() ? 1 : 0);
+    QCOMPARE(h.store->conditionsLeftOut().beyond, 0);
+}
+
+void HistoryTest::conditions_pastTheMost_firstKeptAndCounted()
+{
+    TempHistory h;
+    h.store->keepConditions({});
+    h.store.reset();
+    // 1,200 pairs apart, the sixth of them the fifth again: the first 1,000 that stand are kept.
+    const QString numbers =
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 1199) ");
+    QVERIFY(execBound(h.path,
+                      QStringLiteral("INSERT INTO conditions(place, kind, group_number) ") + numbers +
+                          QStringLiteral("SELECT i, 1, 0 FROM n"),
+                      {}));
+    QVERIFY(execBound(h.path,
+                      QStringLiteral("INSERT INTO condition_people(condition, place, name) ") + numbers +
+                          QStringLiteral("SELECT i, 0, 'A' || i FROM n UNION ALL SELECT i, 1, 'B' || i FROM n"),
+                      {}));
+    QVERIFY(execBound(h.path,
+                      QStringLiteral("UPDATE condition_people SET name = substr(name, 1, 1) || '4' "
+                                     "WHERE condition = 5"),
+                      {}));
+    h.reopen();
+    const DrawConditions kept = h.store->conditions();
+    QCOMPARE(kept.size(), MostConditions);
+    QCOMPARE(kept.at(4).people, (QStringList{"A4", "B4"}));
+    QCOMPARE(kept.at(5).people, (QStringList{"A6", "B6"}));
+    QCOMPARE(kept.last().people, (QStringList{"A1000", "B1000"}));
+    QCOMPARE(h.store->conditionsLeftOut().refused, 1);
+    QCOMPARE(h.store->conditionsLeftOut().beyond, 199);
+
+    // Kept again, the file holds what was read, and nothing is left out any more.
+    h.store->keepConditions(kept);
+    QCOMPARE(h.store->conditionsLeftOut().total(), 0);
+    h.reopen();
+    QCOMPARE(h.store->conditions(), kept);
+    QCOMPARE(h.store->conditionsLeftOut().total(), 0);
 }
 
 namespace {
