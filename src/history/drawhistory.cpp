@@ -6,6 +6,7 @@
 #include "errorreason.h"
 #include "groupbuilder.h"
 #include "namecleaner.h"
+#include "userfolders.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,7 +15,6 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QStandardPaths>
 #include <QVariant>
 
 #include <algorithm>
@@ -316,8 +316,7 @@ QStringList StoredDraw::participants() const
 
 QString DrawHistory::defaultPath()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-           QStringLiteral("/tavlo/history.sqlite");
+    return userDataFolder() + QStringLiteral("/tavlo/history.sqlite");
 }
 
 QDateTime DrawHistory::systemTime()

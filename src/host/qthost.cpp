@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "qthost.h"
 
+#include "userfolders.h"
 #include "x11clipboard.h"
 
 #include <QApplication>
@@ -12,7 +13,6 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QRandomGenerator>
-#include <QStandardPaths>
 #include <QWidget>
 
 #include <chrono>
@@ -122,8 +122,7 @@ void QtHost::ClipboardSetText(const QString& text)
 IniFile& QtHost::settingsFile(const QString& app)
 {
     // One file per maker in the user's configuration folder; each program keeps a section in it.
-    const QString path =
-        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + u'/' + app + QStringLiteral(".ini");
+    const QString path = userConfigFolder() + u'/' + app + QStringLiteral(".ini");
     std::shared_ptr<IniFile>& file = m_settings[path];
     if (!file)
         file = std::make_shared<IniFile>(path);

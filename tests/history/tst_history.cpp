@@ -156,6 +156,7 @@ private Q_SLOTS:
     void season_onlyDrawsThatWentOut();
     void season_firstVersionFile_indexedOnOpening();
     void record_keepsSeedsAndList();
+    void defaultPath_followsXdgDataHome_data();
     void defaultPath_followsXdgDataHome();
     void record_keepsExactNamesAndPlaces();
     void record_sameOrderAgainAddsNothing();
@@ -198,10 +199,27 @@ void HistoryTest::initTestCase()
     qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
 }
 
+void HistoryTest::defaultPath_followsXdgDataHome_data()
+{
+    QTest::addColumn<QString>("value"); // "<set>" keeps the test's own absolute folder
+    QTest::addColumn<QString>("underHome");
+    QTest::newRow("absolute") << QStringLiteral("<set>") << QString();
+    QTest::newRow("relative") << QStringLiteral("data") << QStringLiteral("/.local/share");
+    QTest::newRow("relative with dot") << QStringLiteral("./data") << QStringLiteral("/.local/share");
+    QTest::newRow("empty") << QString() << QStringLiteral("/.local/share");
+}
+
 void HistoryTest::defaultPath_followsXdgDataHome()
 {
-    QCOMPARE(DrawHistory::defaultPath(),
-             qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/tavlo/history.sqlite"));
+    QFETCH(QString, value);
+    QFETCH(QString, underHome);
+    const QByteArray before = qgetenv("XDG_DATA_HOME");
+    if (value != u"<set>")
+        qputenv("XDG_DATA_HOME", value.toLocal8Bit());
+    const QString path = DrawHistory::defaultPath();
+    qputenv("XDG_DATA_HOME", before);
+    const QString folder = underHome.isEmpty() ? QString::fromLocal8Bit(before) : QDir::homePath() + underHome;
+    QCOMPARE(path, folder + QStringLiteral("/tavlo/history.sqlite"));
 }
 
 void HistoryTest::record_keepsExactNamesAndPlaces()

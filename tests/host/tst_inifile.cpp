@@ -4,6 +4,7 @@
 #include "host.h"
 #include "inifile.h"
 #include "qthost.h"
+#include "userfolders.h"
 
 #include <QDir>
 #include <QFile>
@@ -129,6 +130,8 @@ private Q_SLOTS:
     void store_removesItsOwnStaleCopies();
 
     void qtHost_usesSharedFileInConfigFolder();
+    void qtHost_relativeConfigFolder_ignored_data();
+    void qtHost_relativeConfigFolder_ignored();
 };
 
 void IniFileTest::find_readsPlainTextAndQtEscapes_data()
@@ -689,6 +692,43 @@ void IniFileTest::qtHost_usesSharedFileInConfigFolder()
     QVERIFY(host.ErrorDescription().startsWith(u"設定を保存できませんでした。\n"_s + path));
     QVERIFY(QDir().rmdir(path));
     qunsetenv("XDG_CONFIG_HOME");
+}
+
+void IniFileTest::qtHost_relativeConfigFolder_ignored_data()
+{
+    QTest::addColumn<QString>("value"); // of XDG_CONFIG_HOME; "<abs>" for a folder of the test's own
+    QTest::addColumn<bool>("used");
+    QTest::newRow("absolute") << u"<abs>"_s << true;
+    QTest::newRow("relative") << u"conf"_s << false;
+    QTest::newRow("relative with dot") << u"./conf"_s << false;
+    QTest::newRow("empty") << QString() << false;
+}
+
+void IniFileTest::qtHost_relativeConfigFolder_ignored()
+{
+    QFETCH(QString, value);
+    QFETCH(bool, used);
+    QTemporaryDir home;
+    QTemporaryDir started; // the folder the program was started from
+    const QString absolute = home.filePath(u"abs"_s);
+    const QByteArray homeBefore = qgetenv("HOME");
+    const QString folderBefore = QDir::currentPath();
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(value == u"<abs>" ? absolute : value));
+    QVERIFY(QDir::setCurrent(started.path()));
+    const QString expected = used ? absolute : home.filePath(u".config"_s);
+    const QString configFolder = userConfigFolder();
+    {
+        QtHost host;
+        host.SaveSetting(u"VESK"_s, Section, Key, u"/men.txt"_s);
+    }
+    const QStringList leftWhereStarted = QDir(started.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    QDir::setCurrent(folderBefore);
+    qputenv("HOME", homeBefore);
+    qunsetenv("XDG_CONFIG_HOME");
+    QCOMPARE(configFolder, expected);
+    QCOMPARE(IniFile(expected + u"/VESK.ini"_s).value(Section, Key, QString()), u"/men.txt"_s);
+    QCOMPARE(leftWhereStarted, QStringList());
 }
 
 QTEST_GUILESS_MAIN(IniFileTest)
