@@ -10,6 +10,7 @@
 #include "personpickf.h"
 #include "twips.h"
 
+#include <QDir>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -19,11 +20,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-
-namespace {
-// Far beyond any day's number of groups; a number above today's is told when the groups are made.
-constexpr int MostGroupNumber = 999;
-} // namespace
 
 ConditionsF::ConditionsF(Host& host, HistoryAccess& history, const NameList& members, DrawConditions kept,
                          QWidget* parent)
@@ -87,6 +83,38 @@ ConditionsF::ConditionsF(Host& host, HistoryAccess& history, const NameList& mem
     reload(0);
     resize(Twips(this).size(6480, 3600));
     m_lstCond->setFocus();
+    dropLeftOut();
+}
+
+void ConditionsF::dropLeftOut()
+{
+    const DrawHistory::ConditionsLeftOut out = m_history.store().conditionsLeftOut();
+    if (out.total() == 0)
+        return;
+    QStringList lines{QStringLiteral("履歴ファイルの条件のうち %1 件を外しました。").arg(out.total())};
+    if (out.refused > 0)
+        lines << QStringLiteral("・%1 件は条件として正しくないか、前の条件と食い違います。").arg(out.refused);
+    if (out.beyond > 0) {
+        lines << QStringLiteral("・条件は %1 件までなので、%2 件目からの %3 件は使えません。")
+                     .arg(MostConditions)
+                     .arg(MostConditions + 1)
+                     .arg(out.beyond);
+    }
+    lines << QStringLiteral("残りの条件はこのまま使えます。") << QDir::toNativeSeparators(m_history.store().path());
+    m_host.MessageBox(lines.join(QLatin1Char('\n')), MsgIcon::Information, MsgButtons::Ok, windowTitle());
+    // The file is made to hold what is shown, so that this is told once.
+    keep(m_kept, QStringLiteral("外した条件を履歴ファイルから削除できません。"));
+}
+
+bool ConditionsF::roomForMore()
+{
+    if (m_kept.size() < MostConditions)
+        return true;
+    m_host.MessageBox(QStringLiteral("条件は %1 件までなので、これ以上は加えられません。\n"
+                                     "いらない条件を削除してから加えてください。")
+                          .arg(MostConditions),
+                      MsgIcon::Information, MsgButtons::Ok, windowTitle());
+    return false;
 }
 
 ConditionsF::~ConditionsF() = default;
@@ -111,7 +139,7 @@ QStringList ConditionsF::pickMembers(const QString& title, const QString& prompt
     }
     PersonPickF pick(title, prompt, m_members.names(), readings, least, most, this);
     if (group)
-        pick.askGroupNumber(MostGroupNumber);
+        pick.askGroupNumber(MostConditionGroup);
     if (pick.exec() != QDialog::Accepted)
         return {};
     if (group)
@@ -121,6 +149,8 @@ QStringList ConditionsF::pickMembers(const QString& title, const QString& prompt
 
 void ConditionsF::addApart()
 {
+    if (!roomForMore())
+        return;
     const QStringList people =
         pickMembers(QStringLiteral("別の組"), QStringLiteral("同じ組にしない 2 人を選んでください。"), 2, 2);
     if (!people.isEmpty())
@@ -129,6 +159,8 @@ void ConditionsF::addApart()
 
 void ConditionsF::addTogether()
 {
+    if (!roomForMore())
+        return;
     const QStringList people =
         pickMembers(QStringLiteral("同じ組"), QStringLiteral("いつも同じ組にする 2 人か 3 人を選んでください。"), 2, 3);
     if (!people.isEmpty())
@@ -137,6 +169,8 @@ void ConditionsF::addTogether()
 
 void ConditionsF::addFixed()
 {
+    if (!roomForMore())
+        return;
     int group = 0;
     const QStringList people =
         pickMembers(QStringLiteral("固定"), QStringLiteral("組の番号を決めておく人を選んでください。"), 1, 1, &group);

@@ -32,6 +32,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Tells the rows of the history file that its conditions were read without, and keeps the file to
+    // the ones shown.
+    void dropLeftOut();
+    // False, telling why, when no condition can be added.
+    bool roomForMore();
     void addApart();
     void addTogether();
     void addFixed();

@@ -9,6 +9,7 @@
 #include "uitest.h"
 
 #include <QAction>
+#include <QDir>
 #include <QListView>
 #include <QListWidget>
 #include <QPushButton>
@@ -16,7 +17,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <climits>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -83,6 +86,16 @@ QStringList textsOf(const DrawConditions& conditions)
     for (const DrawCondition& condition : conditions)
         texts << ConditionText(condition);
     return texts;
+}
+
+// count conditions that all stand: pairs apart of people who are no members.
+DrawConditions pairsApart(int count)
+{
+    DrawConditions conditions;
+    for (int i = 0; i < count; ++i)
+        conditions.append(
+            {DrawCondition::Kind::Apart, {QStringLiteral("A%1").arg(i), QStringLiteral("B%1").arg(i)}, 0});
+    return conditions;
 }
 
 } // namespace
@@ -162,4 +175,73 @@ void ConditionsFTest::playMenu_opensWithKeptConditions()
     QCOMPARE(main.findChild<QAction*>(QStringLiteral("mPlayConditions"))->text(),
              QStringLiteral("組合せの条件(&K)..."));
     QCOMPARE(shown, textsOf({EveInTwo, AnnApartBob}));
+}
+
+void ConditionsFTest::full_refusesOneMoreBeforePicking_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::newRow("別の組") << QStringLiteral("cmdApart");
+    QTest::newRow("同じ組") << QStringLiteral("cmdTogether");
+    QTest::newRow("固定") << QStringLiteral("cmdFixed");
+}
+
+void ConditionsFTest::full_refusesOneMoreBeforePicking()
+{
+    QFETCH(QString, button);
+    const DrawConditions full = pairsApart(int(MostConditions));
+    Window w(full);
+    // Closes the person window at once should it open, so that the test fails rather than waits.
+    const ModalWatch pick(
+        QStringLiteral("PersonPickF"), [](QWidget* window) { return window->objectName() == "PersonPickF"; },
+        [](QWidget*) {}, 0);
+    w.button(button)->click();
+    QVERIFY(!pick.came());
+    QCOMPARE(w.host.messages().size(), 1);
+    QVERIFY2(w.host.messages().constFirst().text.contains(QStringLiteral("1000 件まで")),
+             qPrintable(w.host.messages().constFirst().text));
+    QCOMPARE(w.window->conditions().size(), MostConditions);
+    QCOMPARE(w.keptInFile(), full);
+}
+
+void ConditionsFTest::leftOutRows_toldOnceAndDropped_data()
+{
+    QTest::addColumn<DrawConditions>("inFile");
+    QTest::addColumn<DrawConditions>("shown");
+    QTest::addColumn<QStringList>("told"); // words the one message holds
+
+    const DrawCondition farGroup{DrawCondition::Kind::Fixed, {"Eve"}, INT_MAX};
+    const DrawCondition oneTwice{DrawCondition::Kind::Together, {"Cid", "Cid"}, 0};
+    QTest::newRow("refused rows") << DrawConditions{AnnApartBob, farGroup, CidDanTogether, oneTwice}
+                                  << DrawConditions{AnnApartBob, CidDanTogether}
+                                  << QStringList{"2 件を外しました", "2 件は条件として正しくない"};
+    QTest::newRow("past the most") << pairsApart(int(MostConditions) + 2) << pairsApart(int(MostConditions))
+                                   << QStringList{"2 件を外しました", "1001 件目からの 2 件"};
+}
+
+void ConditionsFTest::leftOutRows_toldOnceAndDropped()
+{
+    QFETCH(DrawConditions, inFile);
+    QFETCH(DrawConditions, shown);
+    QFETCH(QStringList, told);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("history.sqlite"));
+    FakeHost host;
+    Roster roster;
+    roster.lstMen().setNames({"Ann", "Bob", "Cid", "Dan", "Eve", "Fay"});
+    HistoryAccess history(host, path);
+    // The history keeps what it is given: the rows stand for a file edited or written elsewhere.
+    QVERIFY(history.keepConditions(inFile));
+    for (int opening = 0; opening < 2; ++opening) {
+        const std::optional<DrawConditions> kept = history.conditions();
+        QVERIFY(kept);
+        QCOMPARE(*kept, shown);
+        ConditionsF window(host, history, roster.lstMen(), *kept, nullptr);
+        QCOMPARE(window.conditions(), shown);
+    }
+    QCOMPARE(host.messages().size(), 1);
+    const QString message = host.messages().constFirst().text;
+    for (const QString& word : told)
+        QVERIFY2(message.contains(word), qPrintable(message));
+    QVERIFY2(message.contains(QDir::toNativeSeparators(path)), qPrintable(message));
+    QCOMPARE(history.store().conditionsLeftOut().total(), 0);
 }

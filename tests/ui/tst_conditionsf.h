@@ -5,7 +5,8 @@
 #include <QObject>
 
 // 組合せの条件: adding each kind with names from the member list, refusing a contradiction, removing,
-// and keeping them in the history.
+// refusing one past the most, telling the rows of the file that were left out, and keeping them in
+// the history.
 class ConditionsFTest final : public QObject
 {
     Q_OBJECT
@@ -16,4 +17,8 @@ private Q_SLOTS:
     void remove_selectedOneGoes_data();
     void remove_selectedOneGoes();
     void playMenu_opensWithKeptConditions();
+    void full_refusesOneMoreBeforePicking_data();
+    void full_refusesOneMoreBeforePicking();
+    void leftOutRows_toldOnceAndDropped_data();
+    void leftOutRows_toldOnceAndDropped();
 };
