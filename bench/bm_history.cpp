@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "benchdata.h"
 
+#include "conditionsf.h"
 #include "groupbuilder.h"
 #include "historyaccess.h"
 #include "pastdrawsf.h"
@@ -21,6 +22,61 @@
 #include <memory>
 
 namespace {
+
+// n conditions that all stand, over members P…: a pair apart, a pair together and one person fixed
+// to a group, in turn, so that every kind's index is at work.
+DrawConditions benchConditions(int n, const QStringList& names)
+{
+    DrawConditions conditions;
+    conditions.reserve(n);
+    for (int i = 0; i < n; ++i) {
+        const int at = 3 * (i / 3);
+        const QString& a = names.at(at % names.size());
+        const QString& b = names.at((at + 1) % names.size());
+        const QString& c = names.at((at + 2) % names.size());
+        switch (i % 3) {
+        case 0:
+            conditions.append({DrawCondition::Kind::Apart, {a, b}, 0});
+            break;
+        case 1:
+            conditions.append({DrawCondition::Kind::Together, {b, c}, 0});
+            break;
+        default:
+            conditions.append({DrawCondition::Kind::Fixed, {a}, 1 + (i / 3) % MostConditionGroup});
+            break;
+        }
+    }
+    return conditions;
+}
+
+// Opening 組合せの条件 on a history file that holds n conditions: reading and checking them, and the
+// window, which keeps the file to the first 1,000 when it held more (the file is put back, untimed).
+void BM_ConditionsOpen(benchmark::State& state)
+{
+    benchApp();
+    const int n = int(state.range(0));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("history.sqlite"));
+    Roster roster;
+    roster.lstMen().setNames(benchNames(32767));
+    const DrawConditions written = benchConditions(n, roster.lstMen().names());
+    DrawHistory(path).keepConditions(written);
+    qsizetype shown = 0;
+    for (auto _ : state) {
+        QuietHost host;
+        HistoryAccess history(host, path);
+        const DrawConditions kept = history.conditions().value_or(DrawConditions());
+        ConditionsF window(host, history, roster.lstMen(), kept, nullptr);
+        shown = window.conditions().size();
+        benchmark::DoNotOptimize(shown);
+        state.PauseTiming();
+        if (n > MostConditions)
+            history.store().keepConditions(written);
+        state.ResumeTiming();
+    }
+    state.counters["shown"] = double(shown);
+}
+BENCHMARK(BM_ConditionsOpen)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // Keeps a draw of n participants, each one in a new order (the same order again would add nothing).
 void BM_HistoryWrite(benchmark::State& state)
