@@ -5,6 +5,7 @@
 #include "progresswindow.h"
 #include "qthost.h"
 #include "qttranslations.h"
+#include "replacingfile.h"
 #include "roster.h"
 #include "tavlof.h"
 #include "tavloversion.h"
@@ -123,6 +124,8 @@ int main(int argc, char* argv[])
     QApplication::setFont(ProgramFont(9));
 
     QtHost host;
+    // Hidden copies left by saves that were killed, in the folder that saves go to.
+    ReplacingFile::removeStale(PdfFolder(host));
     Roster roster;
     const PrintRunCallback printRun = [&host](PrintKind kind, const GroupTable& groups, int n) {
         return PrintRun(host, kind, groups, n);

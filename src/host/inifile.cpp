@@ -4,6 +4,7 @@
 
 #include "errorreason.h"
 #include "host.h"
+#include "stalecopies.h"
 
 #include <QDir>
 #include <QFile>
@@ -407,40 +408,6 @@ private:
     int m_fd = -1;
 };
 
-bool isTempSuffix(const char* suffix)
-{
-    if (std::strlen(suffix) != 6)
-        return false;
-    for (const char* c = suffix; *c; ++c) {
-        if (!((*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z') || (*c >= '0' && *c <= '9')))
-            return false;
-    }
-    return true;
-}
-
-// Temporary copies of the target left by stores that were killed before the rename. Called under the
-// lock, when no store of ours is writing one.
-void removeStaleCopies(const QString& target)
-{
-    const QFileInfo info(target);
-    const QByteArray folder = nativePath(info.absolutePath());
-    const QByteArray prefix = nativePath(QStringLiteral(".") + info.fileName() + QStringLiteral("."));
-    DIR* dir = ::opendir(folder.constData());
-    if (!dir)
-        return;
-    const int dirFd = ::dirfd(dir);
-    while (const dirent* entry = ::readdir(dir)) {
-        if (std::strncmp(entry->d_name, prefix.constData(), size_t(prefix.size())) != 0 ||
-            !isTempSuffix(entry->d_name + prefix.size()))
-            continue;
-        struct stat st;
-        if (::fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
-            st.st_uid == ::geteuid())
-            ::unlinkat(dirFd, entry->d_name, 0);
-    }
-    ::closedir(dir);
-}
-
 // The user's own protection: a file that nobody may write is not replaced, though the folder allows it.
 bool isWriteProtected(const QString& file, const struct stat& st)
 {
@@ -551,7 +518,9 @@ void IniFile::setValue(const QString& section, const QString& key, const QString
         makeFolder(QFileInfo(target).absolutePath(), target);
 
     const FileLock lock(target);
-    removeStaleCopies(target);
+    // Copies left by stores that were killed before the rename; under the lock no store of ours writes one.
+    const QFileInfo info(target);
+    removeStaleCopies(info.absolutePath(), nativePath(QStringLiteral(".") + info.fileName() + QStringLiteral(".")), {});
     for (int round = 1;; ++round) {
         // Read again under the lock: another store may have finished while we waited.
         struct stat st
@@ -672,4 +641,40 @@ QByteArray IniFile::withValue(const QByteArray& text, const QString& section, co
     }
     out += '[' + wantedSection + ']' + eol + entry + eol;
     return out;
+}
+
+bool isStaleCopyName(const char* name, const QByteArray& prefix, const QByteArray& suffix)
+{
+    const std::size_t length = std::strlen(name);
+    const auto fixed = std::size_t(prefix.size() + suffix.size());
+    if (length != fixed + 6 || std::strncmp(name, prefix.constData(), std::size_t(prefix.size())) != 0 ||
+        std::strcmp(name + length - suffix.size(), suffix.constData()) != 0)
+        return false;
+    for (const char* c = name + prefix.size(); c != name + length - suffix.size(); ++c) {
+        if (!((*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z') || (*c >= '0' && *c <= '9')))
+            return false;
+    }
+    return true;
+}
+
+void removeStaleCopies(const QString& folder, const QByteArray& prefix, const QByteArray& suffix)
+{
+    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return;
+    const int dirFd = ::dirfd(dir);
+    while (const dirent* entry = ::readdir(dir)) {
+        if (!isStaleCopyName(entry->d_name, prefix, suffix))
+            continue;
+        // Opened without following a link and without waiting on a device; a writer's lock keeps its copy.
+        const int fd = ::openat(dirFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat st;
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlinkat(dirFd, entry->d_name, 0);
+        ::close(fd);
+    }
+    ::closedir(dir);
 }

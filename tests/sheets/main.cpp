@@ -7,6 +7,7 @@
 #include "tst_pdf.h"
 #include "tst_printrun.h"
 #include "tst_render.h"
+#include "tst_savecrash.h"
 #include "tst_sheetfill.h"
 #include "tst_sheetrows.h"
 #include "tst_textplacement.h"
@@ -21,5 +22,5 @@ int main(int argc, char* argv[])
 {
     QGuiApplication app(argc, argv);
     return runTests<WorkbookTest, SheetFillTest, RenderTest, TextPlacementTest, PagesTest, PrintRunTest, GroupFrameTest,
-                    SheetRowsTest, HostileTemplateTest, PdfTest, GlyphsTest, XlsxTest>(argc, argv);
+                    SheetRowsTest, HostileTemplateTest, PdfTest, GlyphsTest, XlsxTest, SaveCrashTest>(argc, argv);
 }
