@@ -226,20 +226,30 @@ QByteArray TextInput::readFile(const QString& path, qint64 maxSize)
 namespace {
 
 // Text that no editor writes: a NUL, or many control, unassigned or undecodable characters near the
-// start. Bytes of a program or of random data give that in any encoding.
-bool looksBinary(const QString& text)
+// start. Bytes of a program or of random data give that in any encoding. Read as UTF-16 every pair of
+// bytes is a character, most of them assigned, so there half of a surrogate pair standing alone counts
+// too and a smaller share tells: random bytes give some 5 % of such characters, text none.
+bool looksBinary(const QString& text, bool utf16)
 {
     const QStringView start = QStringView(text).first(std::min<qsizetype>(text.size(), qsizetype{64} * 1024));
     qsizetype odd = 0;
-    for (const QChar c : start) {
+    for (qsizetype i = 0; i < start.size(); ++i) {
+        const QChar c = start[i];
         if (c.isNull())
             return true;
         const char16_t u = c.unicode();
-        if ((u < 0x20 && u != u'\t' && u != u'\r' && u != u'\n') || (u >= 0x7f && u <= 0x9f) ||
+        if (c.isHighSurrogate() && i + 1 < start.size() && start[i + 1].isLowSurrogate()) {
+            ++i;
+            continue;
+        }
+        // The last unit may be the first half of a pair that the cut at 64 Ki units split.
+        const bool alone =
+            c.isSurrogate() && !(c.isHighSurrogate() && i + 1 == start.size() && start.size() < text.size());
+        if (alone || (u < 0x20 && u != u'\t' && u != u'\r' && u != u'\n') || (u >= 0x7f && u <= 0x9f) ||
             u == QChar::ReplacementCharacter || (!c.isSurrogate() && c.category() == QChar::Other_NotAssigned))
             ++odd;
     }
-    return odd >= 8 && odd * 10 > start.size();
+    return odd >= 8 && odd * (utf16 ? 50 : 10) > start.size();
 }
 
 } // namespace
@@ -252,7 +262,7 @@ QString TextInput::decodeText(const QByteArray& bytes, const QString& path)
         bytes.first(std::min<qsizetype>(bytes.size(), qsizetype{64} * 1024)).contains('\0'))
         throw HostError(notText);
     QString text = decode(bytes);
-    if (looksBinary(text))
+    if (looksBinary(text, bom == Bom::Utf16LE || bom == Bom::Utf16BE))
         throw HostError(notText);
     return text;
 }

@@ -161,6 +161,16 @@ void TextInputTest::decodeText_refusesBinary_data()
         noise += c;
     }
     QTest::newRow("random bytes without a NUL") << noise << true;
+    // Read as UTF-16 nearly every pair of bytes is an assigned character.
+    QTest::newRow("UTF-16LE mark before random bytes") << QByteArray("\xff\xfe") + noise << true;
+    QTest::newRow("UTF-16BE mark before random bytes") << QByteArray("\xfe\xff") + noise << true;
+    QStringList names;
+    for (int i = 0; i < 300; ++i)
+        names << QStringLiteral("𠮷田　はなこ\t%1\tｶﾀｶﾅ").arg(i);
+    QTest::newRow("UTF-16LE roster beyond the BMP")
+        << utf16(names.join(QStringLiteral("\r\n")), QStringConverter::Utf16LE) << false;
+    QTest::newRow("UTF-16BE roster beyond the BMP")
+        << utf16(names.join(QStringLiteral("\r\n")), QStringConverter::Utf16BE) << false;
     QTest::newRow("a roster with a few bad bytes")
         << cp932(QStringLiteral("山田　太郎\r\n佐藤　花子\r\n")) + "\xff\x01\r\n" + cp932(QStringLiteral("鈴木\r\n"))
         << false;
