@@ -737,6 +737,13 @@ int DrawHistory::recordChange(qint64 draw, const GroupTable& groups, int count)
     q.addBindValue(before);
     if (!q.exec())
         fail(q.lastError());
+    // Every join and undo is a version, so a busy day would grow the file without bound: the first
+    // (the one a shuffle made) and the newest ones are kept, those between them go.
+    q.prepare(QStringLiteral("DELETE FROM draw_versions WHERE draw = ? AND version > 1 AND version <= ?"));
+    q.addBindValue(draw);
+    q.addBindValue(versions + 2 - KeptVersions);
+    if (!q.exec())
+        fail(q.lastError());
     q.prepare(QStringLiteral("UPDATE draws SET participants = ?, first_group = ?, versions = ? WHERE id = ?"));
     q.addBindValue(count);
     q.addBindValue(EncodeGroups(groups.mid(0, 1)));

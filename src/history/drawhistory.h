@@ -64,7 +64,7 @@ struct StoredDraw
     std::optional<quint64> shuffleSeed;
     std::optional<quint64> reorderSeed;
     int version = 1;  // the version loaded; a later one came from a change, so has no seeds and no list
-    int versions = 1; // how many the draw has
+    int versions = 1; // the newest version's number (those between the first and the newest 49 are gone)
 
     // The participants in the draw's order, blank places left out.
     QStringList participants() const;
@@ -91,6 +91,8 @@ class DrawHistory
 public:
     using Clock = std::function<QDateTime()>;
     static constexpr int Keep = 1000;
+    // The versions kept of one draw, the first among them.
+    static constexpr int KeptVersions = 50;
     // 2: seeds and the list drawn from, kept with each draw; the index of who took part in which draw.
     // 3: the versions of a changed draw; the conditions.
     // The list at exit and the written forms sit in tables added to any version without changing it:
@@ -118,7 +120,8 @@ public:
     // origin's groups and count are ignored; its seeds and list are kept with the draw.
     qint64 record(const GroupTable& groups, int count, const StoredDraw& origin = {});
     // Keeps groups as the newest version of the draw, unless that version shows the same groups;
-    // returns the draw's newest version number (2, 3 …), or 0 when no draw has that id.
+    // returns the draw's newest version number (2, 3 …), or 0 when no draw has that id. At most
+    // KeptVersions versions are kept a draw: the first and the newest ones.
     int recordChange(qint64 draw, const GroupTable& groups, int count);
     // Adds a way the draw went out.
     void markWentOut(qint64 id, WentOut how);

@@ -176,6 +176,7 @@ private Q_SLOTS:
     void decode_refusesDamagedBlobs();
     void recordChange_keptAsNewestVersion_data();
     void recordChange_keptAsNewestVersion();
+    void recordChange_keepsFirstAndNewestVersions();
     void secondVersionFile_keepsDraws_data();
     void secondVersionFile_keepsDraws();
     void conditions_keptReplacedAndCleaned();
@@ -775,6 +776,31 @@ void HistoryTest::recordChange_keptAsNewestVersion()
     h.store->remove(id);
     QVERIFY(!h.store->loadFirst(id));
     QCOMPARE(pragmaOrCount(h.path, QStringLiteral("SELECT count(*) FROM draw_versions")).toInt(), 0);
+}
+
+void HistoryTest::recordChange_keepsFirstAndNewestVersions()
+{
+    TempHistory h;
+    const QStringList first = numbered(8);
+    const qint64 id = h.store->record(BuildGroups(first), 8);
+    // Joins and undos in turn, each one a version: 60 in all, the newest a join.
+    const QStringList joined = first + QStringList{QStringLiteral("新人")};
+    for (int version = 2; version <= 60; ++version) {
+        const bool join = version % 2 == 0;
+        QCOMPARE(h.store->recordChange(id, BuildGroups(join ? joined : first), join ? 9 : 8), version);
+    }
+    h.reopen();
+    const auto versions = [&](const char* what) {
+        return pragmaOrCount(h.path, QStringLiteral("SELECT %1 FROM draw_versions WHERE draw = %2")
+                                         .arg(QLatin1String(what), QString::number(id)))
+            .toInt();
+    };
+    QCOMPARE(versions("count(*)"), DrawHistory::KeptVersions - 1);
+    QCOMPARE(versions("min(version)"), 1);
+    QCOMPARE(versions("min(CASE WHEN version > 1 THEN version END)"), 60 - DrawHistory::KeptVersions + 2);
+    QCOMPARE(h.store->loadFirst(id)->groups, BuildGroups(first));
+    QCOMPARE(h.store->load(id)->groups, BuildGroups(joined));
+    QCOMPARE(h.store->load(id)->versions, 60);
 }
 
 void HistoryTest::secondVersionFile_keepsDraws_data()
