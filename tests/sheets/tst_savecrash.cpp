@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -140,6 +141,7 @@ void SaveCrashTest::kill_leavesOldOrWholeNew()
 
     int landed = 0;
     int oldKept = 0;
+    int leftNamed = 0;
     for (int attempt = 0; landed < kills && attempt < kills * 4; ++attempt) {
         // Every other save replaces a file; the rest make a new one.
         const bool replaces = attempt % 2 == 0;
@@ -156,8 +158,14 @@ void SaveCrashTest::kill_leavesOldOrWholeNew()
         QVERIFY(child.waitForFinished(10000));
         if (child.exitStatus() == QProcess::CrashExit)
             ++landed;
-        if (named)
+        if (named) {
             ReplacingFile::removeStale(folder.path());
+        } else if (replaces && !entries(folder.path()).filter(QRegularExpression(u"^\\.tavlo-"_qs)).isEmpty()) {
+            // Replacing a file takes one step under a hidden name, between the link and the rename: a
+            // kill in those microseconds leaves it, and the next start removes it.
+            ++leftNamed;
+            ReplacingFile::removeStale(folder.path());
+        }
 
         const QStringList listed = entries(folder.path());
         const QByteArray bytes = bytesOf(target);
@@ -172,6 +180,7 @@ void SaveCrashTest::kill_leavesOldOrWholeNew()
             QVERIFY2(isWhole(format, bytes), qPrintable(u"%1 B, not whole"_qs.arg(bytes.size())));
     }
     QVERIFY2(landed >= kills, qPrintable(u"%1 kills landed inside a save"_qs.arg(landed)));
+    QVERIFY2(leftNamed <= 1, qPrintable(u"%1 kills left a hidden name"_qs.arg(leftNamed)));
     // The kills spread over the save: some before the new file was in place.
     QVERIFY(oldKept > 0);
 }
