@@ -4,6 +4,7 @@
 
 #include "controlnames.h"
 #include "dayedit.h"
+#include "drawhistory.h"
 #include "fonts.h"
 #include "groupbuilder.h"
 #include "host.h"
@@ -27,6 +28,11 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// The changes undone one by one: as many as the versions the history keeps of a draw besides the one
+// shown.
+constexpr qsizetype MostUndo = DrawHistory::KeptVersions - 1;
+
 // Width of a column the load sequence does not size: an inch, as a report list's default column.
 constexpr int DefaultColumnTwips = 1440;
 
@@ -378,7 +384,7 @@ void ListF::applyCount()
     m_join->setEnabled(changes);
     m_leave->setEnabled(changes && m_n >= 1);
     m_swap->setEnabled(changes && m_n >= 2);
-    m_undo->setEnabled(changes && !m_undoList.isEmpty());
+    m_undo->setEnabled(changes && (!m_undoList.isEmpty() || m_undoCut));
 }
 
 void ListF::showTable(GroupTable groups)
@@ -397,6 +403,11 @@ void ListF::showTable(GroupTable groups)
 void ListF::applyEdit(const DayEdit& edit)
 {
     m_undoList.append(m_groups);
+    // As far back as the history keeps versions of a draw, so that undo never shows one it has let go.
+    if (m_undoList.size() > MostUndo) {
+        m_undoList.removeFirst();
+        m_undoCut = true;
+    }
     showTable(edit.table);
     Q_EMIT changed(m_groups, m_n);
     if (!edit.unmet.isEmpty()) {
@@ -487,8 +498,16 @@ void ListF::swap()
 
 void ListF::undo()
 {
-    if (!m_basis || m_undoList.isEmpty())
+    if (!m_basis)
         return;
+    if (m_undoList.isEmpty()) {
+        if (m_undoCut) {
+            m_host.MessageBox(
+                QStringLiteral("これより前には戻せません。\n元に戻せるのは %1 回前の変更までです。").arg(MostUndo),
+                MsgIcon::Information, MsgButtons::Ok, windowTitle());
+        }
+        return;
+    }
     showTable(m_undoList.takeLast());
     Q_EMIT changed(m_groups, m_n);
 }

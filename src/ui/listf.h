@@ -135,4 +135,5 @@ private:
     // The main window's caption, before the count; none for a kept draw, whose caption stays.
     std::optional<QString> m_captionStem;
     QList<GroupTable> m_undoList; // the tables before each change, oldest first
+    bool m_undoCut = false;       // older tables were let go, so undo ends with a word
 };

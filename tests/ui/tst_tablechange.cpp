@@ -238,6 +238,32 @@ void TableChangeTest::change_namesUnmetConditions()
     QVERIFY2(!message.contains(ConditionText(absent)), qPrintable(message));
 }
 
+void TableChangeTest::undo_stopsAtOldestKeptWithAWord()
+{
+    Day day;
+    QVERIFY(day.start(numbered(9)));
+    QVERIFY(day.view([&](ListF* result) {
+        // One swap more than the history keeps versions of a draw.
+        QList<GroupTable> tables{result->groups()};
+        for (int swap = 0; swap < DrawHistory::KeptVersions; ++swap) {
+            QVERIFY(change(result, QStringLiteral("mSwap"), {"P01", "P09"}));
+            tables << result->groups();
+        }
+        QAction* undo = result->findChild<QAction*>(QStringLiteral("mUndo"));
+        for (int back = 1; back < DrawHistory::KeptVersions; ++back) {
+            undo->trigger();
+            QCOMPARE(result->groups(), tables.at(tables.size() - 1 - back));
+        }
+        QVERIFY(day.host.messages().isEmpty());
+        QVERIFY(undo->isEnabled());
+        undo->trigger();
+        QCOMPARE(result->groups(), tables.at(1));
+        QCOMPARE(day.host.messages().size(), 1);
+        QVERIFY2(day.host.messages().constFirst().text.contains(QStringLiteral("49 回前")),
+                 qPrintable(day.host.messages().constFirst().text));
+    }));
+}
+
 void TableChangeTest::undo_stepsBackToFirstTable()
 {
     Day day;

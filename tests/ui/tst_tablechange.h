@@ -16,6 +16,7 @@ private Q_SLOTS:
     void change_namesUnmetConditions_data();
     void change_namesUnmetConditions();
     void undo_stepsBackToFirstTable();
+    void undo_stopsAtOldestKeptWithAWord();
     void combinedLimit_followsCount_data();
     void combinedLimit_followsCount();
     void history_keepsEachChangeAsVersion();
