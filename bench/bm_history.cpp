@@ -3,6 +3,7 @@
 #include "benchdata.h"
 
 #include "conditionsf.h"
+#include "dayedit.h"
 #include "groupbuilder.h"
 #include "historyaccess.h"
 #include "pastdrawsf.h"
@@ -15,6 +16,7 @@
 #include "seasonweights.h"
 #include "shuffle.h"
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -77,6 +79,39 @@ void BM_ConditionsOpen(benchmark::State& state)
     state.counters["shown"] = double(shown);
 }
 BENCHMARK(BM_ConditionsOpen)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The history file and its journal, in bytes.
+double historyBytes(const QString& path)
+{
+    return double(QFileInfo(path).size() + QFileInfo(path + QStringLiteral("-wal")).size());
+}
+
+// A walk-in joins a draw of n and the join is undone, each kept as a version as the result window
+// keeps it. Counted once as many cycles have run as versions are kept, so that the counter shows what a
+// long day adds per cycle; the file's size after the first ones is counted too.
+void BM_VersionsGrowth(benchmark::State& state)
+{
+    benchApp();
+    const int n = int(state.range(0));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("history.sqlite"));
+    DrawHistory history(path);
+    const GroupTable drawn = BuildGroups(benchNames(n));
+    const GroupTable joined = JoinDraw(drawn, QStringLiteral("飛び入り"), {}, {}).table;
+    const qint64 id = history.record(drawn, n);
+    const auto cycle = [&] {
+        history.recordChange(id, joined, n + 1);
+        history.recordChange(id, drawn, n);
+    };
+    for (int i = 0; i < DrawHistory::KeptVersions; ++i)
+        cycle();
+    const double before = historyBytes(path);
+    for (auto _ : state)
+        cycle();
+    state.counters["bytes_per_cycle"] = (historyBytes(path) - before) / double(state.iterations());
+    state.counters["file_bytes"] = historyBytes(path);
+}
+BENCHMARK(BM_VersionsGrowth)->Arg(32767)->Iterations(100)->Unit(benchmark::kMillisecond);
 
 // Keeps a draw of n participants, each one in a new order (the same order again would add nothing).
 void BM_HistoryWrite(benchmark::State& state)
