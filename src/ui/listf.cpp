@@ -466,6 +466,14 @@ void ListF::leave()
     if (!m_basis || m_n < 1)
         return;
     const QStringList people = peopleOf(m_groups);
+    // A table needs someone in it: say so rather than offer a pick that could only do nothing.
+    if (people.size() == 1) {
+        m_host.MessageBox(QStringLiteral("%1 さんは最後の 1 人のため、欠席にできません。"
+                                         "組合せをやめるときは、この画面を閉じてください。")
+                              .arg(people.constFirst()),
+                          MsgIcon::Information, MsgButtons::Ok, windowTitle());
+        return;
+    }
     PersonPickF pick(QStringLiteral("欠席にする"), QStringLiteral("来なかった人を選んでください。"), people,
                      readingsOf(people, m_members), 1, 1, this);
     if (pick.exec() != QDialog::Accepted || pick.picked().isEmpty())

@@ -8,6 +8,8 @@
 #include "seasonweights.h"
 #include "shuffle.h"
 
+#include <QDir>
+
 namespace {
 
 QList<GroupTable> tablesOf(const QList<StoredDraw>& season)
@@ -42,7 +44,7 @@ DrawOrigin ShuffleParticipants(Host& host, Roster& roster)
 }
 
 DrawOrigin ReorderOverSeason(Host& host, Roster& roster, const QList<StoredDraw>& season,
-                             const DrawConditions& conditions)
+                             const DrawConditions& conditions, const QString& unreadHistory)
 {
     DrawOrigin origin;
     SeasonArrangement arranged;
@@ -61,9 +63,14 @@ DrawOrigin ReorderOverSeason(Host& host, Roster& roster, const QList<StoredDraw>
         if (conditioned)
             origin.from = StoredDraw();
     }
-    QString told = QStringLiteral("前回と同じ組の組合せ：%1 組　今季 2 回目以上：%2 組")
-                       .arg(arranged.againSinceLast)
-                       .arg(arranged.againInSeason);
+    // Counts over a season that could not be read would say that nothing meets again.
+    QString told = unreadHistory.isEmpty()
+                       ? QStringLiteral("前回と同じ組の組合せ：%1 組　今季 2 回目以上：%2 組")
+                             .arg(arranged.againSinceLast)
+                             .arg(arranged.againInSeason)
+                       : QStringLiteral("履歴 %1 を読めなかったため、前回と同じ組を避けずに並べ替えました。\n"
+                                        "履歴を読めるようにしてから、もう一度並べ替えてください。")
+                             .arg(QDir::toNativeSeparators(unreadHistory));
     if (!arranged.unmet.isEmpty()) {
         QStringList unmet;
         for (const DrawCondition& condition : std::as_const(arranged.unmet))

@@ -28,9 +28,10 @@ DrawOrigin ShuffleParticipants(Host& host, Roster& roster);
 // newest first) meet again as little as can be, seat A and the groups of three going round; tells how
 // many pairs meet again since the newest of those draws and in the season at all, and names the
 // conditions that could not be met. An order that conditions shaped is given without seeds: they
-// alone could not make it again.
+// alone could not make it again. unreadHistory is the history's path when it could not be read: the
+// pairs of the season are then unknown, and that is told in place of the counts.
 DrawOrigin ReorderOverSeason(Host& host, Roster& roster, const QList<StoredDraw>& season,
-                             const DrawConditions& conditions = {});
+                             const DrawConditions& conditions = {}, const QString& unreadHistory = {});
 
 // The order a kept draw came out in, made again from the list it was drawn from and its seeds;
 // season is what the reordering weighed then. Empty when the draw was not kept with its seeds (so

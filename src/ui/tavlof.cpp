@@ -541,9 +541,17 @@ void TavloF::onPaste()
 void TavloF::onOther()
 {
     runCommand([this] {
-        const QString name =
+        const QString typed =
             m_host.InputBox(QStringLiteral("参加する氏名を入力してください。"), QStringLiteral("登録外の参加者"));
-        m_roster.AddOther(WalkInName(name));
+        const QString name = WalkInName(typed);
+        // Something typed that left nothing to show (spaces, marks alone) is not dropped without a word.
+        if (name.isEmpty() && !typed.isEmpty()) {
+            m_host.MessageBox(QStringLiteral("入力された氏名には表示される文字がないため、追加しませんでした。"
+                                             "氏名を入力し直してください。"),
+                              MsgIcon::Information, MsgButtons::Ok);
+            return;
+        }
+        m_roster.AddOther(name);
     });
 }
 
@@ -826,8 +834,9 @@ void TavloF::onAvoidRepeats()
         const WaitCursor wait(m_host);
         season = m_history->season(m_roster.lstPlay().names(), SeasonWeights::Length);
     }
+    const QString unread = m_history->lastFailed() ? m_history->store().path() : QString();
     const DrawConditions conditions = m_history->conditions().value_or(DrawConditions());
-    runCommand([&] { m_origin = ReorderOverSeason(m_host, m_roster, season, conditions); });
+    runCommand([&] { m_origin = ReorderOverSeason(m_host, m_roster, season, conditions, unread); });
 }
 
 void TavloF::onConditions()

@@ -552,6 +552,13 @@ void PastDrawsTest::unreadableHistory_neverStopsDraw()
         QVERIFY(program.host.messages().last().text.startsWith(QStringLiteral("過去の組合せを一覧にできません。")));
         QVERIFY(program.host.messages().last().text.contains(program.historyPath()));
     }
+    // A reorder that could not weigh the season says so rather than counting no pair met again.
+    program.choose(Qt::Key_R);
+    QCOMPARE(program.host.messages().size(), 6);
+    const QString told = program.host.messages().last().text;
+    QVERIFY2(told.contains(program.historyPath()) && told.contains(QStringLiteral("避けずに並べ替えました")) &&
+                 !told.contains(QStringLiteral("前回と同じ組の組合せ")),
+             qPrintable(told));
     QCOMPARE(program.roster->lstPlay().count(), 5);
     QFile file(program.historyPath());
     QVERIFY(file.open(QIODevice::ReadOnly));

@@ -450,3 +450,24 @@ void TableChangeTest::pick_okOnlyWithRightCount()
             }));
     }));
 }
+
+void TableChangeTest::leave_lastOne_saysSoWithoutPick()
+{
+    Day day;
+    QVERIFY(day.start({QStringLiteral("P01")}));
+    QVERIFY(day.view([&](ListF* result) {
+        // Were the pick to open, the watch answers it, so that the test fails rather than hangs.
+        ModalWatch pick = watchModal(QStringLiteral("PersonPickF"), [](QDialog*) {});
+        result->findChild<QAction*>(QStringLiteral("mLeave"))->trigger();
+        QVERIFY(!pick.came());
+        QCOMPARE(peopleOf(result->groups()), QStringList{QStringLiteral("P01")});
+        QCOMPARE(shown(result), result->groups());
+        QCOMPARE(result->participantCount(), 1);
+    }));
+    QVERIFY(!QTest::currentTestFailed());
+    QCOMPARE(day.host.messages().size(), 1);
+    QCOMPARE(day.host.messages().constLast().text,
+             QStringLiteral(
+                 "P01 さんは最後の 1 人のため、欠席にできません。組合せをやめるときは、この画面を閉じてください。"));
+    QCOMPARE(day.roster.lstPlay().names(), QStringList{QStringLiteral("P01")});
+}

@@ -22,4 +22,5 @@ private Q_SLOTS:
     void history_keepsEachChangeAsVersion();
     void bringBack_viewShowsChangedTableAsLeft();
     void pick_okOnlyWithRightCount();
+    void leave_lastOne_saysSoWithoutPick();
 };

@@ -579,25 +579,32 @@ void TavloFTest::other_addsTypedNameOnly_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QStringList>("participants");
     QTest::addColumn<QString>("state");
+    QTest::addColumn<bool>("told"); // that nothing was added, and why
     QTest::newRow("cancelled or empty") << QString() << QStringList{QStringLiteral("甲")}
-                                        << QStringLiteral("cmdDo,cmdView,cmdClear,cmdDel|1");
+                                        << QStringLiteral("cmdDo,cmdView,cmdClear,cmdDel|1") << false;
     QTest::newRow("new name") << QStringLiteral("飛び入り　太郎")
                               << QStringList{QStringLiteral("甲"), QStringLiteral("飛び入り　太郎")}
-                              << QStringLiteral("cmdDo,cmdView,cmdClear,cmdDel|2");
+                              << QStringLiteral("cmdDo,cmdView,cmdClear,cmdDel|2") << false;
     QTest::newRow("the same person with a space is not added twice")
         << QStringLiteral("甲 ") << QStringList{QStringLiteral("甲")}
-        << QStringLiteral("cmdDo,cmdView,cmdClear,cmdDel|1");
+        << QStringLiteral("cmdDo,cmdView,cmdClear,cmdDel|1") << false;
     QTest::newRow("a member typed with a half-width space joins as the member")
         << QStringLiteral(" 山科 宗一") << QStringList{QStringLiteral("甲"), QStringLiteral("山科　宗一")}
-        << QStringLiteral("cmdDo,cmdView,cmdClear,cmdDel|2");
+        << QStringLiteral("cmdDo,cmdView,cmdClear,cmdDel|2") << false;
     QTest::newRow("line breaks become one space")
         << QStringLiteral("乙\r\n丙") << QStringList{QStringLiteral("甲"), QStringLiteral("乙 丙")}
-        << QStringLiteral("cmdDo,cmdView,cmdClear,cmdDel|2");
-    QTest::newRow("only spaces adds nothing") << QStringLiteral(" 　\t") << QStringList{QStringLiteral("甲")}
-                                              << QStringLiteral("cmdDo,cmdView,cmdClear,cmdDel|1");
+        << QStringLiteral("cmdDo,cmdView,cmdClear,cmdDel|2") << false;
+    QTest::newRow("only spaces adds nothing, says why") << QStringLiteral(" 　\t") << QStringList{QStringLiteral("甲")}
+                                                        << QStringLiteral("cmdDo,cmdView,cmdClear,cmdDel|1") << true;
+    QTest::newRow("128k combining marks add nothing, say why")
+        << QString(qsizetype{128} * 1024, QChar(0x0301)) << QStringList{QStringLiteral("甲")}
+        << QStringLiteral("cmdDo,cmdView,cmdClear,cmdDel|1") << true;
+    QTest::newRow("only zero-width characters add nothing, say why")
+        << QStringLiteral("\u200b\u200d\ufeff") << QStringList{QStringLiteral("甲")}
+        << QStringLiteral("cmdDo,cmdView,cmdClear,cmdDel|1") << true;
     QTest::newRow("cut at 256 characters")
         << QString(300, u'丁') << QStringList{QStringLiteral("甲"), QString(256, u'丁')}
-        << QStringLiteral("cmdDo,cmdView,cmdClear,cmdDel|2");
+        << QStringLiteral("cmdDo,cmdView,cmdClear,cmdDel|2") << false;
 }
 
 void TavloFTest::other_addsTypedNameOnly()
@@ -605,6 +612,7 @@ void TavloFTest::other_addsTypedNameOnly()
     QFETCH(QString, typed);
     QFETCH(QStringList, participants);
     QFETCH(QString, state);
+    QFETCH(bool, told);
     Program program;
     QVERIFY(program.start());
     program.host.queueInput(QStringLiteral("甲"));
@@ -614,10 +622,15 @@ void TavloFTest::other_addsTypedNameOnly()
     program.host.clearPrompts();
     program.host.queueInput(typed);
     program.button(QStringLiteral("cmdOther"))->click();
-    QCOMPARE(program.host.prompts().size(), 1);
+    QCOMPARE(program.host.prompts().size(), told ? 2 : 1);
     QCOMPARE(program.host.prompts().first().kind, FakeHost::Prompt::Input);
     QCOMPARE(program.host.prompts().first().text, QStringLiteral("参加する氏名を入力してください。"));
     QCOMPARE(program.host.prompts().first().title, QStringLiteral("登録外の参加者"));
+    if (told) {
+        QCOMPARE(program.host.prompts().last().kind, FakeHost::Prompt::Message);
+        QVERIFY(
+            program.host.prompts().last().text.startsWith(QStringLiteral("入力された氏名には表示される文字がない")));
+    }
     QCOMPARE(program.participants(), participants);
     QCOMPARE(program.state(), state);
 }
