@@ -25,13 +25,13 @@ struct Day
     GroupTable table;
 };
 
-// 100 conditions of every kind among today's people, each accepted as the conditions window would.
-DrawConditions mixedConditions(const QStringList& today, std::mt19937& random)
+// count conditions of every kind among today's people, each accepted as the conditions window would.
+DrawConditions mixedConditions(const QStringList& today, std::mt19937& random, qsizetype count = 100)
 {
     DrawConditions kept;
     const int groups = int(BuildGroups(today).size());
     std::uniform_int_distribution<qsizetype> pick(0, today.size() - 1);
-    while (kept.size() < 100) {
+    while (kept.size() < count) {
         DrawCondition c;
         switch (kept.size() % 3) {
         case 0:
@@ -127,5 +127,22 @@ void BM_AvoidRepeatsConditions(benchmark::State& state)
     state.counters["again_in_season"] = found.againInSeason;
 }
 BENCHMARK(BM_AvoidRepeatsConditions)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// The same with as many conditions as the history keeps, 1,000, among the n.
+void BM_AvoidRepeatsMostConditions(benchmark::State& state)
+{
+    const Day& d = day(int(state.range(0)));
+    std::mt19937 random(7);
+    const DrawConditions conditions = mixedConditions(d.today, random, 1000);
+    quint64 seed = 1;
+    SeasonArrangement found;
+    for (auto _ : state) {
+        found = ArrangeSeason(d.season, d.today, seed++, conditions);
+        benchmark::DoNotOptimize(found.order.data());
+    }
+    state.counters["conditions"] = double(conditions.size());
+    state.counters["unmet"] = double(found.unmet.size());
+}
+BENCHMARK(BM_AvoidRepeatsMostConditions)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -87,8 +87,8 @@ double historyBytes(const QString& path)
 }
 
 // A walk-in joins a draw of n and the join is undone, each kept as a version as the result window
-// keeps it. Counted once as many cycles have run as versions are kept, so that the counter shows what a
-// long day adds per cycle; the file's size after the first ones is counted too.
+// keeps it. bytes_per_cycle is counted once as many cycles have run as versions are kept, so that it
+// shows what a long day adds per cycle; grown_bytes is what all the cycles added to the kept draw.
 void BM_VersionsGrowth(benchmark::State& state)
 {
     benchApp();
@@ -103,15 +103,18 @@ void BM_VersionsGrowth(benchmark::State& state)
         history.recordChange(id, joined, n + 1);
         history.recordChange(id, drawn, n);
     };
+    // The first cycles keep the first version whole, the rest as changes; then the oldest go.
+    const double kept = historyBytes(path);
     for (int i = 0; i < DrawHistory::KeptVersions; ++i)
         cycle();
     const double before = historyBytes(path);
     for (auto _ : state)
         cycle();
     state.counters["bytes_per_cycle"] = (historyBytes(path) - before) / double(state.iterations());
+    state.counters["grown_bytes"] = historyBytes(path) - kept;
     state.counters["file_bytes"] = historyBytes(path);
 }
-BENCHMARK(BM_VersionsGrowth)->Arg(32767)->Iterations(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VersionsGrowth)->Arg(32767)->Iterations(1000)->Unit(benchmark::kMillisecond);
 
 // Keeps a draw of n participants, each one in a new order (the same order again would add nothing).
 void BM_HistoryWrite(benchmark::State& state)

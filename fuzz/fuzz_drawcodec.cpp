@@ -29,6 +29,15 @@ bool isClean(const QString& text)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QByteArray blob(reinterpret_cast<const char*>(data), qsizetype(size));
+    // The same bytes as a version's change from a later table: refused, or a table whose change from
+    // that one leads back to it.
+    static const GroupTable newer = {{QStringLiteral("1"), {QStringLiteral("a"), QStringLiteral("b"), {}, {}}},
+                                     {QStringLiteral("2"), {QStringLiteral("c"), {}, QStringLiteral("d")}}};
+    const std::optional<GroupTable> older = ApplyChange(blob, newer);
+    if (older && ApplyChange(EncodeChange(*older, newer), newer) != older)
+        __builtin_trap();
+    if (older.has_value() && !ChangedRows(blob))
+        __builtin_trap();
     int emptied = -1;
     const std::optional<GroupTable> groups = DecodeGroups(blob, &emptied);
     QStringList visited;

@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -182,4 +183,83 @@ QString KeptName(QStringView text)
 {
     QString scratch;
     return cleaned(text, scratch).toString();
+}
+
+namespace {
+
+// The header of a change: its row count and the indexes of its rows, checked; offset is where the
+// changed rows' blob starts.
+struct ChangeHead
+{
+    quint32 rows = 0;
+    std::vector<quint32> changed;
+    qsizetype offset = 0;
+};
+
+std::optional<ChangeHead> headOf(const QByteArray& change)
+{
+    Reader in(change);
+    ChangeHead head;
+    quint32 count = 0;
+    // Each changed row takes 4 bytes of index and at least 16 of row, so a count beyond that is damage.
+    if (!in.u32(head.rows) || !in.u32(count) || count > head.rows || quint64(count) * 20 > quint64(in.left()))
+        return std::nullopt;
+    head.changed.reserve(count);
+    for (quint32 i = 0; i < count; ++i) {
+        quint32 index = 0;
+        if (!in.u32(index) || index >= head.rows || (!head.changed.empty() && index <= head.changed.back()))
+            return std::nullopt;
+        head.changed.push_back(index);
+    }
+    head.offset = change.size() - in.left();
+    return head;
+}
+
+} // namespace
+
+QByteArray EncodeChange(const GroupTable& older, const GroupTable& newer)
+{
+    std::vector<quint32> changed;
+    GroupTable rows;
+    for (qsizetype r = 0; r < older.size(); ++r) {
+        if (r < newer.size() && older.at(r) == newer.at(r))
+            continue;
+        changed.push_back(quint32(r));
+        rows.append(older.at(r));
+    }
+    QByteArray out;
+    putU32(out, quint32(older.size()));
+    putU32(out, quint32(changed.size()));
+    for (const quint32 index : changed)
+        putU32(out, index);
+    out += EncodeGroups(rows);
+    return out;
+}
+
+std::optional<GroupTable> ApplyChange(const QByteArray& change, const GroupTable& newer)
+{
+    const std::optional<ChangeHead> head = headOf(change);
+    if (!head)
+        return std::nullopt;
+    // The rows past newer's end come only from the change: every one of them must be in it.
+    const auto beyond = std::lower_bound(head->changed.begin(), head->changed.end(), quint32(newer.size()));
+    if (head->rows > quint64(newer.size()) &&
+        quint64(head->changed.end() - beyond) != head->rows - quint64(newer.size()))
+        return std::nullopt;
+    const std::optional<GroupTable> rows = DecodeGroups(change.mid(head->offset));
+    if (!rows || quint64(rows->size()) != head->changed.size())
+        return std::nullopt;
+    GroupTable older = newer.mid(0, qsizetype(head->rows));
+    older.resize(qsizetype(head->rows));
+    for (std::size_t i = 0; i < head->changed.size(); ++i)
+        older[qsizetype(head->changed[i])] = rows->at(qsizetype(i));
+    return older;
+}
+
+std::optional<QByteArray> ChangedRows(const QByteArray& change)
+{
+    const std::optional<ChangeHead> head = headOf(change);
+    if (!head)
+        return std::nullopt;
+    return change.mid(head->offset);
 }

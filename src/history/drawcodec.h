@@ -30,3 +30,14 @@ std::optional<GroupTable> DecodeGroups(const QByteArray& blob, int* emptied = nu
 bool VisitPlaces(const QByteArray& blob, const std::function<bool(QStringView)>& visit);
 // A name read back from the history, cleaned as the places are; empty when nothing of it shows.
 QString KeptName(QStringView text);
+
+// A table kept as its change from a later one (a join or a leave moves a few rows of thousands):
+//
+//   u32 rows | u32 changed | u32 row index* (rising) | the changed rows as EncodeGroups keeps a table
+//
+// The rows of older that are not the same row of newer; rows past newer's end are always among them.
+QByteArray EncodeChange(const GroupTable& older, const GroupTable& newer);
+// older again from its change and newer; nothing when the change is damaged or does not fit newer.
+std::optional<GroupTable> ApplyChange(const QByteArray& change, const GroupTable& newer);
+// The changed rows of a change as a table's blob (for VisitPlaces); nothing when the change is damaged.
+std::optional<QByteArray> ChangedRows(const QByteArray& change);

@@ -45,6 +45,12 @@ const QString FormsTable =
     QStringLiteral("CREATE TABLE IF NOT EXISTS written_forms(place INTEGER PRIMARY KEY, written TEXT NOT NULL, "
                    "member TEXT NOT NULL)");
 
+// The versions kept as their change from the version after them, where that is the smaller: added
+// without a schema change, so that an earlier release reads the whole versions as before.
+const QString ChangesTable =
+    QStringLiteral("CREATE TABLE IF NOT EXISTS version_changes(draw INTEGER NOT NULL, version INTEGER NOT NULL, "
+                   "participants INTEGER NOT NULL, changes BLOB NOT NULL, PRIMARY KEY(draw, version))");
+
 // Who took part in which draw, so that the draws of today's people are found without reading any.
 const char* const PeopleTables[] = {
     "CREATE TABLE IF NOT EXISTS people(id INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE)",
@@ -647,16 +653,17 @@ void DrawHistory::indexDraw(qint64 draw, const QByteArray& newest)
     };
     add(newest);
     if (m_schema >= 3) {
-        QSqlQuery q(QSqlDatabase::database(m_connection, false));
-        q.setForwardOnly(true);
-        q.prepare(QStringLiteral("SELECT groups FROM draw_versions WHERE draw = ?"));
-        q.addBindValue(draw);
-        if (!q.exec())
-            fail(q.lastError());
-        while (q.next())
-            add(q.value(0).toByteArray());
-        if (q.lastError().isValid())
-            fail(q.lastError());
+        // Whoever sat in a version but not in the one after it sits in one of its changed rows.
+        for (const VersionRow& row : versionRows(draw, 1)) {
+            if (!row.change) {
+                add(row.blob);
+                continue;
+            }
+            const std::optional<QByteArray> rows = ChangedRows(row.blob);
+            if (!rows)
+                throw damaged(m_path);
+            add(*rows);
+        }
     }
     indexPeople(draw, names);
 }
@@ -694,8 +701,10 @@ qint64 DrawHistory::record(const GroupTable& groups, int count, const StoredDraw
     if (!q.exec())
         fail(q.lastError());
     const QString beyond = QStringLiteral("(SELECT id FROM draws ORDER BY id DESC LIMIT -1 OFFSET %1)").arg(Keep);
+    const bool changes = m_schema >= 3 && hasTable(QStringLiteral("version_changes"));
     if (!q.exec(QStringLiteral("DELETE FROM draw_people WHERE draw IN ") + beyond) ||
         (m_schema >= 3 && !q.exec(QStringLiteral("DELETE FROM draw_versions WHERE draw IN ") + beyond)) ||
+        (changes && !q.exec(QStringLiteral("DELETE FROM version_changes WHERE draw IN ") + beyond)) ||
         !q.exec(QStringLiteral("DELETE FROM draw_groups WHERE draw IN ") + beyond) ||
         !q.exec(QStringLiteral("DELETE FROM draws WHERE id IN ") + beyond))
         fail(q.lastError());
@@ -729,21 +738,43 @@ int DrawHistory::recordChange(qint64 draw, const GroupTable& groups, int count)
     if (seated == count && before == blob)
         return versions;
 
-    // The version seated until now moves aside; the draw's own rows take the new one.
-    q.prepare(QStringLiteral("INSERT INTO draw_versions(draw, version, participants, groups) VALUES(?, ?, ?, ?)"));
+    // The version seated until now moves aside; the draw's own rows take the new one. A change keeps
+    // a few rows where the whole table would take thousands: it is kept against the new version, the
+    // one after it, so that letting the oldest go never breaks the way back to the ones kept. The
+    // first stays whole: it is read on its own, and the versions after it go.
+    QByteArray change;
+    if (versions > 1) {
+        const std::optional<GroupTable> older = DecodeGroups(before);
+        if (!older)
+            throw damaged(m_path);
+        change = EncodeChange(*older, groups);
+        if (change.size() >= before.size())
+            change.clear();
+    }
+    if (!change.isEmpty() && !q.exec(ChangesTable))
+        fail(q.lastError());
+    q.prepare(
+        change.isEmpty()
+            ? QStringLiteral("INSERT INTO draw_versions(draw, version, participants, groups) VALUES(?, ?, ?, ?)")
+            : QStringLiteral("INSERT INTO version_changes(draw, version, participants, changes) VALUES(?, ?, ?, ?)"));
     q.addBindValue(draw);
     q.addBindValue(versions);
     q.addBindValue(seated);
-    q.addBindValue(before);
+    q.addBindValue(change.isEmpty() ? before : change);
     if (!q.exec())
         fail(q.lastError());
     // Every join and undo is a version, so a busy day would grow the file without bound: the first
     // (the one a shuffle made) and the newest ones are kept, those between them go.
-    q.prepare(QStringLiteral("DELETE FROM draw_versions WHERE draw = ? AND version > 1 AND version <= ?"));
-    q.addBindValue(draw);
-    q.addBindValue(versions + 2 - KeptVersions);
-    if (!q.exec())
-        fail(q.lastError());
+    QStringList prune{QStringLiteral("DELETE FROM draw_versions WHERE draw = ? AND version > 1 AND version <= ?")};
+    if (hasTable(QStringLiteral("version_changes")))
+        prune.append(QStringLiteral("DELETE FROM version_changes WHERE draw = ? AND version <= ?"));
+    for (const QString& statement : std::as_const(prune)) {
+        q.prepare(statement);
+        q.addBindValue(draw);
+        q.addBindValue(versions + 2 - KeptVersions);
+        if (!q.exec())
+            fail(q.lastError());
+    }
     q.prepare(QStringLiteral("UPDATE draws SET participants = ?, first_group = ?, versions = ? WHERE id = ?"));
     q.addBindValue(count);
     q.addBindValue(EncodeGroups(groups.mid(0, 1)));
@@ -881,6 +912,57 @@ std::optional<StoredDraw> DrawHistory::loadFirst(qint64 id)
     return loadWhere(QStringLiteral("WHERE d.id = ?"), id, true);
 }
 
+QList<DrawHistory::VersionRow> DrawHistory::versionRows(qint64 draw, int from)
+{
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    q.setForwardOnly(true);
+    QString select = QStringLiteral("SELECT version, groups, 0 FROM draw_versions WHERE draw = ? AND version >= ?");
+    if (hasTable(QStringLiteral("version_changes")))
+        select += QStringLiteral(" UNION ALL SELECT version, changes, 1 FROM version_changes "
+                                 "WHERE draw = ? AND version >= ?");
+    q.prepare(select + QStringLiteral(" ORDER BY 1 DESC"));
+    for (qsizetype i = select.count(u'?') / 2; i > 0; --i) {
+        q.addBindValue(draw);
+        q.addBindValue(from);
+    }
+    if (!q.exec())
+        fail(q.lastError());
+    QList<VersionRow> rows;
+    while (q.next())
+        rows.append({q.value(0).toInt(), q.value(1).toByteArray(), q.value(2).toInt() != 0});
+    if (q.lastError().isValid())
+        fail(q.lastError());
+    return rows;
+}
+
+std::optional<GroupTable> DrawHistory::loadVersion(qint64 id, int version)
+{
+    const std::optional<StoredDraw> newest = load(id);
+    if (!newest || version < 1 || version > newest->versions)
+        return std::nullopt;
+    if (version == newest->versions)
+        return newest->groups;
+    if (version == 1) {
+        std::optional<StoredDraw> first = loadFirst(id);
+        return first ? std::optional<GroupTable>(std::move(first->groups)) : std::nullopt;
+    }
+    // From the newest back: each version is the one after it with its change, or kept whole.
+    GroupTable table = newest->groups;
+    int expected = newest->versions - 1;
+    for (const VersionRow& row : versionRows(id, version)) {
+        if (row.version != expected)
+            return std::nullopt; // a version between was let go
+        std::optional<GroupTable> older = row.change ? ApplyChange(row.blob, table) : DecodeGroups(row.blob);
+        if (!older)
+            throw damaged(m_path);
+        table = std::move(*older);
+        --expected;
+    }
+    if (expected != version - 1)
+        return std::nullopt;
+    return table;
+}
+
 QList<qint64> DrawHistory::drawsSharing(const QStringList& names, int limit)
 {
     open();
@@ -1007,6 +1089,8 @@ void DrawHistory::remove(qint64 id)
                               QStringLiteral("DELETE FROM draws WHERE id = ?")};
     if (m_schema >= 3)
         statements.prepend(QStringLiteral("DELETE FROM draw_versions WHERE draw = ?"));
+    if (m_schema >= 3 && hasTable(QStringLiteral("version_changes")))
+        statements.prepend(QStringLiteral("DELETE FROM version_changes WHERE draw = ?"));
     for (const QString& statement : statements) {
         q.prepare(statement);
         q.addBindValue(id);

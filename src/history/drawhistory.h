@@ -132,6 +132,9 @@ public:
     std::optional<StoredDraw> newest();
     // The draw as it was first shown.
     std::optional<StoredDraw> loadFirst(qint64 id);
+    // The groups of one version of the draw, rebuilt from the newest through the changes kept between;
+    // nothing when that version is not kept (or no draw has that id).
+    std::optional<GroupTable> loadVersion(qint64 id, int version);
     // The newest draws, at most limit, newest first, that went out and in which at least one of the
     // names took part; when there is none, the newest draw if one of the names took part in it. Found
     // through the index of who took part in which draw that went out, never by reading the kept draws.
@@ -193,6 +196,15 @@ private:
     // The same by reading every draw that went out, for a file without the index.
     QList<qint64> scanSharing(const QStringList& names, int limit);
     bool hasTable(const QString& name);
+    // The version rows of a draw, newest first, from both kinds of rows; each with its blob and whether
+    // it is a change from the version after it.
+    struct VersionRow
+    {
+        int version = 0;
+        QByteArray blob;
+        bool change = false;
+    };
+    QList<VersionRow> versionRows(qint64 draw, int from);
     // Creates the tables that came without a version change, where the file can take them.
     void addSideTables();
     struct FormRows;

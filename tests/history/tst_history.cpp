@@ -1,5 +1,6 @@
 // Tavlo — draws the day's groupings of a competition.
 // SPDX-License-Identifier: MIT
+#include "dayedit.h"
 #include "drawcodec.h"
 #include "drawhistory.h"
 #include "groupbuilder.h"
@@ -14,6 +15,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <QTest>
 
 namespace {
@@ -174,9 +176,13 @@ private Q_SLOTS:
     void load_cleansNamesOfAnEditedFile();
     void decode_refusesDamagedBlobs_data();
     void decode_refusesDamagedBlobs();
+    void applyChange_refusesWhatDoesNotFit_data();
+    void applyChange_refusesWhatDoesNotFit();
     void recordChange_keptAsNewestVersion_data();
     void recordChange_keptAsNewestVersion();
     void recordChange_keepsFirstAndNewestVersions();
+    void recordChange_keepsChangesThatRebuildEachVersion();
+    void loadVersion_refusesDamagedChange();
     void secondVersionFile_keepsDraws_data();
     void secondVersionFile_keepsDraws();
     void conditions_keptReplacedAndCleaned();
@@ -628,6 +634,42 @@ void HistoryTest::decode_refusesDamagedBlobs()
     QVERIFY(!VisitPlaces(blob, [](QStringView) { return true; }));
 }
 
+void HistoryTest::applyChange_refusesWhatDoesNotFit_data()
+{
+    QTest::addColumn<QByteArray>("change");
+    QTest::addColumn<bool>("fits");
+    const GroupTable newer = BuildGroups(numbered(12)); // three rows
+    const GroupTable older = BuildGroups(numbered(15)); // four, the first three the same
+    const QByteArray good = EncodeChange(older, newer);
+    const auto u32 = [](quint32 value) {
+        QByteArray bytes(4, '\0');
+        qToLittleEndian(value, bytes.data());
+        return bytes;
+    };
+    const QByteArray row = EncodeGroups(older.mid(3));
+    QTest::newRow("the change itself") << good << true;
+    QTest::newRow("no change at all") << EncodeChange(newer, newer) << true;
+    QTest::newRow("fewer rows than newer") << EncodeChange(newer.mid(0, 2), newer) << true;
+    QTest::newRow("a new row not in the change") << u32(5) + u32(1) + u32(3) + row << false;
+    QTest::newRow("an index past the rows") << u32(4) + u32(1) + u32(4) + row << false;
+    QTest::newRow("indexes not rising") << u32(4) + u32(2) + u32(3) + u32(3) + EncodeGroups(older.mid(2)) << false;
+    QTest::newRow("more changed than rows") << u32(1) + u32(2) + u32(0) + u32(1) + EncodeGroups(older.mid(2)) << false;
+    QTest::newRow("fewer changed rows than indexes") << u32(4) + u32(2) + u32(2) + u32(3) + row << false;
+    QTest::newRow("cut short") << good.left(good.size() - 2) << false;
+    QTest::newRow("empty") << QByteArray() << false;
+}
+
+void HistoryTest::applyChange_refusesWhatDoesNotFit()
+{
+    QFETCH(QByteArray, change);
+    QFETCH(bool, fits);
+    const GroupTable newer = BuildGroups(numbered(12));
+    const std::optional<GroupTable> older = ApplyChange(change, newer);
+    QCOMPARE(older.has_value(), fits);
+    if (older)
+        QCOMPARE(ApplyChange(EncodeChange(*older, newer), newer), older);
+}
+
 void HistoryTest::season_onlyDrawsThatWentOut()
 {
     TempHistory h;
@@ -790,10 +832,15 @@ void HistoryTest::recordChange_keepsFirstAndNewestVersions()
         QCOMPARE(h.store->recordChange(id, BuildGroups(join ? joined : first), join ? 9 : 8), version);
     }
     h.reopen();
+    // The numbers of the versions kept besides the newest, whole or as changes.
+    const bool changes =
+        pragmaOrCount(h.path, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'version_changes'"))
+            .toInt() == 1;
+    const QString kept = QStringLiteral("SELECT %1 FROM (SELECT version FROM draw_versions WHERE draw = %2") +
+                         (changes ? QStringLiteral(" UNION ALL SELECT version FROM version_changes WHERE draw = %2)")
+                                  : QStringLiteral(")"));
     const auto versions = [&](const char* what) {
-        return pragmaOrCount(h.path, QStringLiteral("SELECT %1 FROM draw_versions WHERE draw = %2")
-                                         .arg(QLatin1String(what), QString::number(id)))
-            .toInt();
+        return pragmaOrCount(h.path, kept.arg(QLatin1String(what), QString::number(id))).toInt();
     };
     QCOMPARE(versions("count(*)"), DrawHistory::KeptVersions - 1);
     QCOMPARE(versions("min(version)"), 1);
@@ -801,6 +848,95 @@ void HistoryTest::recordChange_keepsFirstAndNewestVersions()
     QCOMPARE(h.store->loadFirst(id)->groups, BuildGroups(first));
     QCOMPARE(h.store->load(id)->groups, BuildGroups(joined));
     QCOMPARE(h.store->load(id)->versions, 60);
+}
+
+// Each version of a draw of 200, kept as the change from the one after it, comes back whole from the
+// newest; the file holds the changes rather than tables, and a version let go is not made up.
+void HistoryTest::recordChange_keepsChangesThatRebuildEachVersion()
+{
+    TempHistory h;
+    QStringList names = numbered(200);
+    QList<GroupTable> kept{BuildGroups(names)};
+    const qint64 id = h.store->record(kept.first(), 200);
+    // Joins, leaves and swaps in a fixed mix, as the day's changes make them.
+    for (int version = 2; version <= 60; ++version) {
+        GroupTable table = kept.last();
+        switch (version % 3) {
+        case 0:
+            names.append(QStringLiteral("新人%1").arg(version));
+            table = JoinDraw(table, names.last(), {}, {}).table;
+            break;
+        case 1:
+            // Now and then the one who joined just before leaves again.
+            table = LeaveDraw(table, version % 2 == 0 ? names.takeLast() : names.takeAt((version * 37) % names.size()),
+                              {}, {})
+                        .table;
+            break;
+        default:
+            table =
+                SwapPlaces(table, names.at((version * 11) % names.size()), names.at((version * 53) % names.size()), {})
+                    .table;
+        }
+        kept.append(table);
+        QCOMPARE(h.store->recordChange(id, kept.last(), int(names.size())), version);
+    }
+    h.reopen();
+    for (int version = 1; version <= 60; ++version) {
+        const std::optional<GroupTable> back = h.store->loadVersion(id, version);
+        const bool isKept = version == 1 || version > 60 - DrawHistory::KeptVersions + 1;
+        QVERIFY2(back.has_value() == isKept, qPrintable(QString::number(version)));
+        if (back)
+            QVERIFY2(*back == kept.at(version - 1), qPrintable(QString::number(version)));
+    }
+    QVERIFY(!h.store->loadVersion(id, 61));
+    QVERIFY(!h.store->loadVersion(id, 0));
+    QCOMPARE(pragmaOrCount(h.path, QStringLiteral("SELECT count(*) FROM version_changes")).toInt(),
+             DrawHistory::KeptVersions - 2);
+    // Each change holds a few rows, not the table's 50.
+    QVERIFY(pragmaOrCount(h.path, QStringLiteral("SELECT max(length(changes)) FROM version_changes")).toInt() <
+            EncodeGroups(kept.first()).size() / 5);
+
+    // Who sat only in a middle version, kept as a change, is still found once the draw goes out.
+    QSet<QString> passing;
+    for (int version = 60 - DrawHistory::KeptVersions + 2; version < 60; ++version) {
+        for (const GroupRow& row : kept.at(version - 1))
+            passing.unite(QSet<QString>(row.places.begin(), row.places.end()));
+    }
+    for (const int ends : {0, 59}) {
+        for (const GroupRow& row : kept.at(ends))
+            passing.subtract(QSet<QString>(row.places.begin(), row.places.end()));
+    }
+    passing.remove(QString());
+    QVERIFY(!passing.isEmpty());
+    h.store->markWentOut(id, WentOut::Printed);
+    for (const QString& name : std::as_const(passing))
+        QVERIFY2(h.store->season({name}, 10).size() == 1, qPrintable(name));
+
+    h.store->remove(id);
+    QCOMPARE(pragmaOrCount(h.path, QStringLiteral("SELECT count(*) FROM version_changes")).toInt(), 0);
+}
+
+void HistoryTest::loadVersion_refusesDamagedChange()
+{
+    TempHistory h;
+    const QStringList names = numbered(40);
+    QStringList second = names;
+    second.swapItemsAt(0, 1);
+    QStringList third = second;
+    third.swapItemsAt(20, 21);
+    const qint64 id = h.store->record(BuildGroups(names), 40);
+    h.store->recordChange(id, BuildGroups(second), 40);
+    h.store->recordChange(id, BuildGroups(third), 40);
+    h.store.reset();
+    QCOMPARE(pragmaOrCount(h.path, QStringLiteral("SELECT count(*) FROM version_changes")).toInt(), 1);
+    // A row index past the table's end.
+    QByteArray change = EncodeChange(BuildGroups(second), BuildGroups(third));
+    QVERIFY(change.size() > 12);
+    change[8] = char(0x7f);
+    QVERIFY(execBound(h.path, QStringLiteral("UPDATE version_changes SET changes = ? WHERE draw = ?"), {change, id}));
+    h.reopen();
+    QVERIFY_THROWS_EXCEPTION(HistoryError, h.store->loadVersion(id, 2));
+    QCOMPARE(h.store->loadVersion(id, 1), BuildGroups(names));
 }
 
 void HistoryTest::secondVersionFile_keepsDraws_data()
