@@ -112,6 +112,7 @@ void BM_VersionsGrowth(benchmark::State& state)
         cycle();
     state.counters["bytes_per_cycle"] = (historyBytes(path) - before) / double(state.iterations());
     state.counters["grown_bytes"] = historyBytes(path) - kept;
+    state.counters["wal_bytes"] = double(QFileInfo(path + QStringLiteral("-wal")).size());
     state.counters["file_bytes"] = historyBytes(path);
 }
 BENCHMARK(BM_VersionsGrowth)->Arg(32767)->Iterations(1000)->Unit(benchmark::kMillisecond);

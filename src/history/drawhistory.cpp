@@ -51,6 +51,8 @@ const QString ChangesTable =
     QStringLiteral("CREATE TABLE IF NOT EXISTS version_changes(draw INTEGER NOT NULL, version INTEGER NOT NULL, "
                    "participants INTEGER NOT NULL, changes BLOB NOT NULL, PRIMARY KEY(draw, version))");
 
+constexpr int JournalLimitBytes = 1 << 20;
+
 // Who took part in which draw, so that the draws of today's people are found without reading any.
 const char* const PeopleTables[] = {
     "CREATE TABLE IF NOT EXISTS people(id INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE)",
@@ -471,6 +473,10 @@ void DrawHistory::open()
     }
     // A read-only file keeps its journal mode and can still be read.
     q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+    q.finish();
+    // A change rewrites the newest table, a megabyte at the most people: without a limit the journal
+    // would keep the size of the largest run of changes between two checkpoints.
+    q.exec(QStringLiteral("PRAGMA journal_size_limit = %1").arg(JournalLimitBytes));
     q.finish();
     const bool writable = QFileInfo(m_path).isWritable();
     if (version == 0)
