@@ -868,14 +868,16 @@ void HistoryTest::recordChange_keepsChangesThatRebuildEachVersion()
             break;
         case 1:
             // Now and then the one who joined just before leaves again.
-            table = LeaveDraw(table, version % 2 == 0 ? names.takeLast() : names.takeAt((version * 37) % names.size()),
-                              {}, {})
-                        .table;
+            table =
+                LeaveDraw(table,
+                          version % 2 == 0 ? names.takeLast() : names.takeAt((qsizetype{version} * 37) % names.size()),
+                          {}, {})
+                    .table;
             break;
         default:
-            table =
-                SwapPlaces(table, names.at((version * 11) % names.size()), names.at((version * 53) % names.size()), {})
-                    .table;
+            table = SwapPlaces(table, names.at((qsizetype{version} * 11) % names.size()),
+                               names.at((qsizetype{version} * 53) % names.size()), {})
+                        .table;
         }
         kept.append(table);
         QCOMPARE(h.store->recordChange(id, kept.last(), int(names.size())), version);
