@@ -419,6 +419,11 @@ void ListF::join()
 {
     if (!m_day || !m_members)
         return;
+    // A table never holds more than a list does; refused before anyone is picked, nothing changed.
+    if (m_n >= NameList::MaxCount) {
+        ShowError(m_host, ListFullError().description());
+        return;
+    }
     NameList seated(NameList::Order::Insertion);
     seated.appendAll(PeopleOf(m_groups));
     QStringList names;

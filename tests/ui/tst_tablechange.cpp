@@ -6,6 +6,7 @@
 #include "groupbuilder.h"
 #include "historyaccess.h"
 #include "listf.h"
+#include "namelist.h"
 #include "roster.h"
 #include "tavlof.h"
 #include "uitest.h"
@@ -470,4 +471,31 @@ void TableChangeTest::leave_lastOne_saysSoWithoutPick()
              QStringLiteral(
                  "P01 さんは最後の 1 人のため、欠席にできません。組合せをやめるときは、この画面を閉じてください。"));
     QCOMPARE(day.roster.lstPlay().names(), QStringList{QStringLiteral("P01")});
+}
+
+void TableChangeTest::join_atLimit_refusedUnchanged()
+{
+    FakeHost host;
+    Roster roster;
+    roster.lstMen().setNames({"Ann", "Bob"});
+    QStringList full;
+    full.reserve(NameList::MaxCount);
+    for (int i = 1; i <= NameList::MaxCount; ++i)
+        full << QStringLiteral("P%1").arg(i, 5, 10, QLatin1Char('0'));
+    QWidget main;
+    ListF result(host, full, {}, &main);
+    result.enableChanges(roster.lstMen(), [](const QStringList&) { return ChangeBasis(); });
+    const GroupTable before = result.groups();
+    int changes = 0;
+    QObject::connect(&result, &ListF::changed, &result, [&] { ++changes; });
+    ModalWatch pick = watchModal(QStringLiteral("PersonPickF"), [](QDialog*) {});
+    result.findChild<QAction*>(QStringLiteral("mJoin"))->trigger();
+    QVERIFY(!pick.came());
+    QCOMPARE(host.messages().size(), 1);
+    QCOMPARE(host.messages().constLast().text, QStringLiteral("登録できる人数の上限（32767人）を超えました。"));
+    QCOMPARE(host.messages().constLast().icon, MsgIcon::Stop);
+    QCOMPARE(result.participantCount(), NameList::MaxCount);
+    QCOMPARE(result.groups(), before);
+    QCOMPARE(changes, 0);
+    QVERIFY(!result.findChild<QAction*>(QStringLiteral("mUndo"))->isEnabled());
 }

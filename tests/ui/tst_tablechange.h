@@ -23,4 +23,5 @@ private Q_SLOTS:
     void bringBack_viewShowsChangedTableAsLeft();
     void pick_okOnlyWithRightCount();
     void leave_lastOne_saysSoWithoutPick();
+    void join_atLimit_refusedUnchanged();
 };
