@@ -3,12 +3,15 @@
 #pragma once
 
 #include "drawconditions.h"
+#include "groupbuilder.h"
 #include "grouptable.h"
+#include "seasonweights.h"
 
 #include <QList>
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 struct DayEdit;
 
@@ -21,11 +24,10 @@ struct ChangeBasis
 };
 using ChangeBasisSource = std::function<ChangeBasis(const QStringList& people)>;
 
-// The people of a table in its order, blank places left out.
-QStringList PeopleOf(const GroupTable& groups);
-
 // The day's draw as the changes leave it: a late arrival, a no-show, a swap, each weighed as the
-// day's functions in dayedit.h weigh it and taken as the table from then on.
+// day's functions in dayedit.h weigh it and taken as the table from then on. The basis is asked for
+// once, at the first change, and the season's weights made once, for everyone of the season and of
+// the table; a late arrival the season never saw is added to them, nothing is made again.
 class DayChanges
 {
 public:
@@ -42,6 +44,13 @@ public:
     void setTable(GroupTable table);
 
 private:
+    const ChangeBasis& basis(const QStringList& people);
+    SeasonWeights& weights(const QStringList& people);
+    // Adds those of people whom the weights do not know yet.
+    void knowAll(const QStringList& people);
+
     GroupTable m_table;
     ChangeBasisSource m_basis;
+    std::optional<ChangeBasis> m_kept;
+    std::optional<SeasonWeights> m_weights;
 };

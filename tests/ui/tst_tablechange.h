@@ -24,4 +24,5 @@ private Q_SLOTS:
     void pick_okOnlyWithRightCount();
     void leave_lastOne_saysSoWithoutPick();
     void join_atLimit_refusedUnchanged();
+    void dayChanges_basisOnce_weighedAsBefore();
 };
