@@ -528,6 +528,7 @@ void DrawHistory::open()
     else
         addSideTables();
     m_schema = version == 0 || writable ? SchemaVersion : version;
+    m_writable = writable || version == 0;
 }
 
 bool DrawHistory::hasTable(const QString& name)
@@ -603,39 +604,15 @@ void DrawHistory::migrate(int from)
         runStatements(q, VersionTables);
     }
     // The index a row a person and draw gives way to one a draw, which holds every draw, not only
-    // those that went out.
+    // those that went out. The draws kept before have no row yet: each gets its row when a season
+    // first looks at it, so that opening a full history stays quick.
     const char* const statements[] = {
         "DROP TABLE IF EXISTS draw_people",
         "PRAGMA user_version = 4",
     };
     runStatements(q, statements);
     runStatements(q, PeopleTables);
-    m_schema = SchemaVersion;
-    indexAll();
     work.commit();
-}
-
-void DrawHistory::indexAll()
-{
-    QSqlQuery read(QSqlDatabase::database(m_connection, false));
-    read.setForwardOnly(true);
-    std::vector<qint64> kept;
-    if (!read.exec(QStringLiteral("SELECT draw FROM draw_groups")))
-        fail(read.lastError());
-    while (read.next())
-        kept.push_back(read.value(0).toLongLong());
-    if (read.lastError().isValid())
-        fail(read.lastError());
-    // A draw at a time: a full history's tables do not fit in memory at once.
-    read.prepare(QStringLiteral("SELECT groups FROM draw_groups WHERE draw = ?"));
-    for (const qint64 draw : kept) {
-        read.bindValue(0, draw);
-        if (!read.exec() || !read.next())
-            fail(read.lastError());
-        const QByteArray groups = read.value(0).toByteArray();
-        read.finish();
-        indexDraw(draw, groups);
-    }
 }
 
 void DrawHistory::requireCurrent()
@@ -710,7 +687,7 @@ void DrawHistory::indexPeople(qint64 draw, const QStringList& names)
         fail(q.lastError());
 }
 
-void DrawHistory::indexDraw(qint64 draw, const QByteArray& newest)
+QStringList DrawHistory::peopleOfDraw(qint64 draw, const QByteArray& newest)
 {
     QStringList names;
     const auto add = [&](const QByteArray& blob) {
@@ -732,7 +709,21 @@ void DrawHistory::indexDraw(qint64 draw, const QByteArray& newest)
         if (q.lastError().isValid())
             fail(q.lastError());
     }
-    indexPeople(draw, names);
+    return names;
+}
+
+bool DrawHistory::indexed(qint64 draw)
+{
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT 1 FROM draw_index WHERE draw = ?"));
+    q.addBindValue(draw);
+    if (!q.exec())
+        fail(q.lastError());
+    const bool found = q.next();
+    if (q.lastError().isValid())
+        fail(q.lastError());
+    return found;
 }
 
 qint64 DrawHistory::record(const GroupTable& groups, int count, const StoredDraw& origin)
@@ -842,11 +833,16 @@ int DrawHistory::recordChange(qint64 draw, const GroupTable& groups, int count)
     q.addBindValue(draw);
     if (!q.exec())
         fail(q.lastError());
-    // The index holds every version's people, so that the season finds the draw by any of them.
-    const std::optional<QStringList> names = placesOf(blob);
-    if (!names)
-        throw damaged(m_path);
-    indexPeople(draw, *names);
+    // The index holds every version's people, so that the season finds the draw by any of them; a
+    // draw kept by an earlier release is indexed whole.
+    if (indexed(draw)) {
+        const std::optional<QStringList> names = placesOf(blob);
+        if (!names)
+            throw damaged(m_path);
+        indexPeople(draw, *names);
+    } else {
+        indexPeople(draw, peopleOfDraw(draw, blob));
+    }
     work.commit();
     return versions + 1;
 }
@@ -955,32 +951,68 @@ QList<qint64> DrawHistory::drawsSharing(const QStringList& names, int limit)
     if (m_schema < 4)
         return drawsSharingByPerson(names, limit);
     QList<qint64> found;
-    const std::vector<qint64> persons = knownPeople(names);
-    if (persons.empty() || limit <= 0)
+    if (limit <= 0)
         return found;
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    const std::vector<qint64> persons = knownPeople(names);
+    if (persons.empty()) {
+        // Nobody of today's indexed: only a draw that has no row yet could hold one of them.
+        if (!q.exec(QStringLiteral("SELECT 1 FROM draws d WHERE d.printed <> 0 AND NOT EXISTS "
+                                   "(SELECT 1 FROM draw_index i WHERE i.draw = d.id) LIMIT 1")))
+            fail(q.lastError());
+        const bool unindexed = q.next();
+        if (q.lastError().isValid())
+            fail(q.lastError());
+        if (!unindexed)
+            return found;
+        q.finish();
+    }
     // The draws that went out, newest first, each read until one of today's people turns up in it:
     // for people who come often that is the first id of each of the season's draws.
-    std::vector<char> today(std::size_t(persons.back()) + 1, 0);
+    std::vector<char> today(persons.empty() ? 0 : std::size_t(persons.back()) + 1, 0);
     for (const qint64 person : persons)
         today[std::size_t(person)] = 1;
-    QSqlQuery q(QSqlDatabase::database(m_connection, false));
-    q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("SELECT d.id, i.people FROM draws d JOIN draw_index i ON i.draw = d.id "
+    QSet<QStringView> todayNames;
+    std::vector<std::pair<qint64, QStringList>> unindexed;
+    if (!q.exec(QStringLiteral("SELECT d.id, i.people, CASE WHEN i.people IS NULL THEN g.groups END FROM draws d "
+                               "JOIN draw_groups g ON g.draw = d.id LEFT JOIN draw_index i ON i.draw = d.id "
                                "WHERE d.printed <> 0 ORDER BY d.id DESC")))
         fail(q.lastError());
     while (found.size() < limit && q.next()) {
+        const qint64 draw = q.value(0).toLongLong();
         bool shares = false;
-        const bool whole = visitPeople(q.value(1).toByteArray(), [&](qint64 id) {
-            shares = std::size_t(id) < today.size() && today[std::size_t(id)];
-            return !shares;
-        });
-        if (!whole)
+        if (q.value(1).isNull()) {
+            // Kept by an earlier release: read from its tables, and indexed below.
+            if (todayNames.isEmpty()) {
+                todayNames.reserve(names.size());
+                for (const QString& name : names)
+                    todayNames.insert(name);
+            }
+            QStringList people = peopleOfDraw(draw, q.value(2).toByteArray());
+            shares = std::any_of(people.begin(), people.end(),
+                                 [&](const QString& name) { return todayNames.contains(name); });
+            unindexed.emplace_back(draw, std::move(people));
+        } else if (!visitPeople(q.value(1).toByteArray(), [&](qint64 id) {
+                       shares = std::size_t(id) < today.size() && today[std::size_t(id)];
+                       return !shares;
+                   })) {
             throw damaged(m_path);
+        }
         if (shares)
-            found.append(q.value(0).toLongLong());
+            found.append(draw);
     }
     if (q.lastError().isValid())
         fail(q.lastError());
+    q.finish();
+    // A file that cannot take them is read the same way next time.
+    if (!unindexed.empty() && m_writable) {
+        Transaction work(m_connection, [this](const QSqlError& error) { fail(error); });
+        for (const auto& [draw, people] : unindexed)
+            indexPeople(draw, people);
+        work.commit();
+    }
     return found;
 }
 

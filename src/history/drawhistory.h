@@ -183,14 +183,14 @@ private:
     void createSchema();
     // Brings a writable file of an earlier schema to this one, in one transaction.
     void migrate(int from);
-    // Indexes the people of every kept draw, for a file of an earlier version.
-    void indexAll();
     // Raised before writing what only this schema holds into an older file, which is read-only.
     void requireCurrent();
     // Adds names to the draw's row of the index, in one statement.
     void indexPeople(qint64 draw, const QStringList& names);
-    // Indexes every version's people of a draw.
-    void indexDraw(qint64 draw, const QByteArray& newest);
+    // Everyone of every version of a draw, newest the groups it shows now.
+    QStringList peopleOfDraw(qint64 draw, const QByteArray& newest);
+    // Whether the draw has its row in the index (a draw kept by an earlier release may not yet).
+    bool indexed(qint64 draw);
     // The ids of the names that the index knows, for a file of the current schema.
     std::vector<qint64> knownPeople(const QStringList& names);
     // The newest draws that went out (at most limit) in which any of the names took part.
@@ -221,6 +221,7 @@ private:
     // The schema of the open file: older only when it is read-only, and then read as it is (one of the
     // first version searched by a scan).
     int m_schema = SchemaVersion;
+    bool m_writable = true;
     ConditionsLeftOut m_conditionsLeftOut;
     QHash<QString, qint64> m_people; // the index's ids of people, once read
     bool m_peopleRead = false;

@@ -155,7 +155,8 @@ private Q_SLOTS:
     void initTestCase();
     void season_onlyDrawsThatWentOut();
     void season_manyPeople_foundByAnyOfThem();
-    void season_firstVersionFile_indexedOnOpening();
+    void earlierFile_indexedWhenSoughtOrChanged();
+    void season_firstVersionFile_indexedWhenSought();
     void record_keepsSeedsAndList();
     void defaultPath_followsXdgDataHome_data();
     void defaultPath_followsXdgDataHome();
@@ -632,6 +633,32 @@ void HistoryTest::decode_refusesDamagedBlobs()
     QVERIFY(!VisitPlaces(blob, [](QStringView) { return true; }));
 }
 
+void HistoryTest::earlierFile_indexedWhenSoughtOrChanged()
+{
+    TempHistory h;
+    h.store.reset();
+    const QStringList printed = numbered(5, QStringLiteral("A"));
+    const QStringList shown = numbered(4, QStringLiteral("B"));
+    QVERIFY(makeSecondVersion(h.path, printed, shown));
+    h.reopen();
+    const QString rows = QStringLiteral("SELECT count(*) FROM draw_index");
+    // Opening brings the file to this schema without reading a draw.
+    QCOMPARE(h.store->summaries().size(), 2);
+    QCOMPARE(pragmaOrCount(h.path, rows).toInt(), 0);
+    // A change indexes the draw whole, its first version's people too.
+    const QStringList changed = shown.mid(1) + QStringList{QStringLiteral("新人")};
+    QCOMPARE(h.store->recordChange(2, BuildGroups(changed), 4), 2);
+    QCOMPARE(pragmaOrCount(h.path, rows).toInt(), 1);
+    h.store->markWentOut(2, WentOut::Copied);
+    for (const QString& name : {QStringLiteral("B00001"), QStringLiteral("新人")})
+        QCOMPARE(h.store->season({name}, 10).constFirst().id, 2);
+    // The draw that went out under the earlier release is read from its tables when sought, then indexed.
+    QCOMPARE(h.store->season({QStringLiteral("A00003")}, 10).constFirst().id, 1);
+    QCOMPARE(pragmaOrCount(h.path, rows).toInt(), 2);
+    h.reopen();
+    QCOMPARE(h.store->season({QStringLiteral("A00003"), QStringLiteral("新人")}, 10).size(), 2);
+}
+
 void HistoryTest::season_manyPeople_foundByAnyOfThem()
 {
     TempHistory h;
@@ -690,7 +717,7 @@ void HistoryTest::season_onlyDrawsThatWentOut()
     QCOMPARE(ids(numbered(3), 10), QList<qint64>{a});
 }
 
-void HistoryTest::season_firstVersionFile_indexedOnOpening()
+void HistoryTest::season_firstVersionFile_indexedWhenSought()
 {
     TempHistory h;
     const qint64 a = h.record(numbered(8));
