@@ -3,25 +3,32 @@
 #include "benchdata.h"
 
 #include "conditionsf.h"
+#include "daychanges.h"
 #include "dayedit.h"
 #include "groupbuilder.h"
 #include "historyaccess.h"
+#include "listf.h"
 #include "pastdrawsf.h"
 #include "pastdrawsmodel.h"
 #include "quiethost.h"
 #include "reuse.h"
+#include "roomview.h"
 #include "roster.h"
 #include "seasonreorder.h"
 #include "seasonsearch.h"
 #include "seasonweights.h"
 #include "shuffle.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
+#include <random>
 
 namespace {
 
@@ -268,5 +275,240 @@ void BM_NewestSharingNone(benchmark::State& state)
     }
 }
 BENCHMARK(BM_NewestSharingNone)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+namespace {
+
+// A history of 1,000 draws of 32,767 that all went out, each a new shuffle of the same people: the
+// season of everyone today is full. Made once into the temporary folder (one file a schema, since a
+// file of another schema would first be migrated) and copied for each benchmark that changes it.
+QString fullHistoryFile()
+{
+    const QString folder = QDir::temp().filePath(QStringLiteral("tavlo-bench"));
+    const QString path =
+        QDir(folder).filePath(QStringLiteral("history-1000x32767-s%1.sqlite").arg(DrawHistory::SchemaVersion));
+    if (QFileInfo::exists(path))
+        return path;
+    QDir().mkpath(folder);
+    const QString building = path + QStringLiteral(".part");
+    QFile::remove(building);
+    {
+        DrawHistory history(building);
+        QStringList names = benchNames(NameList::MaxCount);
+        std::mt19937 random(1000);
+        for (int i = 0; i < DrawHistory::Keep; ++i) {
+            std::shuffle(names.begin(), names.end(), random);
+            history.markWentOut(history.record(BuildGroups(names), int(names.size())), WentOut::Printed);
+        }
+        history.keepExitList({}); // a last write that leaves the journal checkpointed on close
+    }
+    QFile::remove(building + QStringLiteral("-wal"));
+    QFile::remove(building + QStringLiteral("-shm"));
+    QFile::rename(building, path);
+    return path;
+}
+
+// A working copy of that history, or of none.
+struct HistoryCopy
+{
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("history.sqlite"));
+
+    explicit HistoryCopy(bool full)
+    {
+        if (full)
+            QFile::copy(fullHistoryFile(), path);
+    }
+};
+
+// n of the 32,767 in a new order, as a shuffle leaves them.
+QStringList newOrder(int n, std::mt19937& random)
+{
+    QStringList names = benchNames(NameList::MaxCount);
+    std::shuffle(names.begin(), names.end(), random);
+    names.resize(n);
+    return names;
+}
+
+// View on a new order of n: the result window is made and the draw kept, which lets the oldest go
+// when the history is full. The draw is taken out again, untimed, where the history was empty.
+void viewWithHistory(benchmark::State& state, bool full)
+{
+    benchApp();
+    const int n = int(state.range(0));
+    HistoryCopy copy(full);
+    QuietHost host;
+    HistoryAccess history(host, copy.path);
+    std::mt19937 random{std::uint32_t(n)};
+    QStringList names = newOrder(n, random);
+    history.record(BuildGroups(names), n); // the file is open and its people read before the clock runs
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::shuffle(names.begin(), names.end(), random);
+        state.ResumeTiming();
+        ListF result(host, names, {}, nullptr);
+        const std::optional<qint64> kept = history.record(result.groups(), result.participantCount());
+        if (!kept) {
+            state.SkipWithError("the draw was not kept");
+            break;
+        }
+        if (!full) {
+            state.PauseTiming();
+            history.remove(*kept);
+            state.ResumeTiming();
+        }
+    }
+}
+
+void BM_ViewWithFullHistory(benchmark::State& state)
+{
+    viewWithHistory(state, true);
+}
+BENCHMARK(BM_ViewWithFullHistory)->Arg(1000)->Arg(32767)->Unit(benchmark::kMillisecond);
+
+void BM_ViewEmptyHistory(benchmark::State& state)
+{
+    viewWithHistory(state, false);
+}
+BENCHMARK(BM_ViewEmptyHistory)->Arg(1000)->Arg(32767)->Unit(benchmark::kMillisecond);
+
+// The room view of a draw just kept, up to its first paint: the draw goes out as it opens.
+void roomViewFirstShow(benchmark::State& state, bool full)
+{
+    benchApp();
+    const int n = int(state.range(0));
+    HistoryCopy copy(full);
+    QuietHost host;
+    HistoryAccess history(host, copy.path);
+    std::mt19937 random{std::uint32_t(n)};
+    QStringList names = newOrder(n, random);
+    history.record(BuildGroups(names), n);
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::shuffle(names.begin(), names.end(), random);
+        const GroupTable groups = BuildGroups(names);
+        const std::optional<qint64> kept = history.record(groups, n);
+        state.ResumeTiming();
+        if (!kept || !history.markWentOut(*kept, WentOut::Shown)) {
+            state.SkipWithError("the draw was not marked");
+            break;
+        }
+        RoomView view(groups, QStringLiteral("ヌワカ組合せ"));
+        view.resize(1920, 1080);
+        benchmark::DoNotOptimize(view.grab());
+        if (!full) {
+            state.PauseTiming();
+            history.remove(*kept);
+            state.ResumeTiming();
+        }
+    }
+}
+
+void BM_RoomViewFirstShow(benchmark::State& state)
+{
+    roomViewFirstShow(state, true);
+}
+BENCHMARK(BM_RoomViewFirstShow)->Arg(32767)->Unit(benchmark::kMillisecond);
+
+void BM_RoomViewFirstShowEmpty(benchmark::State& state)
+{
+    roomViewFirstShow(state, false);
+}
+BENCHMARK(BM_RoomViewFirstShowEmpty)->Arg(32767)->Unit(benchmark::kMillisecond);
+
+enum class Change
+{
+    Join,
+    Leave,
+    Swap
+};
+
+// A change on the day's draw of 32,766 (all but one of the people of the full history), as the result
+// window makes it: what it weighs, the change and its keeping as a version. Each iteration starts from
+// the drawn table again (put back untimed); leave and swap take other people each time.
+void BM_ChangeWithFullHistory(benchmark::State& state, Change change)
+{
+    benchApp();
+    HistoryCopy copy(true);
+    QuietHost host;
+    HistoryAccess history(host, copy.path);
+    std::mt19937 random(7);
+    QStringList today = newOrder(NameList::MaxCount, random);
+    const QString late = today.takeLast();
+    const GroupTable drawn = BuildGroups(today);
+    const int n = int(today.size());
+    const std::optional<qint64> kept = history.record(drawn, n);
+    if (!kept) {
+        state.SkipWithError("the draw was not kept");
+        return;
+    }
+    DayChanges day(drawn, [&](const QStringList& people) {
+        ChangeBasis basis;
+        for (const StoredDraw& past : history.season(people, SeasonWeights::Length + 1)) {
+            if (past.id != *kept && basis.season.size() < SeasonWeights::Length)
+                basis.season.append(past.groups);
+        }
+        basis.conditions = history.conditions().value_or(DrawConditions());
+        return basis;
+    });
+    qsizetype next = 0;
+    int moved = 0;
+    for (auto _ : state) {
+        DayEdit edit;
+        switch (change) {
+        case Change::Join:
+            edit = day.join(late);
+            break;
+        case Change::Leave:
+            edit = day.leave(today.at(next));
+            break;
+        case Change::Swap:
+            edit = day.swap(today.at(next), today.at((next + n / 2) % n));
+            break;
+        }
+        next = (next + 97) % n;
+        moved = edit.moved;
+        if (!history.recordChange(*kept, edit.table, int(PeopleOf(edit.table).size()))) {
+            state.SkipWithError("the change was not kept");
+            break;
+        }
+        state.PauseTiming();
+        day.setTable(drawn);
+        history.recordChange(*kept, drawn, n);
+        state.ResumeTiming();
+    }
+    state.counters["moved"] = moved;
+}
+BENCHMARK_CAPTURE(BM_ChangeWithFullHistory, join, Change::Join)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ChangeWithFullHistory, leave, Change::Leave)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ChangeWithFullHistory, swap, Change::Swap)->Unit(benchmark::kMillisecond);
+
+// 前回と違う組に並べ替え for n people who all sat in every draw of the full history: the season's look-up
+// and the reordering, with 0 or 100 kept conditions.
+void BM_ReorderFullHistory(benchmark::State& state)
+{
+    benchApp();
+    const int n = int(state.range(0));
+    QuietHost host;
+    HistoryCopy copy(true);
+    HistoryAccess history(host, copy.path);
+    std::mt19937 random(11);
+    const QStringList names = newOrder(n, random);
+    const DrawConditions conditions = benchConditions(int(state.range(1)), names);
+    Roster roster;
+    for (auto _ : state) {
+        state.PauseTiming();
+        roster.lstPlay().setNames(names);
+        state.ResumeTiming();
+        const QList<StoredDraw> season = history.season(names, SeasonWeights::Length);
+        if (season.size() != SeasonWeights::Length) {
+            state.SkipWithError("the season is not full");
+            break;
+        }
+        benchmark::DoNotOptimize(ReorderOverSeason(host, roster, season, conditions).gave.data());
+    }
+}
+BENCHMARK(BM_ReorderFullHistory)->Args({32767, 0})->Args({32767, 100})->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -137,6 +137,7 @@ int main(int argc, char* argv[])
     window.setSaveXlsx([&host](PrintKind kind, const GroupTable& groups, int n) {
         return SaveXlsx(host, kind, groups, n, ProgressWindow::factory());
     });
+    window.setReorderProgress(ProgressWindow::factory());
     host.setDialogParent(&window);
     window.show();
     return app.exec();

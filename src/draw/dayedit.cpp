@@ -66,7 +66,8 @@ struct Plan
 class Editor
 {
 public:
-    Editor(const GroupTable& table, const QString& joining, const QString& leaving, const QList<GroupTable>& season,
+    // weights must know everyone of table and joining.
+    Editor(const GroupTable& table, const QString& joining, const QString& leaving, const SeasonWeights& weights,
            const DrawConditions& conditions);
     DayEdit run();
 
@@ -93,7 +94,9 @@ private:
     std::vector<int> m_shapeCount;
     int m_groups = 0;              // groups after the change
     std::array<int, 5> m_filled{}; // old rows per filling
-    SeasonWeights m_weights;
+    const SeasonWeights& m_weights;
+    std::vector<int> m_weightOf; // per person, the index in m_weights
+    qint64 pairWeight(int a, int b) const { return m_weights.pairWeight(m_weightOf[a], m_weightOf[b]); }
     DrawConditions m_today;
     std::vector<std::vector<int>> m_conditionPeople;
     std::vector<std::vector<int>> m_conditionsOf; // per person
@@ -144,20 +147,9 @@ private:
     } m_result;
 };
 
-Editor::Editor(const GroupTable& table, const QString& joining, const QString& leaving, const QList<GroupTable>& season,
+Editor::Editor(const GroupTable& table, const QString& joining, const QString& leaving, const SeasonWeights& weights,
                const DrawConditions& conditions)
-    : m_weights(season, [&] {
-          QStringList people;
-          for (const GroupRow& row : table) {
-              for (const QString& place : row.places) {
-                  if (!place.isEmpty() && place != leaving)
-                      people.append(place);
-              }
-          }
-          if (!joining.isEmpty())
-              people.append(joining);
-          return people;
-      }())
+    : m_weights(weights)
 {
     for (const GroupRow& row : table) {
         std::vector<int> members;
@@ -175,6 +167,9 @@ Editor::Editor(const GroupTable& table, const QString& joining, const QString& l
         m_people.append(joining);
         m_rowOf.push_back(-1);
     }
+    m_weightOf.reserve(std::size_t(m_people.size()));
+    for (const QString& person : m_people)
+        m_weightOf.push_back(m_weights.indexOf(person));
 
     const GroupTable shaped = BuildGroups(m_people);
     m_groups = int(shaped.size());
@@ -476,7 +471,7 @@ const std::vector<Unit>& Editor::unitsOf(int c, int shed)
                 const bool leaves = mask & (1u << i);
                 for (int j = i + 1; j < c; ++j) {
                     if (leaves || (mask & (1u << j)))
-                        weight -= m_weights.pairWeight(members[i], members[j]);
+                        weight -= pairWeight(members[i], members[j]);
                 }
                 if (leaves)
                     ++gone;
@@ -696,10 +691,10 @@ void Editor::assign(std::size_t arrival)
         for (std::size_t i = 0; i < d.arrivals.size(); ++i) {
             if (d.row >= 0) {
                 for (const int p : m_rows[std::size_t(d.row)])
-                    key.weight += m_weights.pairWeight(d.arrivals[i], p);
+                    key.weight += pairWeight(d.arrivals[i], p);
             }
             for (std::size_t j = i + 1; j < d.arrivals.size(); ++j)
-                key.weight += m_weights.pairWeight(d.arrivals[i], d.arrivals[j]);
+                key.weight += pairWeight(d.arrivals[i], d.arrivals[j]);
         }
     }
     for (const int c : m_affected)
@@ -772,14 +767,26 @@ qint64 leastAssignment(const std::vector<std::vector<qint64>>& cost)
 DayEdit JoinDraw(const GroupTable& table, const QString& name, const QList<GroupTable>& season,
                  const DrawConditions& conditions)
 {
-    Editor editor(table, name, {}, season, conditions);
+    return JoinDraw(table, name, SeasonWeights(season, PeopleOf(table) + QStringList{name}), conditions);
+}
+
+DayEdit JoinDraw(const GroupTable& table, const QString& name, const SeasonWeights& weights,
+                 const DrawConditions& conditions)
+{
+    Editor editor(table, name, {}, weights, conditions);
     return editor.run();
 }
 
 DayEdit LeaveDraw(const GroupTable& table, const QString& name, const QList<GroupTable>& season,
                   const DrawConditions& conditions)
 {
-    Editor editor(table, {}, name, season, conditions);
+    return LeaveDraw(table, name, SeasonWeights(season, PeopleOf(table)), conditions);
+}
+
+DayEdit LeaveDraw(const GroupTable& table, const QString& name, const SeasonWeights& weights,
+                  const DrawConditions& conditions)
+{
+    Editor editor(table, {}, name, weights, conditions);
     return editor.run();
 }
 

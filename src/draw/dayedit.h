@@ -8,6 +8,8 @@
 #include <QList>
 #include <QString>
 
+class SeasonWeights;
+
 // A drawn table changed after the draw, and what the change cost.
 struct DayEdit
 {
@@ -24,10 +26,15 @@ struct DayEdit
 // tablemates and, where they can, their group number and position. name must not be in table.
 DayEdit JoinDraw(const GroupTable& table, const QString& name, const QList<GroupTable>& season,
                  const DrawConditions& conditions);
+// The same weighed by weights made once for the day, which know everyone of table and name.
+DayEdit JoinDraw(const GroupTable& table, const QString& name, const SeasonWeights& weights,
+                 const DrawConditions& conditions);
 
 // name leaves table likewise (at most three seated people change group). An empty table stays when the
 // last one leaves. name must be in table.
 DayEdit LeaveDraw(const GroupTable& table, const QString& name, const QList<GroupTable>& season,
+                  const DrawConditions& conditions);
+DayEdit LeaveDraw(const GroupTable& table, const QString& name, const SeasonWeights& weights,
                   const DrawConditions& conditions);
 
 // a and b change places; nobody else moves. Both must be in table.

@@ -710,6 +710,7 @@ SeasonArrangement arrange(const QList<GroupTable>& season, const QStringList& or
     Seating seating(weights, layout, !exhaustive && order.size() <= FutureLimit, needs);
     std::vector<int> best = seating.positions();
     bool least = seating.total() <= floor || layout.groups() <= 1;
+    bool stopped = false;
 
     if (!least && exhaustive) {
         Exhaustive search(weights, layout, seating.total(), floor, needs);
@@ -739,6 +740,10 @@ SeasonArrangement arrange(const QList<GroupTable>& season, const QStringList& or
         bool bestIsCurrent = true;
         qint64 sinceBest = 0;
         for (qint64 tried = 0; tried < budget.tries && sinceBest < budget.stall; ++tried, ++sinceBest) {
+            if (budget.goOn && tried % SeasonBudget::SliceTries == 0 && tried > 0 && !budget.goOn()) {
+                stopped = true;
+                break;
+            }
             bool worse = false;
             int a = 0;
             int b = 0;
@@ -765,6 +770,7 @@ SeasonArrangement arrange(const QList<GroupTable>& season, const QStringList& or
     seatAtA(weights, layout, best);
     SeasonArrangement result;
     result.least = least;
+    result.stopped = stopped;
     count(result, weights, layout, best, order);
     if (!today.isEmpty())
         result.unmet = UnmetConditions(BuildGroups(result.order), today);

@@ -8,12 +8,17 @@
 #include <QList>
 #include <QStringList>
 
+#include <functional>
+
 // How long the search by swaps may look: swaps tried in all, and tries without a better order after
-// which it stops.
+// which it stops. goOn, when given, is asked after every slice of SliceTries tries (a few
+// milliseconds), so that the caller can repaint and offer a stop; false stops the search.
 struct SeasonBudget
 {
+    static constexpr qint64 SliceTries = 4096;
     qint64 tries = 1000000;
     qint64 stall = 150000;
+    std::function<bool()> goOn;
 };
 
 // An order of today's participants and what it brings back from the season.
@@ -33,6 +38,8 @@ struct SeasonArrangement
     bool least = false;
     // Today's conditions that the order does not meet (none but those that cannot be met).
     DrawConditions unmet;
+    // The search was stopped by its budget's goOn; the order is the best found until then.
+    bool stopped = false;
 };
 
 // The order of order's names that weighs least against season (the draws that count, newest first),

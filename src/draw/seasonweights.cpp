@@ -22,7 +22,7 @@ SeasonWeights::SeasonWeights(const QList<GroupTable>& season, const QStringList&
     const int n = int(people.size());
     m_seatA.assign(n, 0);
     m_three.assign(n, 0);
-    QHash<QString, int> index;
+    QHash<QString, int>& index = m_index;
     index.reserve(n);
     for (int i = 0; i < n; ++i)
         index.insert(people.at(i), i);
@@ -75,6 +75,16 @@ SeasonWeights::SeasonWeights(const QList<GroupTable>& season, const QStringList&
     }
     for (int p = 0; p < n; ++p)
         m_first[p + 1] += m_first[p];
+}
+
+int SeasonWeights::addNewcomer(const QString& name)
+{
+    const int person = people();
+    m_index.insert(name, person);
+    m_first.push_back(m_first.back());
+    m_seatA.push_back(0);
+    m_three.push_back(0);
+    return person;
 }
 
 const SeasonWeights::Partner* SeasonWeights::find(int a, int b) const

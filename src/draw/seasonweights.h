@@ -4,6 +4,7 @@
 
 #include "grouptable.h"
 
+#include <QHash>
 #include <QList>
 #include <QStringList>
 
@@ -27,6 +28,11 @@ public:
     SeasonWeights(const QList<GroupTable>& season, const QStringList& people);
 
     int people() const { return int(m_seatA.size()); }
+    // The index of a person, -1 for one not among them.
+    int indexOf(const QString& name) const { return m_index.value(name, -1); }
+    // Adds a person who sat in none of the season's draws (one of the day's changes brought them);
+    // returns their index. Nobody else's weights change.
+    int addNewcomer(const QString& name);
     // The draws that were weighed (at most Length).
     int draws() const { return m_draws; }
     // What seating a and b together costs: 0 when they never met.
@@ -60,4 +66,5 @@ private:
     std::vector<int> m_seatA;
     std::vector<int> m_three;
     int m_draws = 0;
+    QHash<QString, int> m_index;
 };

@@ -19,3 +19,15 @@ GroupTable BuildGroups(const QStringList& participants)
     }
     return table;
 }
+
+QStringList PeopleOf(const GroupTable& groups)
+{
+    QStringList people;
+    for (const GroupRow& group : groups) {
+        for (const QString& name : group.places) {
+            if (!name.isEmpty())
+                people.append(name);
+        }
+    }
+    return people;
+}

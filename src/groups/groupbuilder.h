@@ -7,3 +7,6 @@
 // Cuts the participants, in their order, into groups of three (when the count still to place is a
 // multiple of three but not of four) or four. No participants give no groups.
 GroupTable BuildGroups(const QStringList& participants);
+
+// The participants of a table in its order, blank places left out.
+QStringList PeopleOf(const GroupTable& groups);

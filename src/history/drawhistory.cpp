@@ -54,11 +54,11 @@ const QString ChangesTable =
 constexpr int JournalLimitBytes = 1 << 20;
 
 // Who took part in which draw, so that the draws of today's people are found without reading any.
+// One row a draw, written once when it is kept (and again by a change) and dropped whole with it:
+// a row a person and draw made every keeping and every pruning touch one page a person.
 const char* const PeopleTables[] = {
     "CREATE TABLE IF NOT EXISTS people(id INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE)",
-    ("CREATE TABLE IF NOT EXISTS draw_people(person INTEGER NOT NULL, draw INTEGER NOT NULL, "
-     "PRIMARY KEY(person, draw)) WITHOUT ROWID"),
-    "CREATE INDEX IF NOT EXISTS draw_people_by_draw ON draw_people(draw)",
+    "CREATE TABLE IF NOT EXISTS draw_index(draw INTEGER PRIMARY KEY, people BLOB NOT NULL)",
 };
 
 // The versions of a changed draw before its newest, which draws and draw_groups hold, so that listing
@@ -95,6 +95,58 @@ std::optional<QStringList> placesOf(const QByteArray& blob)
         }))
         return std::nullopt;
     return names;
+}
+
+// A draw's people in the index: their ids in rising order, each as its distance from the one before
+// in 7-bit groups, low group first, the high bit set on all but the last group of a number:
+//   ids 3, 5, 300  ->  distances 3, 2, 295  ->  03 | 02 | A7 02
+QByteArray encodePeople(const std::vector<qint64>& ids)
+{
+    QByteArray out;
+    out.reserve(qsizetype(ids.size()) + 8);
+    qint64 last = 0;
+    for (const qint64 id : ids) {
+        auto step = quint64(id - last);
+        last = id;
+        while (step >= 0x80) {
+            out.append(char((step & 0x7f) | 0x80));
+            step >>= 7;
+        }
+        out.append(char(step));
+    }
+    return out;
+}
+
+// Calls visit(id) for each id of an encoded row until it returns false; false when the row is damaged.
+template <class Visit> bool visitPeople(const QByteArray& blob, Visit visit)
+{
+    qint64 last = 0;
+    quint64 step = 0;
+    int shift = 0;
+    for (const char byte : blob) {
+        if (shift > 56)
+            return false;
+        step |= quint64(byte & 0x7f) << shift;
+        if (byte & 0x80) {
+            shift += 7;
+            continue;
+        }
+        // Ids rise, from 1 on.
+        if (step == 0)
+            return false;
+        last += qint64(step);
+        step = 0;
+        shift = 0;
+        if (!visit(last))
+            return true;
+    }
+    return shift == 0;
+}
+
+// The table of the index of who took part, by the schema of the file.
+QString peopleIndex(int schema)
+{
+    return schema >= 4 ? QStringLiteral("draw_index") : QStringLiteral("draw_people");
 }
 
 QString connectionName()
@@ -379,7 +431,8 @@ namespace {
 struct SchemaItem
 {
     int since;
-    const char* name; // "table" or "table.column"
+    const char* name;    // "table" or "table.column"
+    int until = 1 << 30; // the first schema without it
 };
 constexpr SchemaItem SchemaItems[] = {
     {1, "draws"},
@@ -388,7 +441,8 @@ constexpr SchemaItem SchemaItems[] = {
     {2, "draws.reorder_seed"},
     {2, "draw_groups.drawn_from"},
     {2, "people"},
-    {2, "draw_people"},
+    {2, "draw_people", 4},
+    {4, "draw_index"},
     {3, "draws.versions"},
     {3, "draw_versions"},
     {3, "conditions"},
@@ -407,7 +461,7 @@ bool tablesAgree(QSqlQuery& q, int version)
         present.insert(table + u'.' + q.value(1).toString());
     }
     return std::all_of(std::begin(SchemaItems), std::end(SchemaItems), [&](const SchemaItem& item) {
-        return present.contains(QLatin1String(item.name)) == (item.since <= version);
+        return present.contains(QLatin1String(item.name)) == (item.since <= version && version < item.until);
     });
 }
 
@@ -486,6 +540,7 @@ void DrawHistory::open()
     else
         addSideTables();
     m_schema = version == 0 || writable ? SchemaVersion : version;
+    m_writable = writable || version == 0;
 }
 
 bool DrawHistory::hasTable(const QString& name)
@@ -528,7 +583,7 @@ void DrawHistory::createSchema()
          "participants INTEGER NOT NULL, printed INTEGER NOT NULL DEFAULT 0, first_group BLOB NOT NULL, "
          "shuffle_seed INTEGER, reorder_seed INTEGER, versions INTEGER NOT NULL DEFAULT 1)"),
         "CREATE TABLE IF NOT EXISTS draw_groups(draw INTEGER PRIMARY KEY, groups BLOB NOT NULL, drawn_from BLOB)",
-        "PRAGMA user_version = 3",
+        "PRAGMA user_version = 4",
     };
     runStatements(q, statements);
     runStatements(q, PeopleTables);
@@ -552,43 +607,24 @@ void DrawHistory::migrate(int from)
             "ALTER TABLE draw_groups ADD COLUMN drawn_from BLOB",
         };
         runStatements(q, statements);
-        runStatements(q, PeopleTables);
-        indexWentOut();
     }
+    if (from < 3) {
+        const char* const statements[] = {
+            "ALTER TABLE draws ADD COLUMN versions INTEGER NOT NULL DEFAULT 1",
+        };
+        runStatements(q, statements);
+        runStatements(q, VersionTables);
+    }
+    // The index a row a person and draw gives way to one a draw, which holds every draw, not only
+    // those that went out. The draws kept before have no row yet: each gets its row when a season
+    // first looks at it, so that opening a full history stays quick.
     const char* const statements[] = {
-        "ALTER TABLE draws ADD COLUMN versions INTEGER NOT NULL DEFAULT 1",
-        "PRAGMA user_version = 3",
+        "DROP TABLE IF EXISTS draw_people",
+        "PRAGMA user_version = 4",
     };
     runStatements(q, statements);
-    runStatements(q, VersionTables);
+    runStatements(q, PeopleTables);
     work.commit();
-}
-
-void DrawHistory::indexWentOut()
-{
-    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-    std::vector<std::pair<qint64, QStringList>> kept;
-    {
-        QSqlQuery read(db);
-        read.setForwardOnly(true);
-        if (!read.exec(QStringLiteral(
-                "SELECT g.draw, g.groups FROM draw_groups g JOIN draws d ON d.id = g.draw WHERE d.printed <> 0")))
-            fail(read.lastError());
-        while (read.next()) {
-            QStringList names;
-            const bool whole = VisitPlaces(read.value(1).toByteArray(), [&](QStringView name) {
-                names.append(name.toString());
-                return true;
-            });
-            if (!whole)
-                throw damaged(m_path);
-            kept.emplace_back(read.value(0).toLongLong(), std::move(names));
-        }
-        if (read.lastError().isValid())
-            fail(read.lastError());
-    }
-    for (const auto& [draw, names] : kept)
-        indexPeople(draw, names);
 }
 
 void DrawHistory::requireCurrent()
@@ -603,7 +639,7 @@ void DrawHistory::indexPeople(qint64 draw, const QStringList& names)
     QSqlQuery q(db);
     q.setForwardOnly(true);
     // The ids of everyone indexed are read once a connection, so that a draw of people met before
-    // costs one insert a person. Every failure leaves the connection stale, and closing it forgets
+    // costs no statement a person. Every failure leaves the connection stale, and closing it forgets
     // the ids together with the rows rolled back.
     if (!m_peopleRead) {
         m_people.clear();
@@ -616,39 +652,54 @@ void DrawHistory::indexPeople(qint64 draw, const QStringList& names)
         q.finish();
         m_peopleRead = true;
     }
-    QSqlQuery add(db);
-    QSqlQuery link(db);
-    add.prepare(QStringLiteral("INSERT INTO people(name) VALUES(?)"));
-    link.prepare(QStringLiteral("INSERT OR IGNORE INTO draw_people(person, draw) SELECT value, ? FROM json_each(?)"));
     std::vector<qint64> persons;
     persons.reserve(std::size_t(names.size()));
+    bool prepared = false;
     for (const QString& name : names) {
         auto known = m_people.constFind(name);
         if (known == m_people.cend()) {
-            add.bindValue(0, name);
-            if (!add.exec())
-                fail(add.lastError());
-            known = m_people.insert(name, add.lastInsertId().toLongLong());
+            if (!prepared) {
+                q.prepare(QStringLiteral("INSERT INTO people(name) VALUES(?)"));
+                prepared = true;
+            }
+            q.bindValue(0, name);
+            if (!q.exec())
+                fail(q.lastError());
+            known = m_people.insert(name, q.lastInsertId().toLongLong());
         }
         persons.push_back(*known);
     }
-    // In the index's order, so that the inserts walk its pages once from first to last; all in one
-    // statement, as a list of ids, since a statement per person costs more than the insert itself.
     std::sort(persons.begin(), persons.end());
-    QByteArray list = "[";
-    for (const qint64 person : persons) {
-        if (list.size() > 1)
-            list += ',';
-        list += QByteArray::number(person);
+    persons.erase(std::unique(persons.begin(), persons.end()), persons.end());
+
+    // A changed draw keeps the people of its earlier versions too.
+    q.prepare(QStringLiteral("SELECT people FROM draw_index WHERE draw = ?"));
+    q.addBindValue(draw);
+    if (!q.exec())
+        fail(q.lastError());
+    if (q.next()) {
+        std::vector<qint64> before;
+        if (!visitPeople(q.value(0).toByteArray(), [&](qint64 id) {
+                before.push_back(id);
+                return true;
+            }))
+            throw damaged(m_path);
+        std::vector<qint64> both;
+        both.reserve(before.size() + persons.size());
+        std::set_union(before.begin(), before.end(), persons.begin(), persons.end(), std::back_inserter(both));
+        persons.swap(both);
+    } else if (q.lastError().isValid()) {
+        fail(q.lastError());
     }
-    list += ']';
-    link.bindValue(0, draw);
-    link.bindValue(1, QString::fromLatin1(list));
-    if (!link.exec())
-        fail(link.lastError());
+    q.finish();
+    q.prepare(QStringLiteral("INSERT OR REPLACE INTO draw_index(draw, people) VALUES(?, ?)"));
+    q.addBindValue(draw);
+    q.addBindValue(encodePeople(persons));
+    if (!q.exec())
+        fail(q.lastError());
 }
 
-void DrawHistory::indexDraw(qint64 draw, const QByteArray& newest)
+QStringList DrawHistory::peopleOfDraw(qint64 draw, const QByteArray& newest)
 {
     QStringList names;
     const auto add = [&](const QByteArray& blob) {
@@ -671,7 +722,21 @@ void DrawHistory::indexDraw(qint64 draw, const QByteArray& newest)
             add(*rows);
         }
     }
-    indexPeople(draw, names);
+    return names;
+}
+
+bool DrawHistory::indexed(qint64 draw)
+{
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT 1 FROM draw_index WHERE draw = ?"));
+    q.addBindValue(draw);
+    if (!q.exec())
+        fail(q.lastError());
+    const bool found = q.next();
+    if (q.lastError().isValid())
+        fail(q.lastError());
+    return found;
 }
 
 qint64 DrawHistory::record(const GroupTable& groups, int count, const StoredDraw& origin)
@@ -706,9 +771,22 @@ qint64 DrawHistory::record(const GroupTable& groups, int count, const StoredDraw
                                               : QVariant(EncodeGroups(BuildGroups(origin.drawnFrom))));
     if (!q.exec())
         fail(q.lastError());
+    q.finish();
+    if (m_schema >= 4) {
+        QStringList names;
+        names.reserve(count);
+        for (const GroupRow& row : groups) {
+            for (const QString& place : row.places) {
+                if (!place.isEmpty())
+                    names.append(place);
+            }
+        }
+        indexPeople(id, names);
+    }
+    // The oldest go a row each from every table, whatever their size: whole pages, never a row a person.
     const QString beyond = QStringLiteral("(SELECT id FROM draws ORDER BY id DESC LIMIT -1 OFFSET %1)").arg(Keep);
     const bool changes = m_schema >= 3 && hasTable(QStringLiteral("version_changes"));
-    if (!q.exec(QStringLiteral("DELETE FROM draw_people WHERE draw IN ") + beyond) ||
+    if (!q.exec(QStringLiteral("DELETE FROM ") + peopleIndex(m_schema) + QStringLiteral(" WHERE draw IN ") + beyond) ||
         (m_schema >= 3 && !q.exec(QStringLiteral("DELETE FROM draw_versions WHERE draw IN ") + beyond)) ||
         (changes && !q.exec(QStringLiteral("DELETE FROM version_changes WHERE draw IN ") + beyond)) ||
         !q.exec(QStringLiteral("DELETE FROM draw_groups WHERE draw IN ") + beyond) ||
@@ -726,7 +804,7 @@ int DrawHistory::recordChange(qint64 draw, const GroupTable& groups, int count)
     Transaction work(m_connection, [this](const QSqlError& error) { fail(error); });
     QSqlQuery q(work.database());
     q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT d.participants, d.versions, d.printed, g.groups FROM draws d "
+    q.prepare(QStringLiteral("SELECT d.participants, d.versions, g.groups FROM draws d "
                              "JOIN draw_groups g ON g.draw = d.id WHERE d.id = ?"));
     q.addBindValue(draw);
     if (!q.exec())
@@ -738,8 +816,7 @@ int DrawHistory::recordChange(qint64 draw, const GroupTable& groups, int count)
     }
     const int seated = q.value(0).toInt();
     const int versions = q.value(1).toInt();
-    const bool wentOut = q.value(2).toInt() != 0;
-    const QByteArray before = q.value(3).toByteArray();
+    const QByteArray before = q.value(2).toByteArray();
     q.finish();
     if (seated == count && before == blob)
         return versions;
@@ -793,12 +870,15 @@ int DrawHistory::recordChange(qint64 draw, const GroupTable& groups, int count)
     q.addBindValue(draw);
     if (!q.exec())
         fail(q.lastError());
-    // A draw already indexed takes the new version's people too; the others wait until it goes out.
-    if (wentOut) {
+    // The index holds every version's people, so that the season finds the draw by any of them; a
+    // draw kept by an earlier release is indexed whole.
+    if (indexed(draw)) {
         const std::optional<QStringList> names = placesOf(blob);
         if (!names)
             throw damaged(m_path);
         indexPeople(draw, *names);
+    } else {
+        indexPeople(draw, peopleOfDraw(draw, blob));
     }
     work.commit();
     return versions + 1;
@@ -807,27 +887,9 @@ int DrawHistory::recordChange(qint64 draw, const GroupTable& groups, int count)
 void DrawHistory::markWentOut(qint64 id, WentOut how)
 {
     open();
+    // The draw was indexed when it was kept: going out is one bit, whatever its size.
     Transaction work(m_connection, [this](const QSqlError& error) { fail(error); });
     QSqlQuery q(work.database());
-    q.setForwardOnly(true);
-    q.prepare(
-        QStringLiteral("SELECT d.printed, g.groups FROM draws d JOIN draw_groups g ON g.draw = d.id WHERE d.id = ?"));
-    q.addBindValue(id);
-    if (!q.exec())
-        fail(q.lastError());
-    if (!q.next()) {
-        if (q.lastError().isValid())
-            fail(q.lastError());
-        return;
-    }
-    // The index holds only the draws that went out: those are the ones a season is made of, and a
-    // draw is indexed once, when it first goes out, not every time one is viewed.
-    if (q.value(0).toInt() == 0 && !legacy()) {
-        const QByteArray groups = q.value(1).toByteArray();
-        q.finish();
-        indexDraw(id, groups);
-    }
-    q.finish();
     q.prepare(QStringLiteral("UPDATE draws SET printed = printed | ? WHERE id = ?"));
     q.addBindValue(int(how));
     q.addBindValue(id);
@@ -972,43 +1034,129 @@ std::optional<GroupTable> DrawHistory::loadVersion(qint64 id, int version)
 QList<qint64> DrawHistory::drawsSharing(const QStringList& names, int limit)
 {
     open();
-    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     if (legacy())
         return scanSharing(names, limit);
+    if (m_schema < 4)
+        return drawsSharingByPerson(names, limit);
+    QList<qint64> found;
+    if (limit <= 0)
+        return found;
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    const std::vector<qint64> persons = knownPeople(names);
+    if (persons.empty()) {
+        // Nobody of today's indexed: only a draw that has no row yet could hold one of them.
+        if (!q.exec(QStringLiteral("SELECT 1 FROM draws d WHERE d.printed <> 0 AND NOT EXISTS "
+                                   "(SELECT 1 FROM draw_index i WHERE i.draw = d.id) LIMIT 1")))
+            fail(q.lastError());
+        const bool unindexed = q.next();
+        if (q.lastError().isValid())
+            fail(q.lastError());
+        if (!unindexed)
+            return found;
+        q.finish();
+    }
+    // The draws that went out, newest first, each read until one of today's people turns up in it:
+    // for people who come often that is the first id of each of the season's draws.
+    std::vector<char> today(persons.empty() ? 0 : std::size_t(persons.back()) + 1, 0);
+    for (const qint64 person : persons)
+        today[std::size_t(person)] = 1;
+    QSet<QStringView> todayNames;
+    std::vector<std::pair<qint64, QStringList>> unindexed;
+    if (!q.exec(QStringLiteral("SELECT d.id, i.people, CASE WHEN i.people IS NULL THEN g.groups END FROM draws d "
+                               "JOIN draw_groups g ON g.draw = d.id LEFT JOIN draw_index i ON i.draw = d.id "
+                               "WHERE d.printed <> 0 ORDER BY d.id DESC")))
+        fail(q.lastError());
+    while (found.size() < limit && q.next()) {
+        const qint64 draw = q.value(0).toLongLong();
+        bool shares = false;
+        if (q.value(1).isNull()) {
+            // Kept by an earlier release: read from its tables, and indexed below.
+            if (todayNames.isEmpty()) {
+                todayNames.reserve(names.size());
+                for (const QString& name : names)
+                    todayNames.insert(name);
+            }
+            QStringList people = peopleOfDraw(draw, q.value(2).toByteArray());
+            shares = std::any_of(people.begin(), people.end(),
+                                 [&](const QString& name) { return todayNames.contains(name); });
+            unindexed.emplace_back(draw, std::move(people));
+        } else if (!visitPeople(q.value(1).toByteArray(), [&](qint64 id) {
+                       shares = std::size_t(id) < today.size() && today[std::size_t(id)];
+                       return !shares;
+                   })) {
+            throw damaged(m_path);
+        }
+        if (shares)
+            found.append(draw);
+    }
+    if (q.lastError().isValid())
+        fail(q.lastError());
+    q.finish();
+    // A file that cannot take them is read the same way next time.
+    if (!unindexed.empty() && m_writable) {
+        Transaction work(m_connection, [this](const QSqlError& error) { fail(error); });
+        for (const auto& [draw, people] : unindexed)
+            indexPeople(draw, people);
+        work.commit();
+    }
+    return found;
+}
+
+std::vector<qint64> DrawHistory::knownPeople(const QStringList& names)
+{
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     // Today's people as index entries: looked up one by one when they are few beside everyone
     // indexed, else read all at once.
     std::vector<qint64> persons;
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("SELECT count(*) FROM people")) || !q.next())
-        fail(q.lastError());
-    const qint64 indexed = q.value(0).toLongLong();
-    q.finish();
-    if (qint64(names.size()) * 8 < indexed) {
-        q.prepare(QStringLiteral("SELECT id FROM people WHERE name = ?"));
+    if (m_peopleRead) {
         for (const QString& name : names) {
-            q.bindValue(0, name);
-            if (!q.exec())
-                fail(q.lastError());
-            if (q.next())
-                persons.push_back(q.value(0).toLongLong());
-            q.finish();
+            if (const auto known = m_people.constFind(name); known != m_people.cend())
+                persons.push_back(*known);
         }
     } else {
-        QSet<QStringView> today;
-        today.reserve(names.size());
-        for (const QString& name : names)
-            today.insert(name);
-        if (!q.exec(QStringLiteral("SELECT id, name FROM people")))
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        if (!q.exec(QStringLiteral("SELECT count(*) FROM people")) || !q.next())
             fail(q.lastError());
-        while (q.next()) {
-            if (today.contains(q.value(1).toString()))
-                persons.push_back(q.value(0).toLongLong());
+        const qint64 indexed = q.value(0).toLongLong();
+        q.finish();
+        if (qint64(names.size()) * 8 < indexed) {
+            q.prepare(QStringLiteral("SELECT id FROM people WHERE name = ?"));
+            for (const QString& name : names) {
+                q.bindValue(0, name);
+                if (!q.exec())
+                    fail(q.lastError());
+                if (q.next())
+                    persons.push_back(q.value(0).toLongLong());
+                q.finish();
+            }
+        } else {
+            QSet<QStringView> today;
+            today.reserve(names.size());
+            for (const QString& name : names)
+                today.insert(name);
+            if (!q.exec(QStringLiteral("SELECT id, name FROM people")))
+                fail(q.lastError());
+            while (q.next()) {
+                if (today.contains(q.value(1).toString()))
+                    persons.push_back(q.value(0).toLongLong());
+            }
+            if (q.lastError().isValid())
+                fail(q.lastError());
         }
-        if (q.lastError().isValid())
-            fail(q.lastError());
     }
+    std::sort(persons.begin(), persons.end());
+    persons.erase(std::unique(persons.begin(), persons.end()), persons.end());
+    return persons;
+}
 
+QList<qint64> DrawHistory::drawsSharingByPerson(const QStringList& names, int limit)
+{
+    const std::vector<qint64> persons = knownPeople(names);
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    q.setForwardOnly(true);
     // Each person's newest draws, newer than the limit-th newest found so far.
     std::set<qint64, std::greater<>> found;
     q.prepare(QStringLiteral("SELECT draw FROM draw_people WHERE person = ? AND draw > ? ORDER BY draw DESC LIMIT ?"));
@@ -1090,9 +1238,9 @@ void DrawHistory::remove(qint64 id)
     open();
     Transaction work(m_connection, [this](const QSqlError& error) { fail(error); });
     QSqlQuery q(work.database());
-    QStringList statements = {QStringLiteral("DELETE FROM draw_people WHERE draw = ?"),
-                              QStringLiteral("DELETE FROM draw_groups WHERE draw = ?"),
-                              QStringLiteral("DELETE FROM draws WHERE id = ?")};
+    QStringList statements = {
+        QStringLiteral("DELETE FROM ") + peopleIndex(m_schema) + QStringLiteral(" WHERE draw = ?"),
+        QStringLiteral("DELETE FROM draw_groups WHERE draw = ?"), QStringLiteral("DELETE FROM draws WHERE id = ?")};
     if (m_schema >= 3)
         statements.prepend(QStringLiteral("DELETE FROM draw_versions WHERE draw = ?"));
     if (m_schema >= 3 && hasTable(QStringLiteral("version_changes")))

@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <functional>
 #include <optional>
+#include <vector>
 
 // A failure of the history file. Unreadable files (not SQLite, damaged, of a newer schema) are left
 // as they are; the user may set them aside. Unavailable ones could not be opened or written; busy ones
@@ -95,9 +96,10 @@ public:
     static constexpr int KeptVersions = 50;
     // 2: seeds and the list drawn from, kept with each draw; the index of who took part in which draw.
     // 3: the versions of a changed draw; the conditions.
+    // 4: the index one row a draw, every draw indexed when kept.
     // The list at exit and the written forms sit in tables added to any version without changing it:
     // a release that does not know them reads the file as before and leaves them alone.
-    static constexpr int SchemaVersion = 3;
+    static constexpr int SchemaVersion = 4;
     // How long a statement waits for another program's lock: short, since every action of the
     // windows may touch the history.
     static constexpr int BusyTimeoutMs = 200;
@@ -184,15 +186,20 @@ private:
     void createSchema();
     // Brings a writable file of an earlier schema to this one, in one transaction.
     void migrate(int from);
-    // Indexes the people of every draw that went out, for a file of the first version.
-    void indexWentOut();
     // Raised before writing what only this schema holds into an older file, which is read-only.
     void requireCurrent();
+    // Adds names to the draw's row of the index, in one statement.
     void indexPeople(qint64 draw, const QStringList& names);
-    // Indexes every version's people of a draw that goes out.
-    void indexDraw(qint64 draw, const QByteArray& newest);
+    // Everyone of every version of a draw, newest the groups it shows now.
+    QStringList peopleOfDraw(qint64 draw, const QByteArray& newest);
+    // Whether the draw has its row in the index (a draw kept by an earlier release may not yet).
+    bool indexed(qint64 draw);
+    // The ids of the names that the index knows, for a file of the current schema.
+    std::vector<qint64> knownPeople(const QStringList& names);
     // The newest draws that went out (at most limit) in which any of the names took part.
     QList<qint64> drawsSharing(const QStringList& names, int limit);
+    // The same through the index of a read-only file of schema 2 or 3, a row a person and draw.
+    QList<qint64> drawsSharingByPerson(const QStringList& names, int limit);
     // The same by reading every draw that went out, for a file without the index.
     QList<qint64> scanSharing(const QStringList& names, int limit);
     bool hasTable(const QString& name);
@@ -226,6 +233,7 @@ private:
     // The schema of the open file: older only when it is read-only, and then read as it is (one of the
     // first version searched by a scan).
     int m_schema = SchemaVersion;
+    bool m_writable = true;
     ConditionsLeftOut m_conditionsLeftOut;
     QHash<QString, qint64> m_people; // the index's ids of people, once read
     bool m_peopleRead = false;

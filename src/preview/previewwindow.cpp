@@ -517,6 +517,8 @@ void PreviewWindow::printWith(QPrinter& printer)
         QPainter painter;
         if (painter.begin(&printer)) {
             const int pages = last - first + 1;
+            if (pages >= LongWorkPages)
+                progress.expectLong();
             const auto goOn = [&](int done) {
                 return progress.advance(QStringLiteral("印刷しています（%1 / %2 ページ）").arg(done).arg(pages), done,
                                         pages);

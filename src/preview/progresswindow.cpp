@@ -37,6 +37,11 @@ bool ProgressWindow::advance(const QString& text, int done, int total)
     return !m_dialog->wasCanceled();
 }
 
+void ProgressWindow::expectLong()
+{
+    m_dialog->setMinimumDuration(0);
+}
+
 WorkProgressFactory ProgressWindow::factory()
 {
     return [] { return std::make_unique<ProgressWindow>(); };

@@ -21,6 +21,7 @@ public:
     ProgressWindow& operator=(const ProgressWindow&) = delete;
 
     bool advance(const QString& text, int done, int total) override;
+    void expectLong() override;
 
     // Makes one window for each piece of work.
     static WorkProgressFactory factory();

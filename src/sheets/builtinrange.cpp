@@ -33,6 +33,12 @@ CellBorder borderFor(XlLineStyle style)
     return border;
 }
 
+// The key under which the sheet remembers an edit: which setter, and the value it sets.
+quint32 editKey(int setter, int value)
+{
+    return quint32(setter) << 24 | (quint32(value) & 0xffffff);
+}
+
 } // namespace
 
 BuiltinRange::BuiltinRange(Sheet& sheet, const CellRect& block) : m_sheet(sheet), m_block(block) {}
@@ -83,7 +89,8 @@ void BuiltinRange::SetHorizontalAlignment(XlHAlign alignment)
     default:
         throw SheetError(QStringLiteral("横位置 %1 は使えません").arg(int(alignment)));
     }
-    m_sheet.editStyles(m_block, [align](CellStyle& style) { style.horizontal = align; });
+    m_sheet.editStyles(
+        m_block, [align](CellStyle& style) { style.horizontal = align; }, editKey(1, int(align)));
 }
 
 void BuiltinRange::SetVerticalAlignment(XlVAlign alignment)
@@ -102,13 +109,15 @@ void BuiltinRange::SetVerticalAlignment(XlVAlign alignment)
     default:
         throw SheetError(QStringLiteral("縦位置 %1 は使えません").arg(int(alignment)));
     }
-    m_sheet.editStyles(m_block, [align](CellStyle& style) { style.vertical = align; });
+    m_sheet.editStyles(
+        m_block, [align](CellStyle& style) { style.vertical = align; }, editKey(2, int(align)));
 }
 
 void BuiltinRange::SetBordersLineStyle(XlLineStyle style)
 {
     const CellBorder border = borderFor(style);
-    m_sheet.editStyles(m_block, [&border](CellStyle& s) { s.borders.fill(border); });
+    m_sheet.editStyles(
+        m_block, [&border](CellStyle& s) { s.borders.fill(border); }, editKey(3, int(style)));
 }
 
 void BuiltinRange::SetBorderLineStyle(XlBorder edge, XlLineStyle style)
@@ -131,5 +140,7 @@ void BuiltinRange::SetBorderLineStyle(XlBorder edge, XlLineStyle style)
         throw SheetError(QStringLiteral("罫線の位置 %1 は使えません").arg(int(edge)));
     }
     const CellBorder border = borderFor(style);
-    m_sheet.editStyles(m_block, [which, &border](CellStyle& s) { s.border(which) = border; });
+    m_sheet.editStyles(
+        m_block, [which, &border](CellStyle& s) { s.border(which) = border; },
+        editKey(4, int(which) << 16 | (int(style) & 0xffff)));
 }

@@ -39,6 +39,8 @@ void PdfWriter::write(const PageRenderer& renderer, const QString& title, const 
     if (first > last)
         throw OutputError(QStringLiteral("%1 に書き出すページがありません。").arg(path));
     const int pages = last - first + 1;
+    if (progress && pages >= LongWorkPages)
+        progress->expectLong();
     const auto goOn = [&](int done) {
         return !progress ||
                progress->advance(QStringLiteral("PDF を保存しています（%1 / %2 ページ）").arg(done).arg(pages), done,

@@ -68,7 +68,10 @@ int Sheet::styleIndex(int row, int column) const
 Sheet::Cell& Sheet::cellFor(int row, int column)
 {
     Row& entries = rowFor(row);
-    auto at = columnAt(entries, column);
+    // A fill writes a row left to right, often the same cell again: the last entry first, unsearched.
+    if (!entries.isEmpty() && entries.constLast().column == column)
+        return entries.last().cell;
+    auto at = entries.isEmpty() || entries.constLast().column < column ? entries.end() : columnAt(entries, column);
     if (at == entries.end() || at->column != column) {
         // Not stored, so the cell shows its row's or column's format: no second search of the cells.
         const auto rowStyle = m_rowStyles.constFind(row);
@@ -122,23 +125,34 @@ void Sheet::setStyle(int row, int column, const CellStyle& style)
     cellFor(row, column).style = index;
 }
 
-void Sheet::editStyles(const CellRect& block, const std::function<void(CellStyle&)>& edit)
+void Sheet::editStyles(const CellRect& block, const std::function<void(CellStyle&)>& edit, quint32 key)
 {
-    // Most cells of a block share a format: edit each distinct one once.
-    QHash<int, int> edited;
+    // Most cells of a block share a format: edit each distinct one once, under a key once for the
+    // sheet. Formats are only ever added, so a remembered index stays right.
+    QHash<quint64, int> own;
+    QHash<quint64, int>& edited = key ? m_edited : own;
+    int lastFrom = -1;
+    int lastTo = -1;
     for (int r = block.top; r <= block.bottom; ++r) {
         for (int c = block.left; c <= block.right; ++c) {
             Cell& cell = cellFor(r, c);
-            const auto done = edited.constFind(cell.style);
+            // Neighbours mostly share a format: no look-up for a run of them.
+            if (cell.style == lastFrom) {
+                cell.style = lastTo;
+                continue;
+            }
+            lastFrom = cell.style;
+            const quint64 memo = (quint64(key) << 32) | quint32(cell.style);
+            const auto done = edited.constFind(memo);
             if (done != edited.constEnd()) {
-                cell.style = done.value();
+                cell.style = lastTo = done.value();
                 continue;
             }
             CellStyle changed = m_styles.at(cell.style);
             edit(changed);
             const int index = intern(changed);
-            edited.insert(cell.style, index);
-            cell.style = index;
+            edited.insert(memo, index);
+            cell.style = lastTo = index;
         }
     }
 }

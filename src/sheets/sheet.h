@@ -34,8 +34,9 @@ public:
     const CellStyle& style(int row, int column) const;
     // Gives a cell a format of its own.
     void setStyle(int row, int column, const CellStyle& style);
-    // Changes the format of every cell of the block by the given edit.
-    void editStyles(const CellRect& block, const std::function<void(CellStyle&)>& edit);
+    // Changes the format of every cell of the block by the given edit. An edit named by a key other
+    // than 0 always makes the same change, so what it made of a format is remembered across calls.
+    void editStyles(const CellRect& block, const std::function<void(CellStyle&)>& edit, quint32 key = 0);
     // The format of cells in the row or column that have none of their own.
     void setRowStyle(int row, const CellStyle& style);
     void setColumnStyle(int column, const CellStyle& style);
@@ -120,6 +121,7 @@ private:
     QList<Row> m_rows;         // row r at [r - 1]; rows past the last one stored are empty
     QList<CellStyle> m_styles; // index 0 is the default
     QHash<CellStyle, int> m_styleIndex;
+    QHash<quint64, int> m_edited; // an edit's key and the format it changed: the format it made
     QHash<int, int> m_rowStyles;
     QHash<int, int> m_columnStyles;
     QHash<int, double> m_columnWidths;

@@ -165,6 +165,8 @@ public:
         findArea();
         writePageSetup();
         const int total = m_lastRow + 1;
+        if (m_progress && total >= LongWorkRows)
+            m_progress->expectLong();
         step(0, total);
         if (m_lastRow == 0)
             return;

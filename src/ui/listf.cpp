@@ -59,19 +59,6 @@ QStringList readingsOf(const QStringList& people, const NameList* members)
     }
     return readings;
 }
-
-// The people of a table in its order, blank places left out.
-QStringList peopleOf(const GroupTable& groups)
-{
-    QStringList people;
-    for (const GroupRow& group : groups) {
-        for (const QString& name : group.places) {
-            if (!name.isEmpty())
-                people.append(name);
-        }
-    }
-    return people;
-}
 } // namespace
 
 ListF::ListF(Host& host, const QStringList& participants, PrintRunCallback printRun, QWidget* mainWindow)
@@ -345,7 +332,7 @@ void ListF::putOnPaper(const PrintRunCallback& output, PrintKind kind, WentOut h
     if (!output)
         return;
     // Asked once for print, PDF and workbook alike, before anything goes out.
-    if (const auto undrawn = FirstUndrawnCharacter(peopleOf(m_groups), ProgramFont(9))) {
+    if (const auto undrawn = FirstUndrawnCharacter(PeopleOf(m_groups), ProgramFont(9))) {
         const QString text =
             QStringLiteral("%1 さんの名前の U+%2 は、どの書体にもない字のため□で印刷されます。\n"
                            "OK で続け、キャンセルで中止します。")
@@ -370,7 +357,7 @@ void ListF::showLarge()
 void ListF::enableChanges(const NameList& members, ChangeBasisSource basis)
 {
     m_members = &members;
-    m_basis = std::move(basis);
+    m_day = std::make_unique<DayChanges>(m_groups, std::move(basis));
     applyCount();
 }
 
@@ -380,7 +367,7 @@ void ListF::applyCount()
     m_excelBoth->setEnabled(combined);
     m_pdfBoth->setEnabled(combined);
     m_xlsxBoth->setEnabled(combined);
-    const bool changes = bool(m_basis);
+    const bool changes = bool(m_day);
     m_join->setEnabled(changes);
     m_leave->setEnabled(changes && m_n >= 1);
     m_swap->setEnabled(changes && m_n >= 2);
@@ -390,7 +377,7 @@ void ListF::applyCount()
 void ListF::showTable(GroupTable groups)
 {
     m_groups = std::move(groups);
-    m_n = int(peopleOf(m_groups).size());
+    m_n = int(PeopleOf(m_groups).size());
     m_lv->clearContents();
     loadGroups();
     if (m_captionStem) {
@@ -398,6 +385,13 @@ void ListF::showTable(GroupTable groups)
         setAccessibleName(windowTitle());
     }
     applyCount();
+}
+
+void ListF::showChangedTable(GroupTable groups)
+{
+    showTable(std::move(groups));
+    if (m_day)
+        m_day->setTable(m_groups);
 }
 
 void ListF::applyEdit(const DayEdit& edit)
@@ -423,10 +417,15 @@ void ListF::applyEdit(const DayEdit& edit)
 
 void ListF::join()
 {
-    if (!m_basis || !m_members)
+    if (!m_day || !m_members)
         return;
+    // A table never holds more than a list does; refused before anyone is picked, nothing changed.
+    if (m_n >= NameList::MaxCount) {
+        ShowError(m_host, ListFullError().description());
+        return;
+    }
     NameList seated(NameList::Order::Insertion);
-    seated.appendAll(peopleOf(m_groups));
+    seated.appendAll(PeopleOf(m_groups));
     QStringList names;
     QStringList readings;
     for (int row = 0; row < m_members->count(); ++row) {
@@ -455,17 +454,16 @@ void ListF::join()
     DayEdit edit;
     {
         const WaitCursor wait(m_host);
-        const ChangeBasis basis = m_basis(seated.names() + QStringList{name});
-        edit = JoinDraw(m_groups, name, basis.season, basis.conditions);
+        edit = m_day->join(name);
     }
     applyEdit(edit);
 }
 
 void ListF::leave()
 {
-    if (!m_basis || m_n < 1)
+    if (!m_day || m_n < 1)
         return;
-    const QStringList people = peopleOf(m_groups);
+    const QStringList people = PeopleOf(m_groups);
     // A table needs someone in it: say so rather than offer a pick that could only do nothing.
     if (people.size() == 1) {
         m_host.MessageBox(QStringLiteral("%1 さんは最後の 1 人のため、欠席にできません。"
@@ -482,17 +480,16 @@ void ListF::leave()
     DayEdit edit;
     {
         const WaitCursor wait(m_host);
-        const ChangeBasis basis = m_basis(people);
-        edit = LeaveDraw(m_groups, name, basis.season, basis.conditions);
+        edit = m_day->leave(name);
     }
     applyEdit(edit);
 }
 
 void ListF::swap()
 {
-    if (!m_basis || m_n < 2)
+    if (!m_day || m_n < 2)
         return;
-    const QStringList people = peopleOf(m_groups);
+    const QStringList people = PeopleOf(m_groups);
     PersonPickF pick(QStringLiteral("入れ替え"), QStringLiteral("席を入れ替える 2 人を選んでください。"), people,
                      readingsOf(people, m_members), 2, 2, this);
     if (pick.exec() != QDialog::Accepted)
@@ -500,13 +497,12 @@ void ListF::swap()
     const QStringList two = pick.picked();
     if (two.size() != 2)
         return;
-    const ChangeBasis basis = m_basis(peopleOf(m_groups));
-    applyEdit(SwapPlaces(m_groups, two.at(0), two.at(1), basis.conditions));
+    applyEdit(m_day->swap(two.at(0), two.at(1)));
 }
 
 void ListF::undo()
 {
-    if (!m_basis)
+    if (!m_day)
         return;
     if (m_undoList.isEmpty()) {
         if (m_undoCut) {
@@ -517,5 +513,6 @@ void ListF::undo()
         return;
     }
     showTable(m_undoList.takeLast());
+    m_day->setTable(m_groups);
     Q_EMIT changed(m_groups, m_n);
 }

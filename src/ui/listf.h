@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "daychanges.h"
 #include "drawconditions.h"
 #include "grouptable.h"
 #include "printkind.h"
@@ -10,6 +11,7 @@
 #include <QDialog>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class Host;
@@ -23,15 +25,6 @@ class QTableWidget;
 // Prints the drawing through the spreadsheet template, or saves it as PDF; n is the participant count
 // the result window took. True when the sheet was printed (or saved).
 using PrintRunCallback = std::function<bool(PrintKind kind, const GroupTable& groups, int n)>;
-
-// What a change of the table weighs: the season of the people concerned (the kept draws that count,
-// newest first) and the kept conditions.
-struct ChangeBasis
-{
-    QList<GroupTable> season;
-    DrawConditions conditions;
-};
-using ChangeBasisSource = std::function<ChangeBasis(const QStringList& people)>;
 
 // The result window: the groups drawn from the participant order of the moment it opens, with the
 // copy and print commands in its popup menu.
@@ -59,7 +52,7 @@ public:
     void enableChanges(const NameList& members, ChangeBasisSource basis);
     // Shows groups in place of the table cut from the participants: the day's draw as a change left
     // it, which the builder would not cut from its order.
-    void showChangedTable(GroupTable groups) { showTable(std::move(groups)); }
+    void showChangedTable(GroupTable groups);
 
     // The participant count taken when the window was built.
     int participantCount() const { return m_n; }
@@ -131,7 +124,7 @@ private:
     QAction* m_swap = nullptr;
     QAction* m_undo = nullptr;
     const NameList* m_members = nullptr;
-    ChangeBasisSource m_basis;
+    std::unique_ptr<DayChanges> m_day; // the changes of the day's draw, when offered
     // The main window's caption, before the count; none for a kept draw, whose caption stays.
     std::optional<QString> m_captionStem;
     QList<GroupTable> m_undoList; // the tables before each change, oldest first

@@ -8,9 +8,16 @@
 #include "seasonweights.h"
 #include "shuffle.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
+
+#include <memory>
 
 namespace {
+
+// How often the windows repaint while the reordering searches: about a frame.
+constexpr qint64 RepaintMs = 16;
 
 QList<GroupTable> tablesOf(const QList<StoredDraw>& season)
 {
@@ -44,17 +51,42 @@ DrawOrigin ShuffleParticipants(Host& host, Roster& roster)
 }
 
 DrawOrigin ReorderOverSeason(Host& host, Roster& roster, const QList<StoredDraw>& season,
-                             const DrawConditions& conditions, const QString& unreadHistory)
+                             const DrawConditions& conditions, const QString& unreadHistory,
+                             const WorkProgressFactory& progress)
 {
     DrawOrigin origin;
     SeasonArrangement arranged;
+    const QStringList before = roster.lstPlay().names();
     {
         const WaitCursor wait(host);
         origin = ShuffleParticipants(host, roster);
         const bool conditioned = !ConditionsFor(conditions, origin.gave).isEmpty();
         if (!season.isEmpty() || conditioned) {
             const quint64 seed = reorderSeed(host);
-            arranged = ArrangeSeason(tablesOf(season), origin.gave, seed, conditions);
+            SeasonBudget budget;
+            const std::unique_ptr<WorkProgress> shown = progress ? progress() : nullptr;
+            const QString text = QStringLiteral("前回と違う組に並べ替えています…");
+            QElapsedTimer sincePaint;
+            if (shown) {
+                // One step of two done from the start: the window counts time, not tries, and
+                // appears once the search has lasted half a second.
+                shown->advance(text, 0, 2);
+                sincePaint.start();
+                budget.goOn = [&] {
+                    if (sincePaint.elapsed() >= RepaintMs) {
+                        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+                        sincePaint.restart();
+                    }
+                    return shown->advance(text, 1, 2);
+                };
+            }
+            arranged = ArrangeSeason(tablesOf(season), origin.gave, seed, conditions, budget);
+            if (arranged.stopped) {
+                roster.lstPlay().setNames(before);
+                DrawOrigin none;
+                none.stopped = true;
+                return none;
+            }
             origin.from.reorderSeed = seed;
             origin.gave = arranged.order;
             roster.lstPlay().setNames(arranged.order);

@@ -4,6 +4,7 @@
 
 #include "drawconditions.h"
 #include "drawhistory.h"
+#include "workprogress.h"
 
 #include <QList>
 #include <QStringList>
@@ -18,6 +19,8 @@ struct DrawOrigin
     // participant list still stands in that order.
     StoredDraw from;
     QStringList gave;
+    // The user stopped the reordering: the list stands as it was, and nothing else came about.
+    bool stopped = false;
 };
 
 // Shuffles the participants (the seed kept in the origin).
@@ -29,9 +32,11 @@ DrawOrigin ShuffleParticipants(Host& host, Roster& roster);
 // many pairs meet again since the newest of those draws and in the season at all, and names the
 // conditions that could not be met. An order that conditions shaped is given without seeds: they
 // alone could not make it again. unreadHistory is the history's path when it could not be read: the
-// pairs of the season are then unknown, and that is told in place of the counts.
+// pairs of the season are then unknown, and that is told in place of the counts. The windows repaint
+// while the search goes on; progress, when given, offers 中止, which leaves the list as it was, untold.
 DrawOrigin ReorderOverSeason(Host& host, Roster& roster, const QList<StoredDraw>& season,
-                             const DrawConditions& conditions = {}, const QString& unreadHistory = {});
+                             const DrawConditions& conditions = {}, const QString& unreadHistory = {},
+                             const WorkProgressFactory& progress = {});
 
 // The order a kept draw came out in, made again from the list it was drawn from and its seeds;
 // season is what the reordering weighed then. Empty when the draw was not kept with its seeds (so

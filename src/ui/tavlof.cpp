@@ -836,7 +836,11 @@ void TavloF::onAvoidRepeats()
     }
     const QString unread = m_history->lastFailed() ? m_history->store().path() : QString();
     const DrawConditions conditions = m_history->conditions().value_or(DrawConditions());
-    runCommand([&] { m_origin = ReorderOverSeason(m_host, m_roster, season, conditions, unread); });
+    runCommand([&] {
+        DrawOrigin origin = ReorderOverSeason(m_host, m_roster, season, conditions, unread, m_reorderProgress);
+        if (!origin.stopped)
+            m_origin = std::move(origin);
+    });
 }
 
 void TavloF::onConditions()

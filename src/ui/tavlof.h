@@ -41,6 +41,8 @@ public:
     void setSavePdf(PrintRunCallback savePdf) { m_savePdf = std::move(savePdf); }
     // What the result window's workbook file items call.
     void setSaveXlsx(PrintRunCallback saveXlsx) { m_saveXlsx = std::move(saveXlsx); }
+    // The progress window of a long reordering; without it none shows.
+    void setReorderProgress(WorkProgressFactory progress) { m_reorderProgress = std::move(progress); }
     // The draws kept between runs.
     HistoryAccess& history() { return *m_history; }
 
@@ -108,6 +110,7 @@ private:
     Roster& m_roster;
     PrintRunCallback m_printRun;
     PrintRunCallback m_savePdf;
+    WorkProgressFactory m_reorderProgress;
     PrintRunCallback m_saveXlsx;
     MemberFileSetting m_setting;
     bool m_quiet = false; // a command is changing the lists; it refreshes by itself

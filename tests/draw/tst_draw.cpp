@@ -329,7 +329,7 @@ void DrawTest::arrange_keepsTheBestSeenWhenTheWalkGoesUp()
     const SeasonArrangement start = MeasureSeason(season, order);
     std::pair<qint64, qint64> previous{start.weight, start.rotation};
     for (qint64 tries = 1; tries <= 400; ++tries) {
-        const SeasonArrangement found = ArrangeSeason(season, order, 9, SeasonBudget{tries, tries});
+        const SeasonArrangement found = ArrangeSeason(season, order, 9, SeasonBudget{tries, tries, {}});
         const std::pair<qint64, qint64> now{found.weight, found.rotation};
         QVERIFY2(now <= previous, qPrintable(QStringLiteral("after %1 swaps: %2/%3, before %4/%5")
                                                  .arg(tries)

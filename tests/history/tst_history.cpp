@@ -44,7 +44,7 @@ void makeFirstVersion(const QString& path)
     for (const char* statement :
          {"DROP TABLE draw_versions", "DROP TABLE condition_people", "DROP TABLE conditions",
           "ALTER TABLE draws DROP COLUMN versions", "DROP TABLE exit_participants", "DROP TABLE written_forms",
-          "DROP TABLE draw_people", "DROP TABLE people", "ALTER TABLE draws DROP COLUMN shuffle_seed",
+          "DROP TABLE draw_index", "DROP TABLE people", "ALTER TABLE draws DROP COLUMN shuffle_seed",
           "ALTER TABLE draws DROP COLUMN reorder_seed", "ALTER TABLE draw_groups DROP COLUMN drawn_from",
           "PRAGMA user_version = 1"})
         pragmaOrCount(path, QString::fromLatin1(statement));
@@ -156,7 +156,9 @@ class HistoryTest : public QObject
 private Q_SLOTS:
     void initTestCase();
     void season_onlyDrawsThatWentOut();
-    void season_firstVersionFile_indexedOnOpening();
+    void season_manyPeople_foundByAnyOfThem();
+    void earlierFile_indexedWhenSoughtOrChanged();
+    void season_firstVersionFile_indexedWhenSought();
     void record_keepsSeedsAndList();
     void defaultPath_followsXdgDataHome_data();
     void defaultPath_followsXdgDataHome();
@@ -312,8 +314,11 @@ void HistoryTest::record_keepsNewestThousand()
     QCOMPARE(pragmaOrCount(h.path, QStringLiteral("SELECT count(*) FROM draw_versions")).toInt(), 2);
     QCOMPARE(pragmaOrCount(h.path, QStringLiteral("SELECT min(draw) FROM draw_versions")).toLongLong(), ids.at(7));
     QCOMPARE(h.store->loadFirst(ids.at(7))->versions, 3);
-    // The index of who took part goes with the draws dropped.
-    QCOMPARE(pragmaOrCount(h.path, QStringLiteral("SELECT count(*) FROM draw_people")).toInt(), 2 * DrawHistory::Keep);
+    // The index of who took part goes with the draws dropped, a row each.
+    QCOMPARE(pragmaOrCount(h.path, QStringLiteral("SELECT count(*) FROM draw_index")).toInt(), DrawHistory::Keep);
+    QCOMPARE(pragmaOrCount(h.path, QStringLiteral("SELECT min(draw) FROM draw_index")).toLongLong(), ids.at(5));
+    QCOMPARE(h.store->season({QStringLiteral("D4")}, 10).size(), 0);
+    QCOMPARE(h.store->season({QStringLiteral("D5")}, 10).size(), 1);
 }
 
 void HistoryTest::record_fileIsWalWithSchemaVersion()
@@ -670,6 +675,60 @@ void HistoryTest::applyChange_refusesWhatDoesNotFit()
         QCOMPARE(ApplyChange(EncodeChange(*older, newer), newer), older);
 }
 
+void HistoryTest::earlierFile_indexedWhenSoughtOrChanged()
+{
+    TempHistory h;
+    h.store.reset();
+    const QStringList printed = numbered(5, QStringLiteral("A"));
+    const QStringList shown = numbered(4, QStringLiteral("B"));
+    QVERIFY(makeSecondVersion(h.path, printed, shown));
+    h.reopen();
+    const QString rows = QStringLiteral("SELECT count(*) FROM draw_index");
+    // Opening brings the file to this schema without reading a draw.
+    QCOMPARE(h.store->summaries().size(), 2);
+    QCOMPARE(pragmaOrCount(h.path, rows).toInt(), 0);
+    // A change indexes the draw whole, its first version's people too.
+    const QStringList changed = shown.mid(1) + QStringList{QStringLiteral("新人")};
+    QCOMPARE(h.store->recordChange(2, BuildGroups(changed), 4), 2);
+    QCOMPARE(pragmaOrCount(h.path, rows).toInt(), 1);
+    h.store->markWentOut(2, WentOut::Copied);
+    for (const QString& name : {QStringLiteral("B00001"), QStringLiteral("新人")})
+        QCOMPARE(h.store->season({name}, 10).constFirst().id, 2);
+    // The draw that went out under the earlier release is read from its tables when sought, then indexed.
+    QCOMPARE(h.store->season({QStringLiteral("A00003")}, 10).constFirst().id, 1);
+    QCOMPARE(pragmaOrCount(h.path, rows).toInt(), 2);
+    h.reopen();
+    QCOMPARE(h.store->season({QStringLiteral("A00003"), QStringLiteral("新人")}, 10).size(), 2);
+}
+
+void HistoryTest::season_manyPeople_foundByAnyOfThem()
+{
+    TempHistory h;
+    // Ids past 127 and past 16,383 take two and three bytes each in the index's row.
+    const qint64 many = h.record(numbered(20000));
+    const qint64 few = h.record(numbered(3, QStringLiteral("Q")));
+    h.store->markWentOut(many, WentOut::Printed);
+    h.store->markWentOut(few, WentOut::Printed);
+    for (const int person : {1, 128, 129, 16384, 16385, 20000}) {
+        const QList<StoredDraw> season =
+            h.store->season({QStringLiteral("P%1").arg(person, 5, 10, QLatin1Char('0'))}, 10);
+        QCOMPARE(season.size(), 1);
+        QCOMPARE(season.first().id, many);
+    }
+    QCOMPARE(h.store->season({QStringLiteral("Q00003")}, 10).first().id, few);
+    // A row cut short is a damaged file, said as such, never a draw silently missed.
+    h.store.reset();
+    QVERIFY(execBound(h.path, QStringLiteral("UPDATE draw_index SET people = ? WHERE draw = ?"),
+                      {QByteArray("\x05\x83"), many}));
+    h.reopen();
+    try {
+        h.store->season({QStringLiteral("P20000")}, 10);
+        QFAIL("a damaged index was read");
+    } catch (const HistoryError& e) {
+        QCOMPARE(e.kind(), HistoryError::Kind::Unreadable);
+    }
+}
+
 void HistoryTest::season_onlyDrawsThatWentOut()
 {
     TempHistory h;
@@ -700,7 +759,7 @@ void HistoryTest::season_onlyDrawsThatWentOut()
     QCOMPARE(ids(numbered(3), 10), QList<qint64>{a});
 }
 
-void HistoryTest::season_firstVersionFile_indexedOnOpening()
+void HistoryTest::season_firstVersionFile_indexedWhenSought()
 {
     TempHistory h;
     const qint64 a = h.record(numbered(8));
@@ -715,7 +774,7 @@ void HistoryTest::season_firstVersionFile_indexedOnOpening()
     QCOMPARE(season.size(), 1);
     QCOMPARE(season.first().id, a);
     QVERIFY(!season.first().shuffleSeed);
-    QCOMPARE(pragmaOrCount(h.path, QStringLiteral("SELECT count(*) FROM draw_people")).toInt(), 12);
+    QCOMPARE(pragmaOrCount(h.path, QStringLiteral("SELECT count(*) FROM draw_index")).toInt(), 2);
     QCOMPARE(pragmaOrCount(h.path, QStringLiteral("PRAGMA user_version")).toInt(), DrawHistory::SchemaVersion);
 }
 
@@ -812,8 +871,10 @@ void HistoryTest::recordChange_keptAsNewestVersion()
         QCOMPARE(season.size(), 1);
         QCOMPARE(season.first().groups, BuildGroups(third));
     }
-    QCOMPARE(pragmaOrCount(h.path, QStringLiteral("SELECT count(*) FROM draw_people WHERE draw = %1").arg(id)).toInt(),
-             9);
+    // One byte a person while the ids stay below 128: everyone of every version, once.
+    QCOMPARE(
+        pragmaOrCount(h.path, QStringLiteral("SELECT length(people) FROM draw_index WHERE draw = %1").arg(id)).toInt(),
+        9);
 
     h.store->remove(id);
     QVERIFY(!h.store->loadFirst(id));
@@ -864,14 +925,14 @@ void HistoryTest::recordChange_keepsChangesThatRebuildEachVersion()
         switch (version % 3) {
         case 0:
             names.append(QStringLiteral("新人%1").arg(version));
-            table = JoinDraw(table, names.last(), {}, {}).table;
+            table = JoinDraw(table, names.last(), QList<GroupTable>(), {}).table;
             break;
         case 1:
             // Now and then the one who joined just before leaves again.
             table =
                 LeaveDraw(table,
                           version % 2 == 0 ? names.takeLast() : names.takeAt((qsizetype{version} * 37) % names.size()),
-                          {}, {})
+                          QList<GroupTable>(), {})
                     .table;
             break;
         default:
@@ -1018,6 +1079,17 @@ void HistoryTest::secondVersionFile_keepsDraws()
     h.reopen();
     QCOMPARE(h.store->loadFirst(1)->groups, BuildGroups(printed));
     QCOMPARE(h.store->summaries().size(), 2);
+    // The index was made anew, a row a draw: the draw that had not gone out is in it too.
+    QCOMPARE(pragmaOrCount(h.path, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name LIKE 'draw_people%'"))
+                 .toInt(),
+             0);
+    const QStringList both = {QStringLiteral("B00001"), QStringLiteral("A00002")};
+    QCOMPARE(h.store->season(both, 10).size(), 1);
+    h.store->markWentOut(2, WentOut::Shown);
+    const QList<StoredDraw> found = h.store->season(both, 10);
+    QCOMPARE(found.size(), 2);
+    QCOMPARE(found.at(0).id, 2);
+    QCOMPARE(found.at(1).id, 1);
 }
 
 void HistoryTest::conditions_keptReplacedAndCleaned()

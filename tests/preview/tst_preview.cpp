@@ -387,6 +387,39 @@ void PreviewTest::preview_printToFile_givesBackCharactersBeyondTheBmp()
     verifyTextLayer(pdf);
 }
 
+void PreviewTest::progress_atOnceOnlyWhenLong_data()
+{
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<int>("n");
+    QTest::addColumn<bool>("shown");
+    // 4,096 take about a tenth of a second: past the pages (PDF) and rows (workbook) that say long.
+    QTest::newRow("PDF of 4,096") << u"pdf"_qs << 4096 << true;
+    QTest::newRow("workbook of 4,096") << u"xlsx"_qs << 4096 << true;
+    QTest::newRow("PDF of 40") << u"pdf"_qs << 40 << false;
+    QTest::newRow("workbook of 40") << u"xlsx"_qs << 40 << false;
+}
+
+void PreviewTest::progress_atOnceOnlyWhenLong()
+{
+    QFETCH(QString, output);
+    QFETCH(int, n);
+    QFETCH(bool, shown);
+    Machine machine;
+    const QString path = machine.out.filePath(u"save.%1"_qs.arg(output));
+    machine.host.queueChoice(path);
+    std::optional<Stopper> stopper;
+    stopper.emplace();
+    const bool done = output == u"pdf"
+                          ? SavePdf(machine.host, PrintKind::Lottery, groupsOf(n), n, ProgressWindow::factory())
+                          : SaveXlsx(machine.host, PrintKind::Lottery, groupsOf(n), n, ProgressWindow::factory());
+    QCOMPARE(machine.host.messages().size(), shown ? 0 : 1); // a stop is no failure; a save is told
+    // A long save shows the window (whose 中止 the watch presses) however fast this machine is; a short
+    // one never does.
+    QCOMPARE(!stopper->label.isEmpty(), shown);
+    QCOMPARE(done, !shown);
+    QCOMPARE(machine.outFiles().size(), shown ? 0 : 1);
+}
+
 void PreviewTest::progress_stopLeavesNoFile_data()
 {
     QTest::addColumn<QString>("output");
@@ -431,7 +464,8 @@ void PreviewTest::progress_stopLeavesNoFile()
     QVERIFY2(QRegularExpression(u"^"_qs + label + u"$"_qs).match(stopper->label).hasMatch(),
              qPrintable(stopper->label));
     QCOMPARE(stopper->buttonText, u"中止"_qs);
-    QCOMPARE(stopper->minimumDuration, 500);
+    // A count this long shows the window at once.
+    QCOMPARE(stopper->minimumDuration, 0);
     QVERIFY(!done);
     QCOMPARE(machine.outFiles(), QStringList());
 }

@@ -28,6 +28,8 @@ private Q_SLOTS:
     void preview_printToFile_givesBackCharactersBeyondTheBmp();
     void progress_stopLeavesNoFile_data();
     void progress_stopLeavesNoFile();
+    void progress_atOnceOnlyWhenLong_data();
+    void progress_atOnceOnlyWhenLong();
 
 private:
     SavedEnvironment m_environment;

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "tst_sheetfill.h"
 
+#include "builtinrange.h"
 #include "celladdress.h"
 #include "groupsheet.h"
 #include "lotterysheet.h"
@@ -321,4 +322,35 @@ void SheetFillTest::formatBlock_centresAcrossOnlyForAOrH()
             QVERIFY(boxed(s.style(r, c)));
         }
     }
+}
+
+void SheetFillTest::styleEdits_eachKindItsOwn()
+{
+    // Edits of cells that start alike are remembered per kind and value, so that none stands in for
+    // another; the same edit again gives the same format.
+    Sheet sheet(QStringLiteral("s"));
+    const auto range = [&sheet](int column) { return BuiltinRange(sheet, CellRect{1, column, 1, column}); };
+    range(1).SetBorderLineStyle(XlBorder::Bottom, XlLineStyle::Continuous);
+    range(2).SetBorderLineStyle(XlBorder::Top, XlLineStyle::Continuous);
+    range(3).SetBorderLineStyle(XlBorder::Bottom, XlLineStyle::Dash);
+    range(4).SetBordersLineStyle(XlLineStyle::Continuous);
+    range(5).SetBorderLineStyle(XlBorder::Bottom, XlLineStyle::Continuous);
+    range(6).SetHorizontalAlignment(XlHAlign::Center);
+    range(7).SetHorizontalAlignment(XlHAlign::Right);
+    range(8).SetVerticalAlignment(XlVAlign::Center);
+    range(6).SetVerticalAlignment(XlVAlign::Center);
+    const auto line = [&sheet](int column, Edge edge) { return sheet.style(1, column).border(edge).line; };
+    QCOMPARE(line(1, Edge::Bottom), BorderLine::Continuous);
+    QCOMPARE(line(1, Edge::Top), BorderLine::None);
+    QCOMPARE(line(2, Edge::Top), BorderLine::Continuous);
+    QCOMPARE(line(2, Edge::Bottom), BorderLine::None);
+    QCOMPARE(line(3, Edge::Bottom), BorderLine::Dash);
+    for (const Edge edge : {Edge::Left, Edge::Top, Edge::Right, Edge::Bottom})
+        QCOMPARE(line(4, edge), BorderLine::Continuous);
+    QVERIFY(sheet.style(1, 5) == sheet.style(1, 1));
+    QCOMPARE(sheet.style(1, 6).horizontal, HorizontalAlign::Center);
+    QCOMPARE(sheet.style(1, 6).vertical, VerticalAlign::Center);
+    QCOMPARE(sheet.style(1, 7).horizontal, HorizontalAlign::Right);
+    QCOMPARE(sheet.style(1, 8).vertical, VerticalAlign::Center);
+    QVERIFY(sheet.style(1, 8).horizontal != HorizontalAlign::Center);
 }

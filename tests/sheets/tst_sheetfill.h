@@ -23,4 +23,5 @@ private Q_SLOTS:
     void lottery_namesStayText();
     void formatBlock_centresAcrossOnlyForAOrH_data();
     void formatBlock_centresAcrossOnlyForAOrH();
+    void styleEdits_eachKindItsOwn();
 };

@@ -11,6 +11,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <memory>
+#include <random>
+
 namespace {
 
 QStringList numbered(int n)
@@ -33,6 +36,23 @@ QList<StoredDraw> pastOf(const QList<QStringList>& orders)
     return season;
 }
 
+// Progress that counts the slices it is asked about and stops at the one given (never at 0).
+class CountingProgress : public WorkProgress
+{
+public:
+    CountingProgress(int& asked, int stopAt) : m_asked(asked), m_stopAt(stopAt) {}
+    bool advance(const QString&, int done, int) override
+    {
+        if (done > 0)
+            ++m_asked;
+        return m_stopAt == 0 || m_asked < m_stopAt;
+    }
+
+private:
+    int& m_asked;
+    int m_stopAt;
+};
+
 } // namespace
 
 class SeasonReorderTest : public QObject
@@ -46,6 +66,8 @@ private Q_SLOTS:
     void reorder_tellsAgainSinceLastAndInSeason();
     void reorder_conditions_heldAndUnmetNamed_data();
     void reorder_conditions_heldAndUnmetNamed();
+    void reorder_progress_stopKeepsListOrGoesOnAlike_data();
+    void reorder_progress_stopKeepsListOrGoesOnAlike();
 };
 
 void SeasonReorderTest::recompute_keptDrawComesOutAgain_data()
@@ -166,3 +188,50 @@ void SeasonReorderTest::reorder_conditions_heldAndUnmetNamed()
 
 QTEST_MAIN(SeasonReorderTest)
 #include "tst_seasonreorder.moc"
+
+void SeasonReorderTest::reorder_progress_stopKeepsListOrGoesOnAlike_data()
+{
+    QTest::addColumn<int>("stopAt");
+    QTest::newRow("stopped at the first slice") << 1;
+    QTest::newRow("stopped at the third") << 3;
+    QTest::newRow("never stopped") << 0;
+}
+
+void SeasonReorderTest::reorder_progress_stopKeepsListOrGoesOnAlike()
+{
+    QFETCH(int, stopAt);
+    // 200 people who each met 30 others in ten draws: the search takes many slices.
+    QStringList everyone;
+    for (int i = 1; i <= 200; ++i)
+        everyone << QStringLiteral("Q%1").arg(i, 3, 10, QLatin1Char('0'));
+    QList<QStringList> orders;
+    std::mt19937 random(5);
+    for (int draw = 0; draw < 10; ++draw) {
+        QStringList order = everyone;
+        std::shuffle(order.begin(), order.end(), random);
+        orders << order;
+    }
+    const QList<StoredDraw> season = pastOf(orders);
+    QuietHost host;
+    Roster roster;
+    roster.lstPlay().setNames(everyone);
+    int asked = 0;
+    const DrawOrigin origin = ReorderOverSeason(host, roster, season, {}, {},
+                                                [&] { return std::make_unique<CountingProgress>(asked, stopAt); });
+    QVERIFY(asked >= std::max(stopAt, 1));
+    QCOMPARE(origin.stopped, stopAt > 0);
+    if (stopAt > 0) {
+        // The list as it was before the command, the shuffle undone; nothing told, no seeds.
+        QCOMPARE(roster.lstPlay().names(), everyone);
+        QVERIFY(host.messages.isEmpty());
+        QVERIFY(!origin.from.shuffleSeed && !origin.from.reorderSeed);
+        return;
+    }
+    // Searched in slices, the order is the one its seeds give without.
+    QCOMPARE(roster.lstPlay().names(), origin.gave);
+    StoredDraw kept = origin.from;
+    kept.groups = BuildGroups(origin.gave);
+    QuietHost other;
+    QCOMPARE(RecomputeDraw(other, kept, season), origin.gave);
+    QCOMPARE(host.messages.size(), 1);
+}

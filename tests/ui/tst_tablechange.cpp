@@ -2,10 +2,12 @@
 // SPDX-License-Identifier: MIT
 #include "tst_tablechange.h"
 
+#include "daychanges.h"
 #include "dayedit.h"
 #include "groupbuilder.h"
 #include "historyaccess.h"
 #include "listf.h"
+#include "namelist.h"
 #include "roster.h"
 #include "tavlof.h"
 #include "uitest.h"
@@ -470,4 +472,70 @@ void TableChangeTest::leave_lastOne_saysSoWithoutPick()
              QStringLiteral(
                  "P01 さんは最後の 1 人のため、欠席にできません。組合せをやめるときは、この画面を閉じてください。"));
     QCOMPARE(day.roster.lstPlay().names(), QStringList{QStringLiteral("P01")});
+}
+
+void TableChangeTest::join_atLimit_refusedUnchanged()
+{
+    FakeHost host;
+    Roster roster;
+    roster.lstMen().setNames({"Ann", "Bob"});
+    QStringList full;
+    full.reserve(NameList::MaxCount);
+    for (int i = 1; i <= NameList::MaxCount; ++i)
+        full << QStringLiteral("P%1").arg(i, 5, 10, QLatin1Char('0'));
+    QWidget main;
+    ListF result(host, full, {}, &main);
+    result.enableChanges(roster.lstMen(), [](const QStringList&) { return ChangeBasis(); });
+    const GroupTable before = result.groups();
+    int changes = 0;
+    QObject::connect(&result, &ListF::changed, &result, [&] { ++changes; });
+    ModalWatch pick = watchModal(QStringLiteral("PersonPickF"), [](QDialog*) {});
+    result.findChild<QAction*>(QStringLiteral("mJoin"))->trigger();
+    QVERIFY(!pick.came());
+    QCOMPARE(host.messages().size(), 1);
+    QCOMPARE(host.messages().constLast().text, QStringLiteral("登録できる人数の上限（32767人）を超えました。"));
+    QCOMPARE(host.messages().constLast().icon, MsgIcon::Stop);
+    QCOMPARE(result.participantCount(), NameList::MaxCount);
+    QCOMPARE(result.groups(), before);
+    QCOMPARE(changes, 0);
+    QVERIFY(!result.findChild<QAction*>(QStringLiteral("mUndo"))->isEnabled());
+}
+
+void TableChangeTest::dayChanges_basisOnce_weighedAsBefore()
+{
+    // Twelve people over three draws; eight of them seated today.
+    const QStringList all = numbered(12);
+    QList<GroupTable> season;
+    for (const int step : {5, 7, 11}) {
+        QStringList order;
+        for (int i = 0; i < 12; ++i)
+            order << all.at((i * step) % 12);
+        season << BuildGroups(order);
+    }
+    const DrawConditions conditions = {{DrawCondition::Kind::Apart, {"P02", "P03"}, 0}};
+    const GroupTable drawn = BuildGroups({"P08", "P01", "P06", "P03", "P05", "P02", "P07", "P04"});
+    int asked = 0;
+    DayChanges day(drawn, [&](const QStringList&) {
+        ++asked;
+        return ChangeBasis{season, conditions};
+    });
+    // One of the season not seated, then someone it never saw, a no-show, a swap, an undo and a no-show
+    // again: each as the functions weigh it with the season given whole.
+    DayEdit expected = JoinDraw(drawn, "P10", season, conditions);
+    QCOMPARE(day.join("P10").table, expected.table);
+    const GroupTable joined = day.table();
+    expected = JoinDraw(joined, "Zoe", season, conditions);
+    QCOMPARE(day.join("Zoe").table, expected.table);
+    const GroupTable twice = day.table();
+    expected = LeaveDraw(twice, "P01", season, conditions);
+    QCOMPARE(day.leave("P01").table, expected.table);
+    expected = SwapPlaces(day.table(), "P02", "Zoe", conditions);
+    QCOMPARE(day.swap("P02", "Zoe").table, expected.table);
+    day.setTable(twice);
+    expected = LeaveDraw(twice, "P10", season, conditions);
+    const DayEdit left = day.leave("P10");
+    QCOMPARE(left.table, expected.table);
+    QCOMPARE(left.moved, expected.moved);
+    QCOMPARE(day.table(), expected.table);
+    QCOMPARE(asked, 1);
 }

@@ -23,4 +23,6 @@ private Q_SLOTS:
     void bringBack_viewShowsChangedTableAsLeft();
     void pick_okOnlyWithRightCount();
     void leave_lastOne_saysSoWithoutPick();
+    void join_atLimit_refusedUnchanged();
+    void dayChanges_basisOnce_weighedAsBefore();
 };
