@@ -1,0 +1,45 @@
+// Tavlo — draws the day's groupings of a competition.
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+
+// A bare HTTP/1.1 client for the seat server's tests and benchmarks: it talks only to 127.0.0.1, and
+// may speak from any address of the loopback range, so that a test can play many phones.
+struct HttpReply
+{
+    int status = 0;                        // 0: the server closed or sent nothing in time
+    QHash<QByteArray, QByteArray> headers; // names in lower case
+    QByteArray body;
+};
+
+class LoopbackClient
+{
+public:
+    // Connects to 127.0.0.1:port from source (an address of 127.0.0.0/8).
+    explicit LoopbackClient(quint16 port, const QByteArray& source = "127.0.0.1");
+    ~LoopbackClient();
+    LoopbackClient(const LoopbackClient&) = delete;
+    LoopbackClient& operator=(const LoopbackClient&) = delete;
+
+    bool isConnected() const { return m_fd >= 0; }
+    // Sends bytes as they are; false when the connection is gone.
+    bool send(const QByteArray& bytes);
+    // Reads one response (its body by Content-Length; none for HEAD, 304 or a body-less status).
+    HttpReply read(int timeoutMs = 5000, bool head = false);
+    // A GET (or another method) of target on this connection, kept open.
+    HttpReply request(const QByteArray& target, const QByteArray& method = "GET", const QByteArray& headers = {});
+    // True when the server closes the connection within timeoutMs; what it sent before is dropped.
+    bool closedWithin(int timeoutMs);
+
+private:
+    int m_fd = -1;
+    QByteArray m_pending;
+};
+
+// One request on a connection of its own.
+HttpReply HttpGet(quint16 port, const QByteArray& target, const QByteArray& source = "127.0.0.1",
+                  const QByteArray& method = "GET", const QByteArray& headers = {});
+// The n-th address of 127.0.0.0/8 after 127.0.0.1, for a test that plays many phones.
+QByteArray LoopbackSource(int n);
