@@ -121,8 +121,9 @@ void ListFTest::menu_itemsInOrder()
         names << item->objectName();
         texts << (item->isSeparator() ? QStringLiteral("-") : item->text());
     }
-    QCOMPARE(names, (QStringList{"mMenu(0)", "mMenu(1)", "mPdf", "mXlsx", "mLarge", "mMenu(5)", "mMenu(6)", "mMenu(8)",
-                                 "mMenu(9)", "mPastSep", "mPast", "mChangeSep", "mJoin", "mLeave", "mSwap", "mUndo"}));
+    QCOMPARE(names, (QStringList{"mMenu(0)", "mMenu(1)", "mPdf", "mXlsx", "mLarge", "mSeatPage", "mMenu(5)", "mMenu(6)",
+                                 "mMenu(8)", "mMenu(9)", "mPastSep", "mPast", "mChangeSep", "mJoin", "mLeave", "mSwap",
+                                 "mUndo"}));
     QCOMPARE(texts, (QStringList{QStringLiteral("印刷(&P)..."), QStringLiteral("エクセルで印刷(&E)"),
                                  QStringLiteral("PDFに保存(&F)"), QStringLiteral("表計算ファイルに保存(&S)"),
                                  QStringLiteral("大きく表示(&L)"), QStringLiteral("-"), QStringLiteral("ｺﾋﾟｰ(&C)"),
