@@ -14,7 +14,7 @@ constexpr int CountMs = 2000;
 } // namespace
 
 SeatBroadcast::SeatBroadcast(Source source, QObject* parent)
-    : QObject(parent), m_source(std::move(source)), m_timer(new QTimer(this))
+    : QObject(parent), m_source(std::move(source)), m_addresses(MachineAddresses), m_timer(new QTimer(this))
 {
     setObjectName(QStringLiteral("SeatBroadcast"));
     m_timer->setInterval(CountMs);
@@ -35,7 +35,7 @@ void SeatBroadcast::toggle()
         Q_EMIT failed(error.description());
         return;
     }
-    const SeatUrls urls = SeatUrlsFor(MachineAddresses(), m_server.port(), m_server.path());
+    const SeatUrls urls = SeatUrlsFor(m_addresses(), m_server.port(), m_server.path());
     m_network = urls.network;
     m_loopback = urls.loopback;
     m_visitors = 0;

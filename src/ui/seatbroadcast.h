@@ -29,6 +29,8 @@ public:
 
     // The port tried first (0: any free one).
     void setPort(quint16 port) { m_port = port; }
+    // Where the machine's network addresses come from; the interfaces' own by default.
+    void setAddresses(std::function<QStringList()> addresses) { m_addresses = std::move(addresses); }
     bool isOn() const { return m_server.isRunning(); }
     // Starts when off, stops when on; a start that fails says why through failed().
     void toggle();
@@ -56,6 +58,7 @@ private:
     void countVisitors();
 
     Source m_source;
+    std::function<QStringList()> m_addresses;
     SeatServer m_server;
     quint16 m_port = SeatServer::DefaultPort;
     QStringList m_network;

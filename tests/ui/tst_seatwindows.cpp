@@ -43,6 +43,7 @@ class SeatWindowsTest : public QObject
 private Q_SLOTS:
     void resultWindow_itemStartsAndStops();
     void resultWindow_changedTableIsServed();
+    void noNetwork_saysOnlyThisComputer();
     void resultWindow_closingStops();
     void roomView_keyQ_showsCodeThatReadsAsUrl();
 };
@@ -100,6 +101,32 @@ void SeatWindowsTest::resultWindow_changedTableIsServed()
     QCOMPARE(phone.request(path + "version", "GET", "If-None-Match: " + tag + "\r\n").status, 200);
     const QByteArray found = phone.request(path + "find?q=" + QUrl::toPercentEncoding(QStringLiteral("遅れて"))).body;
     QVERIFY(found.contains("<span class=\"g\">3</span>組<span class=\"p\">A</span>番"));
+}
+
+void SeatWindowsTest::noNetwork_saysOnlyThisComputer()
+{
+    FakeHost host;
+    ListF window(host, people(4), {}, nullptr);
+    window.setSeatPort(0);
+    window.seats()->setAddresses([] { return QStringList(); });
+    seatItem(window)->trigger();
+    QVERIFY(window.seats()->onlyThisComputer());
+    QCOMPARE(window.seats()->url(), QStringLiteral("http://127.0.0.1:%1%2")
+                                        .arg(window.seats()->server().port())
+                                        .arg(window.seats()->server().path()));
+    const auto* line = window.findChild<QLabel*>(QStringLiteral("lblSeat"));
+    QVERIFY(line->text().contains(QStringLiteral("このコンピューターでしか開けません")));
+
+    // With addresses, the first is the one shown and the others are listed.
+    seatItem(window)->trigger();
+    window.seats()->setAddresses([] {
+        return QStringList{QStringLiteral("192.0.2.7"), QStringLiteral("[2001:db8::7]")};
+    });
+    seatItem(window)->trigger();
+    QVERIFY(!window.seats()->onlyThisComputer());
+    QVERIFY(window.seats()->url().startsWith(QStringLiteral("http://192.0.2.7:")));
+    QVERIFY(line->text().contains(QStringLiteral("http://[2001:db8::7]:")));
+    QVERIFY(!line->text().contains(QStringLiteral("このコンピューターでしか")));
 }
 
 void SeatWindowsTest::resultWindow_closingStops()
