@@ -130,13 +130,13 @@ void BM_SeatWindowWhilePolled(benchmark::State& state)
     std::atomic<int> polls{0};
     std::atomic<int> failed{0};
     std::thread phones([&] {
-        std::vector<std::unique_ptr<LoopbackClient>> open;
+        std::vector<LoopbackPhone> open;
         for (int i = 0; i < 200; ++i)
-            open.push_back(std::make_unique<LoopbackClient>(server.port(), LoopbackSource(i)));
+            open.emplace_back(server.port(), LoopbackSource(i));
         while (!done) {
             const Clock::time_point round = Clock::now();
             for (auto& phone : open) {
-                if (phone->request(target).status == 200)
+                if (phone.request(target).status == 200)
                     ++polls;
                 else
                     ++failed;

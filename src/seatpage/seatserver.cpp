@@ -227,7 +227,8 @@ struct Reply
     const char* retryAfter = nullptr;
 };
 
-enum MHD_Result send(MHD_Connection* connection, const Reply& reply)
+// close: the connection ends after this response.
+enum MHD_Result send(MHD_Connection* connection, const Reply& reply, bool close)
 {
     MHD_Response* response = MHD_create_response_from_buffer(
         size_t(reply.body.size()), const_cast<char*>(reply.body.constData()), MHD_RESPMEM_MUST_COPY);
@@ -244,6 +245,8 @@ enum MHD_Result send(MHD_Connection* connection, const Reply& reply)
         MHD_add_response_header(response, MHD_HTTP_HEADER_ALLOW, reply.allow);
     if (reply.retryAfter)
         MHD_add_response_header(response, MHD_HTTP_HEADER_RETRY_AFTER, reply.retryAfter);
+    if (close)
+        MHD_add_response_header(response, MHD_HTTP_HEADER_CONNECTION, "close");
     const enum MHD_Result queued = MHD_queue_response(connection, reply.status, response);
     MHD_destroy_response(response);
     return queued;
@@ -332,12 +335,18 @@ bool SeatServer::Impl::allowed(const std::string& address)
 enum MHD_Result SeatServer::Impl::answer(MHD_Connection* connection, const char* url, const char* method,
                                          const char* httpVersion)
 {
+    // A phone polls every second on a connection it keeps: with more phones than half the
+    // connections, each answer ends its connection, so that the phones take turns at the
+    // connections instead of the first ones holding all of them.
+    const auto respond = [&](const Reply& reply) {
+        return send(connection, reply, connections.size() > MaxConnections / 2);
+    };
     const MHD_ConnectionInfo* client = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
     const std::string address = addressKey(client ? client->client_addr : nullptr);
     if (!allowed(address)) {
         Reply reply = refusal(MHD_HTTP_TOO_MANY_REQUESTS, "Too Many Requests");
         reply.retryAfter = "1";
-        return send(connection, reply);
+        return respond(reply);
     }
 
     // The request as it came: "METHOD target VERSION", the headers and the blank line.
@@ -345,13 +354,13 @@ enum MHD_Result SeatServer::Impl::answer(MHD_Connection* connection, const char*
     MHD_get_connection_values(connection, MHD_HEADER_KIND, countHeader, &size);
     MHD_get_connection_values(connection, MHD_GET_ARGUMENT_KIND, countArgument, &size);
     if (size > MaxRequestBytes)
-        return send(connection, refusal(MHD_HTTP_REQUEST_HEADER_FIELDS_TOO_LARGE, "Request Header Fields Too Large"));
+        return respond(refusal(MHD_HTTP_REQUEST_HEADER_FIELDS_TOO_LARGE, "Request Header Fields Too Large"));
 
     const bool head = std::strcmp(method, MHD_HTTP_METHOD_HEAD) == 0;
     if (!head && std::strcmp(method, MHD_HTTP_METHOD_GET) != 0) {
         Reply reply = refusal(MHD_HTTP_METHOD_NOT_ALLOWED, "Method Not Allowed");
         reply.allow = "GET, HEAD";
-        return send(connection, reply);
+        return respond(reply);
     }
 
     // Nothing but the page's own few paths, matched whole: no file, no folder, nothing decoded into one.
@@ -359,7 +368,7 @@ enum MHD_Result SeatServer::Impl::answer(MHD_Connection* connection, const char*
     const qsizetype stem = 3; // "/s/"
     if (std::strncmp(url, "/s/", stem) != 0 || std::strlen(url) < size_t(prefix.size()) ||
         !sameToken(url + stem, tokenBytes) || url[prefix.size() - 1] != '/')
-        return send(connection, notFound);
+        return respond(notFound);
     const char* rest = url + prefix.size();
 
     std::shared_ptr<const SeatSnapshot> now;
@@ -399,9 +408,9 @@ enum MHD_Result SeatServer::Impl::answer(MHD_Connection* connection, const char*
         reply.type = "text/javascript; charset=utf-8";
         reply.body = SeatPageScript();
     } else {
-        return send(connection, notFound);
+        return respond(notFound);
     }
-    return send(connection, reply);
+    return respond(reply);
 }
 
 void SeatServer::Impl::dropOverdue()

@@ -4,7 +4,6 @@
 
 #include "findkey.h"
 
-#include <QStringMatcher>
 
 #include <algorithm>
 #include <vector>
@@ -105,10 +104,10 @@ SeatFound SeatSnapshot::find(const QString& text, qsizetype limit) const
     if (key.isEmpty() || key.contains(u'\n'))
         return found;
     const Index& at = index();
-    const QStringMatcher matcher(key);
+    const QStringView keys(at.keys);
     qsizetype from = 0;
     while (true) {
-        const qsizetype hit = matcher.indexIn(at.keys, from);
+        const qsizetype hit = keys.indexOf(key, from);
         if (hit < 0)
             break;
         const auto next = std::upper_bound(at.starts.cbegin(), at.starts.cend(), hit);

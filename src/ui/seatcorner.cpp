@@ -57,7 +57,15 @@ void paint(QPainter& painter, const QRectF& area, const QString& url, bool onlyT
     const qreal lineHeight = QFontMetricsF(font).height();
     const qreal textHeight = lineHeight * qreal(lines.size());
 
-    const QRectF box(area.right() - margin - side, area.bottom() - margin - side - textHeight, side, side + textHeight);
+    // A title over the code says what it is for, in the size the URL has at most.
+    const QString title = QStringLiteral("スマホで席を確認");
+    QFont titleFont = font;
+    titleFont.setBold(true);
+    titleFont.setPixelSize(std::clamp(int(std::floor(side / qreal(title.size()) * 0.8)), 12, 48));
+    const qreal titleHeight = QFontMetricsF(titleFont).height() * 1.3;
+
+    const QRectF box(area.right() - margin - side, area.bottom() - margin - side - textHeight - titleHeight, side,
+                     titleHeight + side + textHeight);
     // Dark modules on white whatever the palette: phones read a code that way round.
     painter.fillRect(box, Qt::white);
 
@@ -67,8 +75,9 @@ void paint(QPainter& painter, const QRectF& area, const QString& url, bool onlyT
     const int modulePixels = std::max(1, int(std::floor(side * ratio / modules)));
     const qreal module = qreal(modulePixels) / ratio;
     const qreal drawn = module * modules;
+    const qreal codeTop = box.top() + titleHeight;
     const QPointF origin(std::round((box.left() + (side - drawn) / 2) * ratio) / ratio,
-                         std::round((box.top() + (side - drawn) / 2) * ratio) / ratio);
+                         std::round((codeTop + (side - drawn) / 2) * ratio) / ratio);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
     for (int y = 0; y < code.side; ++y) {
@@ -80,10 +89,12 @@ void paint(QPainter& painter, const QRectF& area, const QString& url, bool onlyT
             }
         }
     }
-    painter.setFont(font);
     painter.setPen(Qt::black);
+    painter.setFont(titleFont);
+    painter.drawText(QRectF(box.left(), box.top() + titleHeight * 0.2, side, titleHeight), Qt::AlignCenter, title);
+    painter.setFont(font);
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        painter.drawText(QRectF(box.left(), box.top() + side + qreal(i) * lineHeight, side, lineHeight),
+        painter.drawText(QRectF(box.left(), codeTop + side + qreal(i) * lineHeight, side, lineHeight),
                          Qt::AlignHCenter | Qt::AlignVCenter, lines.at(i));
     }
     painter.restore();

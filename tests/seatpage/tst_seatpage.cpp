@@ -84,6 +84,7 @@ private Q_SLOTS:
     void slowAndIdleClients_dropped();
     void hugeHeader_refused();
     void connectionLimits();
+    void manyPhones_takeTurns();
     void visitors_countPageLoads();
     void port_takenGoesToNext();
 
@@ -408,12 +409,33 @@ void SeatPageTest::connectionLimits()
     // 64 from many addresses; the 65th waits unanswered until one of them closes.
     for (unsigned i = 0; i < SeatServer::MaxConnections; ++i)
         open.push_back(std::make_unique<LoopbackClient>(m_server.port(), LoopbackSource(40 + int(i) / 4)));
-    QCOMPARE(open.front()->request(m_prefix.toLatin1() + "version").status, 200);
+    // Idle, they hold their places until they time out.
+    QTest::qWait(300);
     LoopbackClient extra(m_server.port(), LoopbackSource(90));
     QVERIFY(extra.send("GET " + m_prefix.toLatin1() + "version HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"));
     QCOMPARE(extra.read(1000).status, 0);
     open.pop_back();
     QCOMPARE(extra.read(3000).status, 200);
+}
+
+void SeatPageTest::manyPhones_takeTurns()
+{
+    // 200 phones poll three times each, keeping their connection while the server lets them: every
+    // poll is answered, none waits behind the connections of others.
+    std::vector<LoopbackPhone> phones;
+    for (int i = 0; i < 200; ++i)
+        phones.emplace_back(m_server.port(), LoopbackSource(i));
+    int answered = 0;
+    int closed = 0;
+    for (int round = 0; round < 3; ++round) {
+        for (LoopbackPhone& phone : phones) {
+            const HttpReply reply = phone.request(m_prefix.toLatin1() + "version");
+            answered += reply.status == 200 ? 1 : 0;
+            closed += reply.keepsConnection() ? 0 : 1;
+        }
+    }
+    QCOMPARE(answered, 600);
+    QVERIFY(closed > 0);
 }
 
 void SeatPageTest::visitors_countPageLoads()

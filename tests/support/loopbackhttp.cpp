@@ -116,6 +116,16 @@ bool LoopbackClient::closedWithin(int timeoutMs)
     return true;
 }
 
+HttpReply LoopbackPhone::request(const QByteArray& target, const QByteArray& headers)
+{
+    if (!m_client)
+        m_client = std::make_unique<LoopbackClient>(m_port, m_source);
+    HttpReply reply = m_client->request(target, "GET", headers);
+    if (!reply.keepsConnection())
+        m_client.reset();
+    return reply;
+}
+
 HttpReply HttpGet(quint16 port, const QByteArray& target, const QByteArray& source, const QByteArray& method,
                   const QByteArray& headers)
 {

@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QHash>
 
+#include <memory>
+
 // A bare HTTP/1.1 client for the seat server's tests and benchmarks: it talks only to 127.0.0.1, and
 // may speak from any address of the loopback range, so that a test can play many phones.
 struct HttpReply
@@ -12,6 +14,9 @@ struct HttpReply
     int status = 0;                        // 0: the server closed or sent nothing in time
     QHash<QByteArray, QByteArray> headers; // names in lower case
     QByteArray body;
+
+    // The server keeps the connection for the next request.
+    bool keepsConnection() const { return status != 0 && headers.value("connection").toLower() != "close"; }
 };
 
 class LoopbackClient
@@ -36,6 +41,20 @@ public:
 private:
     int m_fd = -1;
     QByteArray m_pending;
+};
+
+// A phone that polls as a browser does: on the connection it has while the server keeps it, on a
+// new one after the server closed it.
+class LoopbackPhone
+{
+public:
+    LoopbackPhone(quint16 port, const QByteArray& source) : m_port(port), m_source(source) {}
+    HttpReply request(const QByteArray& target, const QByteArray& headers = {});
+
+private:
+    quint16 m_port;
+    QByteArray m_source;
+    std::unique_ptr<LoopbackClient> m_client;
 };
 
 // One request on a connection of its own.
