@@ -131,6 +131,7 @@ void BM_SeatWindowWhilePolled(benchmark::State& state)
     std::atomic<int> failed{0};
     std::thread phones([&] {
         std::vector<LoopbackPhone> open;
+        open.reserve(200);
         for (int i = 0; i < 200; ++i)
             open.emplace_back(server.port(), LoopbackSource(i));
         while (!done) {

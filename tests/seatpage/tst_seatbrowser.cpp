@@ -96,7 +96,7 @@ public:
         if (::write(m_in, bytes.constData(), size_t(bytes.size())) != bytes.size() || !wait)
             return {};
         while (true) {
-            const QJsonObject next = nextMessage(30000);
+            QJsonObject next = nextMessage(30000);
             if (next.isEmpty())
                 return {{QStringLiteral("error"), QStringLiteral("no answer to ") + method}};
             if (next.value(QStringLiteral("id")).toInt() == id)

@@ -335,6 +335,7 @@ void SeatPageTest::flood_serverStaysWell()
     constexpr int Requests = 10000;
     constexpr int Phones = 50;
     std::vector<std::unique_ptr<LoopbackClient>> phones;
+    phones.reserve(Phones);
     for (int i = 0; i < Phones; ++i)
         phones.push_back(std::make_unique<LoopbackClient>(m_server.port(), LoopbackSource(100 + i)));
     QHash<int, int> statuses;
@@ -380,7 +381,7 @@ void SeatPageTest::slowAndIdleClients_dropped()
     }
     const qint64 slowAt = clock.elapsed();
     QVERIFY2(slowClosed, "a client sending a byte every 300 ms was kept past 14 s");
-    QVERIFY2(slowAt >= (SeatServer::RequestSeconds - 1) * 1000, qPrintable(QString::number(slowAt)));
+    QVERIFY2(slowAt >= qint64(SeatServer::RequestSeconds - 1) * 1000, qPrintable(QString::number(slowAt)));
     QVERIFY(idle.closedWithin(2000));
 }
 
@@ -423,6 +424,7 @@ void SeatPageTest::manyPhones_takeTurns()
     // 200 phones poll three times each, keeping their connection while the server lets them: every
     // poll is answered, none waits behind the connections of others.
     std::vector<LoopbackPhone> phones;
+    phones.reserve(200);
     for (int i = 0; i < 200; ++i)
         phones.emplace_back(m_server.port(), LoopbackSource(i));
     int answered = 0;
