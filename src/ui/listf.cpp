@@ -267,6 +267,7 @@ void ListF::buildSeats()
         this);
     m_seatLine = new QLabel(this);
     m_seatLine->setObjectName(QStringLiteral("lblSeat"));
+    m_seatLine->setAccessibleName(QStringLiteral("席の案内の配信"));
     m_seatLine->setTextFormat(Qt::PlainText);
     m_seatLine->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_seatLine->setContentsMargins(6, 3, 6, 3);

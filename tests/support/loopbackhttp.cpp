@@ -50,6 +50,12 @@ bool LoopbackClient::send(const QByteArray& bytes)
     return m_fd >= 0;
 }
 
+void LoopbackClient::finishSending()
+{
+    if (m_fd >= 0)
+        ::shutdown(m_fd, SHUT_WR);
+}
+
 HttpReply LoopbackClient::read(int timeoutMs, bool head)
 {
     HttpReply reply;

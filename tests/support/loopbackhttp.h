@@ -31,6 +31,8 @@ public:
     bool isConnected() const { return m_fd >= 0; }
     // Sends bytes as they are; false when the connection is gone.
     bool send(const QByteArray& bytes);
+    // Tells the server nothing more will come.
+    void finishSending();
     // Reads one response (its body by Content-Length; none for HEAD, 304 or a body-less status).
     HttpReply read(int timeoutMs = 5000, bool head = false);
     // A GET (or another method) of target on this connection, kept open.
