@@ -107,15 +107,23 @@ void RoomView::setSeats(SeatBroadcast* seats)
     relayout();
 }
 
-qreal RoomView::tableArea() const
+QSizeF RoomView::tableArea() const
 {
-    const bool corner = m_seats && m_seats->isOn();
-    return std::max<qreal>(0, width() - (corner ? SeatCorner::widthFor(QSizeF(size())) : 0));
+    const QSizeF whole(size());
+    if (!m_seats || !m_seats->isOn())
+        return whole;
+    const QSizeF corner = SeatCorner::sizeFor(whole, font(), m_seats->url(), m_seats->onlyThisComputer());
+    const QSizeF beside(std::max<qreal>(0, whole.width() - corner.width()), whole.height());
+    const QSizeF above(whole.width(), std::max<qreal>(0, whole.height() - corner.height()));
+    // Beside the code while the names fit there at the smallest size; above it, on more pages,
+    // where only the whole width holds them.
+    const qreal least = MinimumPixelSize * widthPerPixel(m_metrics);
+    return beside.width() >= least || above.width() < least ? beside : above;
 }
 
 void RoomView::relayout()
 {
-    m_layout = layoutFor(QSizeF(tableArea(), height()), int(m_groups.size()), m_metrics);
+    m_layout = layoutFor(tableArea(), int(m_groups.size()), m_metrics);
     m_page = std::clamp(m_page, 0, std::max(0, m_layout.pageCount - 1));
     update();
 }
@@ -181,7 +189,7 @@ QRectF RoomView::cellRect(int row, int column) const
     const qreal size = m_layout.pixelSize;
     const qreal margin = MarginShare * size;
     const qreal numberColumn = m_metrics.numberWidth * size + 2 * PaddingShare * size;
-    const qreal nameColumn = std::max<qreal>(0, (tableArea() - 2 * margin - numberColumn) / 4);
+    const qreal nameColumn = std::max<qreal>(0, (tableArea().width() - 2 * margin - numberColumn) / 4);
     const qreal rowHeight = m_metrics.rowHeight * size;
     return QRectF(column == 0 ? margin : margin + numberColumn + (column - 1) * nameColumn, margin + row * rowHeight,
                   column == 0 ? numberColumn : nameColumn, rowHeight);
@@ -205,7 +213,7 @@ void RoomView::paintEvent(QPaintEvent*)
     bold.setBold(true);
 
     const qreal left = margin;
-    const qreal tableWidth = tableArea() - 2 * margin;
+    const qreal tableWidth = tableArea().width() - 2 * margin;
 
     const int first = m_page * m_layout.groupsPerPage;
     const int last = std::min<int>(int(m_groups.size()), first + m_layout.groupsPerPage);
@@ -247,7 +255,7 @@ void RoomView::paintEvent(QPaintEvent*)
         small.setPixelSize(std::max(16, m_layout.pixelSize * 2 / 3));
         painter.setFont(small);
         painter.setPen(colours.color(QPalette::PlaceholderText));
-        const QRectF footer(left, height() - margin - rowHeight, tableWidth, rowHeight);
+        const QRectF footer(left, tableArea().height() - margin - rowHeight, tableWidth, rowHeight);
         DrawCentredLine(painter, footer, Qt::AlignRight,
                         QStringLiteral("%1 / %2 ページ（PageDown・Space で次へ、PageUp で前へ）")
                             .arg(m_page + 1)

@@ -65,8 +65,9 @@ private:
     void measure();
     void relayout();
     void turnTo(int page);
-    // The width the table may take: the whole, less the seat page's corner while it is shown.
-    qreal tableArea() const;
+    // Where the table may go: the whole, less the seat page's corner while it is shown, beside the
+    // code or above it.
+    QSizeF tableArea() const;
 
     GroupTable m_groups;
     RoomMetrics m_metrics;

@@ -6,6 +6,7 @@
 #include <QSizeF>
 #include <QString>
 
+class QFont;
 class QPainter;
 
 // The seat page's QR code in the room view's lower right corner, its URL written under it.
@@ -15,9 +16,10 @@ namespace SeatCorner {
 // picture 1.5 m high that is 60 cm, read from 5 m and more.
 constexpr qreal CodeShare = 0.4;
 
-// The width the corner takes from the right of an area of this size, its margin included.
-qreal widthFor(const QSizeF& area);
-// Draws the code of url (and a note when only this computer can open it) in the corner of area.
+// The size the corner takes in an area of this size, its margins included, written in font.
+QSizeF sizeFor(const QSizeF& area, const QFont& font, const QString& url, bool onlyThisComputer);
+// Draws the code of url (and a note when only this computer can open it) in the corner of area, in
+// the painter's font.
 void paint(QPainter& painter, const QRectF& area, const QString& url, bool onlyThisComputer);
 
 } // namespace SeatCorner

@@ -158,9 +158,11 @@ void SeatWindowsTest::roomView_keyQ_showsCodeThatReadsAsUrl()
 
     QTest::keyClick(&view, Qt::Key_Q);
     QVERIFY(window.seats()->isOn());
-    // The names keep to the left of the code and stay at a readable size.
-    const qreal corner = SeatCorner::widthFor(QSizeF(view.size()));
-    QVERIFY(view.cellRect(0, 4).right() <= view.width() - corner + 0.5);
+    // The names keep clear of the code, beside it or above it, and stay at a readable size.
+    const QSizeF corner = SeatCorner::sizeFor(QSizeF(view.size()), view.font(), window.seats()->url(), false);
+    const QRectF last = view.cellRect(view.currentLayout().groupsPerPage, 4);
+    QVERIFY(last.right() <= view.width() - corner.width() + 0.5 ||
+            last.bottom() <= view.height() - corner.height() + 0.5);
     QVERIFY(view.currentLayout().pixelSize >= RoomView::MinimumPixelSize);
     QVERIFY(view.currentLayout().pixelSize <= before.pixelSize);
 
