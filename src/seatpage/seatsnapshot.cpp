@@ -4,7 +4,6 @@
 
 #include "findkey.h"
 
-
 #include <algorithm>
 #include <vector>
 
