@@ -12,6 +12,7 @@ packages=(
     desktop-file-utils appstream dpkg-dev file strace
     lintian appstream-compose libxml2-utils
     libxlsxwriter-dev pkg-config unzip
+    libmicrohttpd-dev libqrencode-dev zbar-tools chromium
 )
 
 missing=()

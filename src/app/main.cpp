@@ -38,6 +38,8 @@ QString helpText()
         "オプション / Options:\n"
         "  -h, --help     この説明を表示して終了します / print this help and exit\n"
         "  -v, --version  版を表示して終了します / print the version and exit\n"
+        "  --seat-port N  席の案内を配信するポート（既定 8631、使用中なら次の空き。0 は空いている任意のポート）\n"
+        "                 / the seat page's port (default 8631, the next free one if taken; 0: any free port)\n"
         "\n"
         "オプションがなければウィンドウを開きます。Qt の -platform、-style なども使えます。\n"
         "Without options the window opens; Qt's own options (-platform, -style ...) are accepted.\n"
@@ -49,11 +51,12 @@ struct Options
     QCommandLineParser parser;
     QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help"), QStringLiteral("?")}};
     QCommandLineOption version{{QStringLiteral("v"), QStringLiteral("version")}};
+    QCommandLineOption seatPort{QStringLiteral("seat-port"), QString(), QStringLiteral("N")};
     bool parsed = false;
 
     explicit Options(const QStringList& arguments)
     {
-        parser.addOptions({help, version});
+        parser.addOptions({help, version, seatPort});
         parsed = parser.parse(arguments);
     }
 };
@@ -96,6 +99,16 @@ bool argumentsAccepted(const QStringList& arguments)
                   tryHelp);
         return false;
     }
+    if (options.parser.isSet(options.seatPort)) {
+        bool number = false;
+        const uint port = options.parser.value(options.seatPort).toUInt(&number);
+        if (!number || port > 65535) {
+            print(stderr,
+                  QStringLiteral("tavlo: --seat-port %1 はポート番号ではありません。0〜65535 で指定してください。\n")
+                      .arg(options.parser.value(options.seatPort)));
+            return false;
+        }
+    }
     if (!options.parser.positionalArguments().isEmpty()) {
         print(stderr,
               QStringLiteral("tavlo: 引数 %1 は受け付けません。").arg(options.parser.positionalArguments().join(u' ')) +
@@ -131,6 +144,8 @@ int main(int argc, char* argv[])
         return PrintRun(host, kind, groups, n);
     };
     TavloF window(host, roster, printRun);
+    if (const Options options(QApplication::arguments()); options.parser.isSet(options.seatPort))
+        window.setSeatPort(quint16(options.parser.value(options.seatPort).toUInt()));
     window.setSavePdf([&host](PrintKind kind, const GroupTable& groups, int n) {
         return SavePdf(host, kind, groups, n, ProgressWindow::factory());
     });

@@ -13,6 +13,8 @@
 #include "namelist.h"
 #include "personpickf.h"
 #include "roomview.h"
+#include "seatbroadcast.h"
+#include "seatsnapshot.h"
 #include "textexport.h"
 #include "twips.h"
 
@@ -22,6 +24,7 @@
 #include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTableWidget>
@@ -83,6 +86,7 @@ void ListF::setUp(const QString& caption, const QWidget* iconSource)
 
     buildTable();
     buildMenu();
+    buildSeats();
     loadGroups();
 
     if (iconSource)
@@ -183,6 +187,9 @@ void ListF::buildMenu()
     m_large->setObjectName(QStringLiteral("mLarge"));
     m_large->setShortcut(QKeySequence(Qt::Key_F11));
     connect(m_large, &QAction::triggered, this, &ListF::showLarge);
+    m_seatPage = m_menu->addAction(QStringLiteral("席の案内を配信(&Q)"));
+    m_seatPage->setObjectName(QStringLiteral("mSeatPage"));
+    m_seatPage->setCheckable(true);
 
     m_menu->addSeparator()->setObjectName(QStringLiteral("mMenu(5)"));
     QAction* copy = m_copy = m_menu->addAction(QStringLiteral("ｺﾋﾟｰ(&C)"));
@@ -229,6 +236,48 @@ void ListF::buildMenu()
     m_excel->installEventFilter(this);
     m_pdf->installEventFilter(this);
     m_xlsx->installEventFilter(this);
+}
+
+void ListF::buildSeats()
+{
+    m_seats = new SeatBroadcast(
+        [this] {
+            const QStringList people = PeopleOf(m_groups);
+            const QStringList readings = readingsOf(people, m_members);
+            QHash<QString, QString> byName;
+            for (qsizetype i = 0; i < readings.size(); ++i) {
+                if (!readings.at(i).isEmpty())
+                    byName.insert(people.at(i), readings.at(i));
+            }
+            return SeatSnapshot::single(windowTitle(), m_groups, byName);
+        },
+        this);
+    m_seatLine = new QLabel(this);
+    m_seatLine->setObjectName(QStringLiteral("lblSeat"));
+    m_seatLine->setAccessibleName(QStringLiteral("席の案内の配信"));
+    m_seatLine->setTextFormat(Qt::PlainText);
+    m_seatLine->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_seatLine->setContentsMargins(6, 3, 6, 3);
+    m_seatLine->hide();
+    layout()->addWidget(m_seatLine);
+    connect(m_seatPage, &QAction::triggered, m_seats, &SeatBroadcast::toggle);
+    connect(m_seats, &SeatBroadcast::changed, this, &ListF::showSeatState);
+    connect(m_seats, &SeatBroadcast::failed, this, [this](const QString& message) {
+        showSeatState();
+        ShowError(m_host, message);
+    });
+}
+
+void ListF::setSeatPort(quint16 port)
+{
+    m_seats->setPort(port);
+}
+
+void ListF::showSeatState()
+{
+    m_seatPage->setChecked(m_seats->isOn());
+    m_seatLine->setText(m_seats->statusText());
+    m_seatLine->setVisible(m_seats->isOn());
 }
 
 void ListF::setPastDrawsHandler(std::function<void()> handler)
@@ -349,6 +398,7 @@ void ListF::putOnPaper(const PrintRunCallback& output, PrintKind kind, WentOut h
 void ListF::showLarge()
 {
     RoomView view(m_groups, windowTitle(), this);
+    view.setSeats(m_seats);
     // The room sees it as soon as it is up.
     Q_EMIT wentOut(WentOut::Shown);
     view.exec();
@@ -384,6 +434,7 @@ void ListF::showTable(GroupTable groups)
         setWindowTitle(countCaption(*m_captionStem, m_n));
         setAccessibleName(windowTitle());
     }
+    m_seats->refresh();
     applyCount();
 }
 

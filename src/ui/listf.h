@@ -19,7 +19,9 @@ class NameList;
 class QAction;
 struct DayEdit;
 class QKeyEvent;
+class QLabel;
 class QMenu;
+class SeatBroadcast;
 class QTableWidget;
 
 // Prints the drawing through the spreadsheet template, or saves it as PDF; n is the participant count
@@ -53,6 +55,11 @@ public:
     // Shows groups in place of the table cut from the participants: the day's draw as a change left
     // it, which the builder would not cut from its order.
     void showChangedTable(GroupTable groups);
+
+    // The port the seat page tries first (0: any free one).
+    void setSeatPort(quint16 port);
+    // The seat page of this window's table; it stops when the window goes.
+    SeatBroadcast* seats() const { return m_seats; }
 
     // The participant count taken when the window was built.
     int participantCount() const { return m_n; }
@@ -90,6 +97,8 @@ private:
     // Runs the print run or the PDF writer on the table; a sheet that got out is told as how.
     void putOnPaper(const PrintRunCallback& output, PrintKind kind, WentOut how);
     void showLarge();
+    void buildSeats();
+    void showSeatState();
     void join();
     void leave();
     void swap();
@@ -118,6 +127,9 @@ private:
     QAction* m_pdfBoth = nullptr;
     QAction* m_xlsxBoth = nullptr;
     QAction* m_large = nullptr;
+    QAction* m_seatPage = nullptr;
+    SeatBroadcast* m_seats = nullptr;
+    QLabel* m_seatLine = nullptr;
     QAction* m_pastDraws = nullptr;
     QAction* m_join = nullptr;
     QAction* m_leave = nullptr;

@@ -3,6 +3,8 @@
 #include "roomview.h"
 
 #include "fonts.h"
+#include "seatbroadcast.h"
+#include "seatcorner.h"
 
 #include <QFontMetricsF>
 #include <QKeyEvent>
@@ -40,8 +42,8 @@ RoomView::RoomView(const GroupTable& groups, const QString& caption, QWidget* pa
     setObjectName(QStringLiteral("RoomView"));
     setWindowTitle(caption);
     setAccessibleName(caption);
-    setAccessibleDescription(
-        QStringLiteral("組合せを画面いっぱいに表示。PageDown・Space で次のページ、PageUp で前のページ、Esc で閉じる"));
+    setAccessibleDescription(QStringLiteral("組合せを画面いっぱいに表示。PageDown・Space で次のページ、PageUp "
+                                            "で前のページ、Q で席の案内を配信、Esc で閉じる"));
     // The system palette's window colours, light or dark, fill the whole screen.
     setAutoFillBackground(true);
     // The screen's size also where no window manager applies the full-screen state.
@@ -97,9 +99,31 @@ void RoomView::measure()
     m_metrics.nameWidth = nameWidth / ReferencePixels;
 }
 
+void RoomView::setSeats(SeatBroadcast* seats)
+{
+    m_seats = seats;
+    if (m_seats)
+        connect(m_seats, &SeatBroadcast::changed, this, &RoomView::relayout);
+    relayout();
+}
+
+QSizeF RoomView::tableArea() const
+{
+    const QSizeF whole(size());
+    if (!m_seats || !m_seats->isOn())
+        return whole;
+    const QSizeF corner = SeatCorner::sizeFor(whole, font(), m_seats->url(), m_seats->onlyThisComputer());
+    const QSizeF beside(std::max<qreal>(0, whole.width() - corner.width()), whole.height());
+    const QSizeF above(whole.width(), std::max<qreal>(0, whole.height() - corner.height()));
+    // Beside the code while the names fit there at the smallest size; above it, on more pages,
+    // where only the whole width holds them.
+    const qreal least = MinimumPixelSize * widthPerPixel(m_metrics);
+    return beside.width() >= least || above.width() < least ? beside : above;
+}
+
 void RoomView::relayout()
 {
-    m_layout = layoutFor(QSizeF(size()), int(m_groups.size()), m_metrics);
+    m_layout = layoutFor(tableArea(), int(m_groups.size()), m_metrics);
     m_page = std::clamp(m_page, 0, std::max(0, m_layout.pageCount - 1));
     update();
 }
@@ -128,6 +152,10 @@ void RoomView::keyPressEvent(QKeyEvent* event)
         break;
     case Qt::Key_End:
         turnTo(m_layout.pageCount - 1);
+        break;
+    case Qt::Key_Q:
+        if (m_seats)
+            m_seats->toggle();
         break;
     case Qt::Key_F11:
     case Qt::Key_Escape:
@@ -161,7 +189,7 @@ QRectF RoomView::cellRect(int row, int column) const
     const qreal size = m_layout.pixelSize;
     const qreal margin = MarginShare * size;
     const qreal numberColumn = m_metrics.numberWidth * size + 2 * PaddingShare * size;
-    const qreal nameColumn = std::max<qreal>(0, (width() - 2 * margin - numberColumn) / 4);
+    const qreal nameColumn = std::max<qreal>(0, (tableArea().width() - 2 * margin - numberColumn) / 4);
     const qreal rowHeight = m_metrics.rowHeight * size;
     return QRectF(column == 0 ? margin : margin + numberColumn + (column - 1) * nameColumn, margin + row * rowHeight,
                   column == 0 ? numberColumn : nameColumn, rowHeight);
@@ -185,7 +213,7 @@ void RoomView::paintEvent(QPaintEvent*)
     bold.setBold(true);
 
     const qreal left = margin;
-    const qreal tableWidth = width() - 2 * margin;
+    const qreal tableWidth = tableArea().width() - 2 * margin;
 
     const int first = m_page * m_layout.groupsPerPage;
     const int last = std::min<int>(int(m_groups.size()), first + m_layout.groupsPerPage);
@@ -227,10 +255,12 @@ void RoomView::paintEvent(QPaintEvent*)
         small.setPixelSize(std::max(16, m_layout.pixelSize * 2 / 3));
         painter.setFont(small);
         painter.setPen(colours.color(QPalette::PlaceholderText));
-        const QRectF footer(left, height() - margin - rowHeight, tableWidth, rowHeight);
+        const QRectF footer(left, tableArea().height() - margin - rowHeight, tableWidth, rowHeight);
         DrawCentredLine(painter, footer, Qt::AlignRight,
                         QStringLiteral("%1 / %2 ページ（PageDown・Space で次へ、PageUp で前へ）")
                             .arg(m_page + 1)
                             .arg(m_layout.pageCount));
     }
+    if (m_seats && m_seats->isOn())
+        SeatCorner::paint(painter, QRectF(rect()), m_seats->url(), m_seats->onlyThisComputer());
 }

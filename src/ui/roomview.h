@@ -8,6 +8,8 @@
 #include <QRectF>
 #include <QSizeF>
 
+class SeatBroadcast;
+
 // How the room view lays the table out: the names' pixel size and how many groups one page holds.
 struct RoomLayout
 {
@@ -27,7 +29,8 @@ struct RoomMetrics
 
 // The group table full screen, for a room: group number and the four positions, names as large as
 // the screen allows for all groups, in pages when even the smallest size does not hold them all.
-// Page Down, Space and Page Up turn the pages; Escape or F11 closes it.
+// Page Down, Space and Page Up turn the pages; Q serves the seat page to phones, its QR code in a
+// corner; Escape or F11 closes it.
 class RoomView final : public QDialog
 {
     Q_OBJECT
@@ -42,6 +45,9 @@ public:
 
     // The layout for a drawing area of the given size in device-independent pixels.
     static RoomLayout layoutFor(const QSizeF& area, int groupCount, const RoomMetrics& metrics);
+
+    // The window's seat page, which Q turns on and off and whose code the view shows while it is on.
+    void setSeats(SeatBroadcast* seats);
 
     const RoomLayout& currentLayout() const { return m_layout; }
     // The page shown, from 0.
@@ -59,9 +65,13 @@ private:
     void measure();
     void relayout();
     void turnTo(int page);
+    // Where the table may go: the whole, less the seat page's corner while it is shown, beside the
+    // code or above it.
+    QSizeF tableArea() const;
 
     GroupTable m_groups;
     RoomMetrics m_metrics;
     RoomLayout m_layout;
     int m_page = 0;
+    SeatBroadcast* m_seats = nullptr;
 };

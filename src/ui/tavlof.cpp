@@ -586,6 +586,7 @@ void TavloF::onView()
     ListF result(m_host, m_roster.lstPlay().names(), m_printRun, this);
     result.setSavePdf(m_savePdf);
     result.setSaveXlsx(m_saveXlsx);
+    result.setSeatPort(m_seatPort);
     if (!m_changedOrder.isEmpty() && m_changedOrder == m_roster.lstPlay().names())
         result.showChangedTable(m_changedTable);
     // The seeds belong to the draw only while the list stands as they left it.
@@ -786,6 +787,7 @@ void TavloF::openStoredDraw(const StoredDraw& draw, QWidget* over)
     ListF result(m_host, draw.groups, draw.count, caption, m_printRun, over);
     result.setSavePdf(m_savePdf);
     result.setSaveXlsx(m_saveXlsx);
+    result.setSeatPort(m_seatPort);
     connect(&result, &ListF::wentOut, this, [this, kept = draw.id](WentOut how) { m_history->markWentOut(kept, how); });
     result.exec();
 }

@@ -5,6 +5,7 @@
 #include "listf.h"
 #include "membersetting.h"
 #include "seasonreorder.h"
+#include "seatserver.h"
 
 #include <QList>
 #include <QWidget>
@@ -39,6 +40,8 @@ public:
 
     // What the result window's PDF items call; without it they do nothing.
     void setSavePdf(PrintRunCallback savePdf) { m_savePdf = std::move(savePdf); }
+    // The port the result windows' seat page tries first (0: any free one).
+    void setSeatPort(quint16 port) { m_seatPort = port; }
     // What the result window's workbook file items call.
     void setSaveXlsx(PrintRunCallback saveXlsx) { m_saveXlsx = std::move(saveXlsx); }
     // The progress window of a long reordering; without it none shows.
@@ -111,6 +114,7 @@ private:
     PrintRunCallback m_printRun;
     PrintRunCallback m_savePdf;
     WorkProgressFactory m_reorderProgress;
+    quint16 m_seatPort = SeatServer::DefaultPort;
     PrintRunCallback m_saveXlsx;
     MemberFileSetting m_setting;
     bool m_quiet = false; // a command is changing the lists; it refreshes by itself

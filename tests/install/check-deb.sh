@@ -21,7 +21,7 @@ depends="$(dpkg-deb -f "$deb" Depends)"
 xcb="$(qtpaths6 --query QT_INSTALL_PLUGINS)/platforms/libqxcb.so"
 xcb_package="$(dpkg -S "$xcb" | cut -d: -f1)"
 for need in libqt6widgets6 libqt6printsupport6 libqt6core6 "$xcb_package" libqt6svg6 fonts-ipafont-gothic \
-    qt6-translations-l10n libqt6sql6-sqlite; do
+    qt6-translations-l10n libqt6sql6-sqlite libmicrohttpd12 libqrencode4; do
     grep -qE "(^|, )$need( |,|$)" <<< "$depends" || fail "Depends lacks $need: $depends"
 done
 # Only the VNC and TUIO plugins live there.
@@ -53,7 +53,7 @@ cmp -s "$doc/README.md" "$here/../../README.md" || fail "the installed README di
 for page in man/man1 man/ja/man1; do
     text="$(zcat "$out/root/usr/share/$page/tavlo.1.gz")"
     for name in VESK.ini history.sqlite history.sqlite-wal history.sqlite-shm Tavlo.xls QtProject.conf \
-        XDG_CONFIG_HOME XDG_DATA_HOME HOME DISPLAY QT_QPA_PLATFORM --help --version; do
+        XDG_CONFIG_HOME XDG_DATA_HOME HOME DISPLAY QT_QPA_PLATFORM --help --version --seat-port 8631; do
         grep -qF -- "$name" <<< "${text//\\-/-}" || fail "$page/tavlo.1 does not mention $name"
     done
 done

@@ -40,7 +40,7 @@ version="$(sed -n 's/^project(Tavlo VERSION \([0-9.]*\) .*/\1/p' "$source_dir/CM
 nodisplay=(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM HOME="$root/home")
 for option in --help -h; do
     help="$("${nodisplay[@]}" timeout 10 "$root/usr/bin/tavlo" "$option")" || fail "tavlo $option did not end with 0"
-    for word in 使い方 --help --version; do
+    for word in 使い方 --help --version --seat-port 8631; do
         grep -qF -- "$word" <<< "$help" || fail "tavlo $option does not mention $word"
     done
 done
@@ -48,13 +48,13 @@ for option in --version -v; do
     said="$("${nodisplay[@]}" timeout 10 "$root/usr/bin/tavlo" "$option")" || fail "tavlo $option did not end with 0"
     [ "$said" = "tavlo $version" ] || fail "tavlo $option printed '$said', not 'tavlo $version'"
 done
-for wrong in --bogus stray-argument; do
+for wrong in --bogus stray-argument --seat-port=70000 --seat-port=eighty; do
     set +e
     said="$(QT_QPA_PLATFORM=offscreen HOME="$root/home" timeout 10 "$root/usr/bin/tavlo" "$wrong" 2>&1)"
     status=$?
     set -e
     [ $status -eq 2 ] || fail "tavlo $wrong ended with $status, not 2"
-    grep -qF -- "$wrong" <<< "$said" || fail "tavlo $wrong does not name what it refused: $said"
+    grep -qF -- "${wrong#--seat-port=}" <<< "$said" || fail "tavlo $wrong does not name what it refused: $said"
 done
 
 # Started through the command, the installed program keeps running until it is stopped. Traced, it

@@ -121,15 +121,17 @@ void ListFTest::menu_itemsInOrder()
         names << item->objectName();
         texts << (item->isSeparator() ? QStringLiteral("-") : item->text());
     }
-    QCOMPARE(names, (QStringList{"mMenu(0)", "mMenu(1)", "mPdf", "mXlsx", "mLarge", "mMenu(5)", "mMenu(6)", "mMenu(8)",
-                                 "mMenu(9)", "mPastSep", "mPast", "mChangeSep", "mJoin", "mLeave", "mSwap", "mUndo"}));
-    QCOMPARE(texts, (QStringList{QStringLiteral("印刷(&P)..."), QStringLiteral("エクセルで印刷(&E)"),
-                                 QStringLiteral("PDFに保存(&F)"), QStringLiteral("表計算ファイルに保存(&S)"),
-                                 QStringLiteral("大きく表示(&L)"), QStringLiteral("-"), QStringLiteral("ｺﾋﾟｰ(&C)"),
-                                 QStringLiteral("-"), QStringLiteral("閉じる(&X)"), QStringLiteral("-"),
-                                 QStringLiteral("過去の組合せ(&H)..."), QStringLiteral("-"),
-                                 QStringLiteral("遅れて参加(&J)..."), QStringLiteral("欠席にする(&N)..."),
-                                 QStringLiteral("入れ替え(&W)..."), QStringLiteral("元に戻す(&U)")}));
+    QCOMPARE(names, (QStringList{"mMenu(0)", "mMenu(1)", "mPdf", "mXlsx", "mLarge", "mSeatPage", "mMenu(5)", "mMenu(6)",
+                                 "mMenu(8)", "mMenu(9)", "mPastSep", "mPast", "mChangeSep", "mJoin", "mLeave", "mSwap",
+                                 "mUndo"}));
+    QCOMPARE(texts,
+             (QStringList{QStringLiteral("印刷(&P)..."), QStringLiteral("エクセルで印刷(&E)"),
+                          QStringLiteral("PDFに保存(&F)"), QStringLiteral("表計算ファイルに保存(&S)"),
+                          QStringLiteral("大きく表示(&L)"), QStringLiteral("席の案内を配信(&Q)"), QStringLiteral("-"),
+                          QStringLiteral("ｺﾋﾟｰ(&C)"), QStringLiteral("-"), QStringLiteral("閉じる(&X)"),
+                          QStringLiteral("-"), QStringLiteral("過去の組合せ(&H)..."), QStringLiteral("-"),
+                          QStringLiteral("遅れて参加(&J)..."), QStringLiteral("欠席にする(&N)..."),
+                          QStringLiteral("入れ替え(&W)..."), QStringLiteral("元に戻す(&U)")}));
     // Only a window that has somewhere to show past draws offers the item.
     QVERIFY(!result.action(QStringLiteral("mPast"))->isEnabled());
     // The changes are for the day's draw, which the main window enables; a window of its own offers none.

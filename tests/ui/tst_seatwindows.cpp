@@ -1,0 +1,199 @@
+// Tavlo — draws the day's groupings of a competition.
+// SPDX-License-Identifier: MIT
+// The seat page from the windows: the result window's item, the room view's key Q and its QR code,
+// read back from the view's own pixels by a QR reader.
+#include "fakehost.h"
+#include "fonts.h"
+#include "groupbuilder.h"
+#include "listf.h"
+#include "loopbackhttp.h"
+#include "roomview.h"
+#include "seatbroadcast.h"
+#include "seatcorner.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QStringList people(int n)
+{
+    QStringList names;
+    for (int i = 1; i <= n; ++i)
+        names << QStringLiteral("参加者%1").arg(i);
+    return names;
+}
+
+QAction* seatItem(const ListF& window)
+{
+    return window.findChild<QAction*>(QStringLiteral("mSeatPage"));
+}
+
+} // namespace
+
+class SeatWindowsTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void resultWindow_itemStartsAndStops();
+    void resultWindow_changedTableIsServed();
+    void noNetwork_saysOnlyThisComputer();
+    void resultWindow_closingStops();
+    void roomView_keyQ_showsCodeThatReadsAsUrl();
+};
+
+void SeatWindowsTest::resultWindow_itemStartsAndStops()
+{
+    FakeHost host;
+    ListF window(host, people(12), {}, nullptr);
+    window.setSeatPort(0);
+    QAction* item = seatItem(window);
+    QVERIFY(item);
+    QCOMPARE(item->text(), QStringLiteral("席の案内を配信(&Q)"));
+    QVERIFY(!window.seats()->isOn());
+    auto* line = window.findChild<QLabel*>(QStringLiteral("lblSeat"));
+    QVERIFY(line && line->isHidden());
+
+    item->trigger();
+    QVERIFY(window.seats()->isOn());
+    QVERIFY(item->isChecked());
+    QVERIFY(!line->isHidden());
+    const quint16 port = window.seats()->server().port();
+    const QByteArray path = window.seats()->server().path().toLatin1();
+    QVERIFY(line->text().contains(window.seats()->url()));
+    QVERIFY(window.seats()->url().endsWith(QString::fromLatin1(path)));
+    QVERIFY(window.seats()->urls().constLast().startsWith(QStringLiteral("http://127.0.0.1:")));
+    QVERIFY(line->text().contains(QStringLiteral("0 台")));
+
+    const HttpReply page = HttpGet(port, path);
+    QCOMPARE(page.status, 200);
+    QVERIFY(page.body.contains("参加者12"));
+    // The phone that loaded the page is counted within the window's next look.
+    QTRY_VERIFY_WITH_TIMEOUT(line->text().contains(QStringLiteral("1 台")), 5000);
+
+    item->trigger();
+    QVERIFY(!window.seats()->isOn());
+    QVERIFY(!item->isChecked());
+    QVERIFY(line->isHidden());
+    QCOMPARE(HttpGet(port, path).status, 0);
+}
+
+void SeatWindowsTest::resultWindow_changedTableIsServed()
+{
+    FakeHost host;
+    ListF window(host, people(8), {}, nullptr);
+    window.setSeatPort(0);
+    seatItem(window)->trigger();
+    const quint16 port = window.seats()->server().port();
+    const QByteArray path = window.seats()->server().path().toLatin1();
+    LoopbackClient phone(port);
+    const QByteArray tag = phone.request(path + "version").headers.value("etag");
+
+    GroupTable changed = window.groups();
+    changed.append(GroupRow{QStringLiteral("3"), {QStringLiteral("遅れて来た人")}});
+    window.showChangedTable(changed);
+    QCOMPARE(phone.request(path + "version", "GET", "If-None-Match: " + tag + "\r\n").status, 200);
+    const QByteArray found = phone.request(path + "find?q=" + QUrl::toPercentEncoding(QStringLiteral("遅れて"))).body;
+    QVERIFY(found.contains("<span class=\"g\">3</span>組<span class=\"p\">A</span>番"));
+}
+
+void SeatWindowsTest::noNetwork_saysOnlyThisComputer()
+{
+    FakeHost host;
+    ListF window(host, people(4), {}, nullptr);
+    window.setSeatPort(0);
+    window.seats()->setAddresses([] { return QStringList(); });
+    seatItem(window)->trigger();
+    QVERIFY(window.seats()->onlyThisComputer());
+    QCOMPARE(window.seats()->url(), QStringLiteral("http://127.0.0.1:%1%2")
+                                        .arg(window.seats()->server().port())
+                                        .arg(window.seats()->server().path()));
+    const auto* line = window.findChild<QLabel*>(QStringLiteral("lblSeat"));
+    QVERIFY(line->text().contains(QStringLiteral("このコンピューターでしか開けません")));
+
+    // With addresses, the first is the one shown and the others are listed.
+    seatItem(window)->trigger();
+    window.seats()->setAddresses([] {
+        return QStringList{QStringLiteral("192.0.2.7"), QStringLiteral("[2001:db8::7]")};
+    });
+    seatItem(window)->trigger();
+    QVERIFY(!window.seats()->onlyThisComputer());
+    QVERIFY(window.seats()->url().startsWith(QStringLiteral("http://192.0.2.7:")));
+    QVERIFY(line->text().contains(QStringLiteral("http://[2001:db8::7]:")));
+    QVERIFY(!line->text().contains(QStringLiteral("このコンピューターでしか")));
+}
+
+void SeatWindowsTest::resultWindow_closingStops()
+{
+    FakeHost host;
+    quint16 port = 0;
+    QByteArray path;
+    {
+        ListF window(host, people(4), {}, nullptr);
+        window.setSeatPort(0);
+        seatItem(window)->trigger();
+        port = window.seats()->server().port();
+        path = window.seats()->server().path().toLatin1();
+        QCOMPARE(HttpGet(port, path).status, 200);
+    }
+    QCOMPARE(HttpGet(port, path).status, 0);
+}
+
+void SeatWindowsTest::roomView_keyQ_showsCodeThatReadsAsUrl()
+{
+    FakeHost host;
+    ListF window(host, people(40), {}, nullptr);
+    window.setSeatPort(0);
+    RoomView view(window.groups(), window.windowTitle(), &window);
+    view.setSeats(window.seats());
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    const RoomLayout before = view.currentLayout();
+
+    QTest::keyClick(&view, Qt::Key_Q);
+    QVERIFY(window.seats()->isOn());
+    // The names keep clear of the code, beside it or above it, and stay at a readable size.
+    const QSizeF corner = SeatCorner::sizeFor(QSizeF(view.size()), view.font(), window.seats()->url(), false);
+    const QRectF last = view.cellRect(view.currentLayout().groupsPerPage, 4);
+    QVERIFY(last.right() <= view.width() - corner.width() + 0.5 ||
+            last.bottom() <= view.height() - corner.height() + 0.5);
+    QVERIFY(view.currentLayout().pixelSize >= RoomView::MinimumPixelSize);
+    QVERIFY(view.currentLayout().pixelSize <= before.pixelSize);
+
+    const QString zbar = QStandardPaths::findExecutable(QStringLiteral("zbarimg"));
+    if (zbar.isEmpty()) {
+        QTest::keyClick(&view, Qt::Key_Q);
+        QSKIP("zbarimg is not installed (zbar-tools; scripts/install-deps.sh installs it): the code is not read back");
+    }
+    QTemporaryDir folder;
+    const QString shot = folder.filePath(QStringLiteral("room.png"));
+    const QPixmap pixels = view.grab();
+    QVERIFY(pixels.save(shot));
+    if (const QByteArray keep = qgetenv("TAVLO_ROOM_SHOT"); !keep.isEmpty())
+        pixels.save(QString::fromLocal8Bit(keep));
+    QProcess reader;
+    reader.start(zbar, {QStringLiteral("--raw"), QStringLiteral("-q"), QStringLiteral("-Sdisable"),
+                        QStringLiteral("-Sqrcode.enable"), shot});
+    QVERIFY(reader.waitForFinished(30000));
+    QCOMPARE(QString::fromUtf8(reader.readAllStandardOutput()).trimmed(), window.seats()->url());
+    QCOMPARE(pixels.devicePixelRatio(), qApp->devicePixelRatio());
+
+    QTest::keyClick(&view, Qt::Key_Q);
+    QVERIFY(!window.seats()->isOn());
+    QCOMPARE(view.currentLayout(), before);
+}
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    RegisterFontSubstitutes();
+    SeatWindowsTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_seatwindows.moc"
