@@ -200,9 +200,10 @@ void SeasonReorderTest::reorder_progress_stopKeepsListOrGoesOnAlike_data()
 void SeasonReorderTest::reorder_progress_stopKeepsListOrGoesOnAlike()
 {
     QFETCH(int, stopAt);
-    // 200 people who each met 30 others in ten draws: the search takes many slices.
+    // 20 people who met one another over and over in ten draws: no order is free of repeats, so the
+    // search runs until it stalls, many slices long.
     QStringList everyone;
-    for (int i = 1; i <= 200; ++i)
+    for (int i = 1; i <= 20; ++i)
         everyone << QStringLiteral("Q%1").arg(i, 3, 10, QLatin1Char('0'));
     QList<QStringList> orders;
     std::mt19937 random(5);
