@@ -282,7 +282,7 @@ namespace {
 QString fullHistoryFile()
 {
     const QString folder = QDir::temp().filePath(QStringLiteral("tavlo-bench"));
-    const QString path =
+    QString path =
         QDir(folder).filePath(QStringLiteral("history-1000x32767-s%1.sqlite").arg(DrawHistory::SchemaVersion));
     if (QFileInfo::exists(path))
         return path;
