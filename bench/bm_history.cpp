@@ -18,10 +18,12 @@
 #include "seasonsearch.h"
 #include "seasonweights.h"
 #include "shuffle.h"
+#include "tavlof.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -286,7 +288,7 @@ namespace {
 QString fullHistoryFile()
 {
     const QString folder = QDir::temp().filePath(QStringLiteral("tavlo-bench"));
-    const QString path =
+    QString path =
         QDir(folder).filePath(QStringLiteral("history-1000x32767-s%1.sqlite").arg(DrawHistory::SchemaVersion));
     if (QFileInfo::exists(path))
         return path;
@@ -510,5 +512,55 @@ void BM_ReorderFullHistory(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ReorderFullHistory)->Args({32767, 0})->Args({32767, 100})->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+namespace {
+
+// The main window from its making to its first paint, with the full history (or none) where the
+// program keeps it; beside it the same for a window with one Japanese label. All three run in one
+// program whose application, fonts and platform are up already, so they show what the window and the
+// history add, not the start of a process.
+void startUp(benchmark::State& state, bool full)
+{
+    benchApp();
+    QTemporaryDir data;
+    QDir(data.path()).mkpath(QStringLiteral("tavlo"));
+    if (full)
+        QFile::copy(fullHistoryFile(), data.filePath(QStringLiteral("tavlo/history.sqlite")));
+    const QByteArray before = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+    QuietHost host;
+    for (auto _ : state) {
+        Roster roster;
+        TavloF window(host, roster);
+        window.show();
+        benchmark::DoNotOptimize(window.grab());
+    }
+    qputenv("XDG_DATA_HOME", before);
+}
+
+void BM_StartUpWithFullHistory(benchmark::State& state)
+{
+    startUp(state, true);
+}
+BENCHMARK(BM_StartUpWithFullHistory)->Unit(benchmark::kMillisecond);
+
+void BM_StartUpEmptyHistory(benchmark::State& state)
+{
+    startUp(state, false);
+}
+BENCHMARK(BM_StartUpEmptyHistory)->Unit(benchmark::kMillisecond);
+
+void BM_StartUpJapaneseLabel(benchmark::State& state)
+{
+    benchApp();
+    for (auto _ : state) {
+        QLabel label(QStringLiteral("ヌワカ組合せ"));
+        label.show();
+        benchmark::DoNotOptimize(label.grab());
+    }
+}
+BENCHMARK(BM_StartUpJapaneseLabel)->Unit(benchmark::kMillisecond);
 
 } // namespace

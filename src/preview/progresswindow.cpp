@@ -27,6 +27,20 @@ ProgressWindow::~ProgressWindow()
 
 bool ProgressWindow::advance(const QString& text, int done, int total)
 {
+    if (total <= 0) {
+        // A bar that only moves, with no share done to show: the window appears once the work has
+        // lasted MinimumDuration, and from then on every step lets the user reach 中止.
+        if (!m_unknown.isValid()) {
+            m_unknown.start();
+            m_dialog->setRange(0, 0);
+        }
+        m_dialog->setLabelText(text);
+        if (!m_dialog->isVisible() && m_unknown.elapsed() >= m_dialog->minimumDuration())
+            m_dialog->show();
+        if (m_dialog->isVisible())
+            QCoreApplication::processEvents();
+        return !m_dialog->wasCanceled();
+    }
     total = std::max(total, 1);
     if (m_dialog->maximum() != total)
         m_dialog->setRange(0, total);

@@ -4,6 +4,8 @@
 
 #include "workprogress.h"
 
+#include <QElapsedTimer>
+
 class QProgressDialog;
 class QWidget;
 
@@ -28,4 +30,5 @@ public:
 
 private:
     QProgressDialog* m_dialog;
+    QElapsedTimer m_unknown; // since the first step of work of unknown length
 };

@@ -17,7 +17,8 @@ public:
     virtual ~WorkProgress() = default;
 
     // text says what is being done and how far ("PDF を保存しています（12 / 300 ページ）"); done of
-    // total steps are finished. False when the user asked to stop.
+    // total steps are finished, or total is 0 when nobody knows how many there are. False when the
+    // user asked to stop.
     virtual bool advance(const QString& text, int done, int total) = 0;
     // The work's size says it will take long: the progress shows from the next step on, not only
     // once the work has lasted a while. Called before the first advance.

@@ -68,16 +68,16 @@ DrawOrigin ReorderOverSeason(Host& host, Roster& roster, const QList<StoredDraw>
             const QString text = QStringLiteral("前回と違う組に並べ替えています…");
             QElapsedTimer sincePaint;
             if (shown) {
-                // One step of two done from the start: the window counts time, not tries, and
-                // appears once the search has lasted half a second.
-                shown->advance(text, 0, 2);
+                // How many tries the search takes is not known before it stops: the window shows time
+                // going, from half a second on.
+                shown->advance(text, 0, 0);
                 sincePaint.start();
                 budget.goOn = [&] {
                     if (sincePaint.elapsed() >= RepaintMs) {
                         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
                         sincePaint.restart();
                     }
-                    return shown->advance(text, 1, 2);
+                    return shown->advance(text, 0, 0);
                 };
             }
             arranged = ArrangeSeason(tablesOf(season), origin.gave, seed, conditions, budget);

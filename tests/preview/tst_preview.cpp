@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -32,6 +33,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 #include <cmath>
@@ -418,6 +420,29 @@ void PreviewTest::progress_atOnceOnlyWhenLong()
     QCOMPARE(!stopper->label.isEmpty(), shown);
     QCOMPARE(done, !shown);
     QCOMPARE(machine.outFiles().size(), shown ? 0 : 1);
+}
+
+void PreviewTest::progress_unknownLength_afterHalfSecond()
+{
+    // Work that cannot say how far it is (a search) steps every few milliseconds, as the work does.
+    QWidget main;
+    main.show();
+    ProgressWindow progress(&main);
+    const auto window = [&main] { return main.findChild<QProgressDialog*>(u"progressWindow"_qs); };
+    QElapsedTimer clock;
+    clock.start();
+    bool goOn = progress.advance(u"並べ替えています"_qs, 0, 0);
+    while (goOn && !window()->isVisible() && clock.elapsed() < 5000) {
+        QThread::msleep(5);
+        goOn = progress.advance(u"並べ替えています"_qs, 0, 0);
+    }
+    QVERIFY(goOn);
+    QVERIFY(window()->isVisible());
+    QVERIFY(clock.elapsed() >= ProgressWindow::MinimumDuration);
+    // A moving bar, no share done; 中止 is heard at the next step.
+    QCOMPARE(window()->maximum(), 0);
+    window()->findChild<QPushButton*>()->click();
+    QVERIFY(!progress.advance(u"並べ替えています"_qs, 0, 0));
 }
 
 void PreviewTest::progress_stopLeavesNoFile_data()

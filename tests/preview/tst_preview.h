@@ -30,6 +30,7 @@ private Q_SLOTS:
     void progress_stopLeavesNoFile();
     void progress_atOnceOnlyWhenLong_data();
     void progress_atOnceOnlyWhenLong();
+    void progress_unknownLength_afterHalfSecond();
 
 private:
     SavedEnvironment m_environment;

@@ -36,21 +36,26 @@ QList<StoredDraw> pastOf(const QList<QStringList>& orders)
     return season;
 }
 
-// Progress that counts the slices it is asked about and stops at the one given (never at 0).
+// Progress that counts the slices it is asked about after the start and stops at the one given
+// (never at 0). The search cannot say how far it is: every step is of unknown length.
 class CountingProgress : public WorkProgress
 {
 public:
-    CountingProgress(int& asked, int stopAt) : m_asked(asked), m_stopAt(stopAt) {}
-    bool advance(const QString&, int done, int) override
+    CountingProgress(int& asked, int stopAt, bool& known) : m_asked(asked), m_stopAt(stopAt), m_known(known) {}
+    bool advance(const QString&, int done, int total) override
     {
-        if (done > 0)
+        m_known = m_known || done != 0 || total != 0;
+        if (m_started)
             ++m_asked;
+        m_started = true;
         return m_stopAt == 0 || m_asked < m_stopAt;
     }
 
 private:
     int& m_asked;
     int m_stopAt;
+    bool& m_known; // some step claimed to know how far the search is
+    bool m_started = false;
 };
 
 } // namespace
@@ -200,9 +205,10 @@ void SeasonReorderTest::reorder_progress_stopKeepsListOrGoesOnAlike_data()
 void SeasonReorderTest::reorder_progress_stopKeepsListOrGoesOnAlike()
 {
     QFETCH(int, stopAt);
-    // 200 people who each met 30 others in ten draws: the search takes many slices.
+    // 20 people who met one another over and over in ten draws: no order is free of repeats, so the
+    // search runs until it stalls, many slices long.
     QStringList everyone;
-    for (int i = 1; i <= 200; ++i)
+    for (int i = 1; i <= 20; ++i)
         everyone << QStringLiteral("Q%1").arg(i, 3, 10, QLatin1Char('0'));
     QList<QStringList> orders;
     std::mt19937 random(5);
@@ -216,9 +222,11 @@ void SeasonReorderTest::reorder_progress_stopKeepsListOrGoesOnAlike()
     Roster roster;
     roster.lstPlay().setNames(everyone);
     int asked = 0;
-    const DrawOrigin origin = ReorderOverSeason(host, roster, season, {}, {},
-                                                [&] { return std::make_unique<CountingProgress>(asked, stopAt); });
+    bool known = false;
+    const DrawOrigin origin = ReorderOverSeason(
+        host, roster, season, {}, {}, [&] { return std::make_unique<CountingProgress>(asked, stopAt, known); });
     QVERIFY(asked >= std::max(stopAt, 1));
+    QVERIFY(!known);
     QCOMPARE(origin.stopped, stopAt > 0);
     if (stopAt > 0) {
         // The list as it was before the command, the shuffle undone; nothing told, no seeds.
