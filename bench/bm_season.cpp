@@ -133,14 +133,16 @@ void season(benchmark::State& state, int members, int present, int draws, int se
     state.counters["draw_ms_slowest"] = summary.slowestDrawMs;
 }
 
-// Ten draws of the same n people, each reordered over the draws before it, over ten seeds. The time is
+// Ten draws of the same n people (13: four groups, three of them of three), each reordered over the
+// draws before it, over ten seeds. The time is
 // ten seasons'.
 void BM_Season(benchmark::State& state)
 {
     const int n = int(state.range(0));
     season(state, n, n, 10, n <= 100 ? 10 : 5);
 }
-BENCHMARK(BM_Season)->Arg(16)->Arg(32)->Arg(40)->Arg(100)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Season)->Arg(13)->Arg(16)->Arg(32)->Arg(40)->Arg(100)->Arg(1000)->Iterations(1)->Unit(
+    benchmark::kMillisecond);
 
 // Eight draws of 13, four groups of which three are groups of three: how evenly those fall.
 void BM_SeasonEight(benchmark::State& state)
@@ -168,6 +170,7 @@ void BM_SeasonReorder(benchmark::State& state)
 BENCHMARK(BM_SeasonReorder)
     ->Arg(14)
     ->Arg(24)
+    ->Arg(44)
     ->Arg(48)
     ->Arg(61)
     ->Arg(62)
