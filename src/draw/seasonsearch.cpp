@@ -783,16 +783,20 @@ std::vector<std::vector<int>> fieldRounds(const QList<GroupTable>& season, const
     // people in groups of four.
     const auto groupsOf = [&](const GroupTable& table) {
         std::vector<std::array<int, 4>> drawn;
+        std::vector<char> seen(static_cast<std::size_t>(n), 0);
         std::size_t seated = 0;
         for (const GroupRow& row : table) {
             std::array<int, 4> group{};
             std::size_t count = 0;
             for (const QString& place : row.places) {
                 const int person = place.isEmpty() ? -2 : index.value(place, -1);
-                if (person == -1 || (person >= 0 && count == 4))
+                // Someone not here today, a fifth in a group, or a name written twice (an edited file).
+                if (person == -1 || (person >= 0 && (count == 4 || seen[std::size_t(person)])))
                     return std::vector<std::array<int, 4>>();
-                if (person >= 0)
+                if (person >= 0) {
+                    seen[std::size_t(person)] = 1;
                     group[count++] = person;
+                }
             }
             if (count != 0 && count != 4)
                 return std::vector<std::array<int, 4>>();

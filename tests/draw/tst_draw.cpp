@@ -104,6 +104,7 @@ private Q_SLOTS:
     void fieldRounds_noPairTwice();
     void season_sameEveryWeek_data();
     void season_sameEveryWeek();
+    void season_nameTwiceInADraw_keepsEveryName();
 };
 
 void DrawTest::weighs_pairsByHowOftenAndHowRecently_data()
@@ -463,6 +464,21 @@ void DrawTest::season_sameEveryWeek()
     const auto [fewest, most] = std::minmax_element(threes.begin(), threes.end());
     QCOMPARE(threes.size(), n);
     QCOMPARE(*most - *fewest, threesSpread);
+}
+
+void DrawTest::season_nameTwiceInADraw_keepsEveryName()
+{
+    // Sixteen, the newest draw edited by hand so that a sits in it twice and b not at all: no run of
+    // rounds can be read from it, and today's order still holds everyone once.
+    GroupTable edited = BuildGroups(people(16));
+    edited[0].places[1] = QStringLiteral("a");
+    QStringList today = people(16);
+    std::reverse(today.begin(), today.end());
+    for (quint64 seed = 1; seed <= 3; ++seed) {
+        QStringList found = ArrangeSeason({edited}, today, seed).order;
+        found.sort();
+        QCOMPARE(found, people(16));
+    }
 }
 
 QTEST_GUILESS_MAIN(DrawTest)
