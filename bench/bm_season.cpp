@@ -42,7 +42,8 @@ double variance(const QHash<QString, int>& counts, const QStringList& people)
 
 // draws draws, each of present people taken from members (all of them when present is members.size()),
 // shuffled and then reordered over the draws before it; slowestMs takes the slowest reorder.
-SeasonFigures runSeason(const QStringList& members, int present, int draws, quint64 seed, double* slowestMs)
+SeasonFigures runSeason(const QStringList& members, int present, int draws, quint64 seed, double* slowestMs,
+                        const DrawConditions& conditions)
 {
     std::mt19937_64 random(seed);
     QList<GroupTable> season; // newest first
@@ -55,7 +56,7 @@ SeasonFigures runSeason(const QStringList& members, int present, int draws, quin
         std::shuffle(today.begin(), today.end(), random);
         today = today.mid(0, present);
         const auto start = std::chrono::steady_clock::now();
-        const SeasonArrangement arranged = ArrangeSeason(season, today, random());
+        const SeasonArrangement arranged = ArrangeSeason(season, today, random(), conditions);
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         figures.drawMs += ms;
         *slowestMs = std::max(*slowestMs, ms);
@@ -96,12 +97,13 @@ struct SeasonSummary
     double slowestDrawMs = 0;
 };
 
-SeasonSummary runSeasons(const QStringList& members, int present, int draws, int seeds)
+SeasonSummary runSeasons(const QStringList& members, int present, int draws, int seeds,
+                         const DrawConditions& conditions)
 {
     SeasonSummary summary;
     for (int seed = 1; seed <= seeds; ++seed) {
         double slowest = 0;
-        const SeasonFigures one = runSeason(members, present, draws, quint64(seed), &slowest);
+        const SeasonFigures one = runSeason(members, present, draws, quint64(seed), &slowest, conditions);
         summary.mean.pairsTwice += one.pairsTwice / seeds;
         summary.mean.mostMeetings += one.mostMeetings / seeds;
         summary.mean.seatAVariance += one.seatAVariance / seeds;
@@ -116,12 +118,17 @@ SeasonSummary runSeasons(const QStringList& members, int present, int draws, int
 }
 
 // Every iteration runs the same seeds, so the counters are their means whatever the iteration count.
-void season(benchmark::State& state, int members, int present, int draws, int seeds)
+void season(benchmark::State& state, int members, int present, int draws, int seeds, bool conditioned = false)
 {
     const QStringList names = benchNames(members);
+    // Two kept apart and two kept together, as a club keeps them week after week.
+    const DrawConditions conditions =
+        conditioned ? DrawConditions{{DrawCondition::Kind::Apart, {names.at(0), names.at(1)}, 0},
+                                     {DrawCondition::Kind::Together, {names.at(2), names.at(3)}, 0}}
+                    : DrawConditions{};
     SeasonSummary summary;
     for (auto _ : state)
-        summary = runSeasons(names, present, draws, seeds);
+        summary = runSeasons(names, present, draws, seeds, conditions);
     state.counters["seeds"] = seeds;
     state.counters["pairs_twice"] = summary.mean.pairsTwice;
     state.counters["pairs_twice_worst"] = summary.worst.pairsTwice;
@@ -178,5 +185,14 @@ BENCHMARK(BM_SeasonReorder)
     ->Arg(100)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+
+// The same under two conditions, where every group is told apart: up to 13 people every grouping is
+// still weighed.
+void BM_SeasonConditions(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    season(state, n, n, 10, 5, true);
+}
+BENCHMARK(BM_SeasonConditions)->Arg(13)->Arg(32)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -483,7 +483,12 @@ public:
                 kind = m_kinds.insert(m_kinds.end(), Kind{layout.size(g), layout.three[g], {}, 0});
             kind->groups.push_back(g);
             ++kind->left;
+            m_threePlaces += layout.three[g] && layout.threesFirst ? layout.size(g) : 0;
         }
+        for (int p = 0; p < weights.people(); ++p)
+            m_byThree.push_back(p);
+        std::stable_sort(m_byThree.begin(), m_byThree.end(),
+                         [&](int x, int y) { return threeCost(weights, x) < threeCost(weights, y); });
     }
 
     // The groups found, as kind index and members; empty when none beats the starting cost.
@@ -547,9 +552,12 @@ private:
             const Cost next = sofar + Cost{own.unmet, own.threes, repeats, own.rotation};
             if (!(next < m_best))
                 return;
+            const int seated = kind.three && m_layout.threesFirst ? count : 0;
+            m_inThrees += seated;
             m_stack.push_back(group);
             place(next);
             m_stack.pop_back();
+            m_inThrees -= seated;
             return;
         }
         const int n = int(m_free.size());
@@ -560,11 +568,20 @@ private:
             for (int i = 0; i < count; ++i)
                 added += m_w.pairWeight(q, group.members[i]);
             // Every part of the cost only grows as groups fill, so what this much already costs bounds it.
+            // The places of three still open take at best the cheapest of those left.
             qint64 threes = sofar.threes;
             const bool first = kind.three && m_layout.threesFirst;
             for (int i = 0; first && i < count; ++i)
                 threes += threeCost(m_w, group.members[i]);
             threes += first ? threeCost(m_w, q) : 0;
+            int open = m_threePlaces - m_inThrees - (first ? count + 1 : 0);
+            for (std::size_t i = 0; i < m_byThree.size() && open > 0; ++i) {
+                const int p = m_byThree[i];
+                if (m_free[std::size_t(p)] && p != q) {
+                    threes += threeCost(m_w, p);
+                    --open;
+                }
+            }
             if (std::tuple(sofar.unmet, threes, sofar.repeats + added) >
                 std::tuple(m_best.unmet, m_best.threes, m_best.repeats))
                 continue;
@@ -584,6 +601,9 @@ private:
     std::vector<Kind> m_kinds;
     std::vector<Found> m_stack;
     std::vector<Found> m_found;
+    std::vector<int> m_byThree; // people, the fewest groups of three first
+    int m_threePlaces = 0;      // places in groups of three that count first
+    int m_inThrees = 0;         // of those, filled by the groups on the stack
     bool m_done = false;
 };
 
