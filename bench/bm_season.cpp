@@ -41,8 +41,9 @@ double variance(const QHash<QString, int>& counts, const QStringList& people)
 }
 
 // draws draws, each of present people taken from members (all of them when present is members.size()),
-// shuffled and then reordered over the draws before it.
-SeasonFigures runSeason(const QStringList& members, int present, int draws, quint64 seed)
+// shuffled and then reordered over the draws before it; slowestMs takes the slowest reorder.
+SeasonFigures runSeason(const QStringList& members, int present, int draws, quint64 seed, double* slowestMs,
+                        const DrawConditions& conditions)
 {
     std::mt19937_64 random(seed);
     QList<GroupTable> season; // newest first
@@ -55,8 +56,10 @@ SeasonFigures runSeason(const QStringList& members, int present, int draws, quin
         std::shuffle(today.begin(), today.end(), random);
         today = today.mid(0, present);
         const auto start = std::chrono::steady_clock::now();
-        const SeasonArrangement arranged = ArrangeSeason(season, today, random());
-        figures.drawMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        const SeasonArrangement arranged = ArrangeSeason(season, today, random(), conditions);
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        figures.drawMs += ms;
+        *slowestMs = std::max(*slowestMs, ms);
         const GroupTable groups = BuildGroups(arranged.order);
         for (const GroupRow& row : groups) {
             if (!row.places.first().isEmpty())
@@ -85,54 +88,111 @@ SeasonFigures runSeason(const QStringList& members, int present, int draws, quin
     return figures;
 }
 
-void report(benchmark::State& state, const SeasonFigures& sum, int seasons)
+// The figures of several seasons (seeds 1, 2, …): means, and the worst season's, since a target
+// that must hold in every season is told by the worst.
+struct SeasonSummary
 {
-    state.counters["pairs_twice"] = sum.pairsTwice / seasons;
-    state.counters["most_meetings"] = sum.mostMeetings / seasons;
-    state.counters["seat_a_variance"] = sum.seatAVariance / seasons;
-    state.counters["three_variance"] = sum.threeVariance / seasons;
-    state.counters["draw_ms"] = sum.drawMs / seasons;
+    SeasonFigures mean;
+    SeasonFigures worst;
+    double slowestDrawMs = 0;
+};
+
+SeasonSummary runSeasons(const QStringList& members, int present, int draws, int seeds,
+                         const DrawConditions& conditions)
+{
+    SeasonSummary summary;
+    for (int seed = 1; seed <= seeds; ++seed) {
+        double slowest = 0;
+        const SeasonFigures one = runSeason(members, present, draws, quint64(seed), &slowest, conditions);
+        summary.mean.pairsTwice += one.pairsTwice / seeds;
+        summary.mean.mostMeetings += one.mostMeetings / seeds;
+        summary.mean.seatAVariance += one.seatAVariance / seeds;
+        summary.mean.threeVariance += one.threeVariance / seeds;
+        summary.mean.drawMs += one.drawMs / seeds;
+        summary.worst.pairsTwice = std::max(summary.worst.pairsTwice, one.pairsTwice);
+        summary.worst.mostMeetings = std::max(summary.worst.mostMeetings, one.mostMeetings);
+        summary.worst.threeVariance = std::max(summary.worst.threeVariance, one.threeVariance);
+        summary.slowestDrawMs = std::max(summary.slowestDrawMs, slowest);
+    }
+    return summary;
 }
 
-void season(benchmark::State& state, int members, int present, int draws)
+// Every iteration runs the same seeds, so the counters are their means whatever the iteration count.
+void season(benchmark::State& state, int members, int present, int draws, int seeds, bool conditioned = false)
 {
     const QStringList names = benchNames(members);
-    SeasonFigures sum;
-    int seasons = 0;
-    for (auto _ : state) {
-        const SeasonFigures one = runSeason(names, present, draws, quint64(seasons) + 1);
-        sum.pairsTwice += one.pairsTwice;
-        sum.mostMeetings += one.mostMeetings;
-        sum.seatAVariance += one.seatAVariance;
-        sum.threeVariance += one.threeVariance;
-        sum.drawMs += one.drawMs;
-        ++seasons;
-    }
-    report(state, sum, seasons);
+    // Two kept apart and two kept together, as a club keeps them week after week.
+    const DrawConditions conditions =
+        conditioned ? DrawConditions{{DrawCondition::Kind::Apart, {names.at(0), names.at(1)}, 0},
+                                     {DrawCondition::Kind::Together, {names.at(2), names.at(3)}, 0}}
+                    : DrawConditions{};
+    SeasonSummary summary;
+    for (auto _ : state)
+        summary = runSeasons(names, present, draws, seeds, conditions);
+    state.counters["seeds"] = seeds;
+    state.counters["pairs_twice"] = summary.mean.pairsTwice;
+    state.counters["pairs_twice_worst"] = summary.worst.pairsTwice;
+    state.counters["most_meetings"] = summary.mean.mostMeetings;
+    state.counters["most_meetings_worst"] = summary.worst.mostMeetings;
+    state.counters["seat_a_variance"] = summary.mean.seatAVariance;
+    state.counters["three_variance"] = summary.mean.threeVariance;
+    state.counters["draw_ms"] = summary.mean.drawMs;
+    state.counters["draw_ms_slowest"] = summary.slowestDrawMs;
 }
 
-// Ten draws of the same n people, each reordered over the draws before it. The time is a season's.
+// Ten draws of the same n people (13: four groups, three of them of three), each reordered over the
+// draws before it, over ten seeds. The time is
+// ten seasons'.
 void BM_Season(benchmark::State& state)
 {
     const int n = int(state.range(0));
-    season(state, n, n, 10);
+    season(state, n, n, 10, n <= 100 ? 10 : 5);
 }
-BENCHMARK(BM_Season)->Arg(16)->Arg(32)->Arg(40)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Season)->Arg(13)->Arg(16)->Arg(32)->Arg(40)->Arg(100)->Arg(1000)->Iterations(1)->Unit(
+    benchmark::kMillisecond);
 
 // Eight draws of 13, four groups of which three are groups of three: how evenly those fall.
 void BM_SeasonEight(benchmark::State& state)
 {
     const int n = int(state.range(0));
-    season(state, n, n, 8);
+    season(state, n, n, 8, 10);
 }
-BENCHMARK(BM_SeasonEight)->Arg(13)->Arg(16)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SeasonEight)->Arg(13)->Arg(16)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Ten draws of 30 people taken at random from n members each week.
 void BM_SeasonVaried(benchmark::State& state)
 {
     const int n = int(state.range(0));
-    season(state, n, 30, 10);
+    season(state, n, 30, 10, 10);
 }
-BENCHMARK(BM_SeasonVaried)->Arg(40)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SeasonVaried)->Arg(40)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// How long one reorder takes over sizes where the search changes its ways: draw_ms is the mean of a
+// season's reorders and draw_ms_slowest the slowest of all, over five seeds.
+void BM_SeasonReorder(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    season(state, n, n, 10, 5);
+}
+BENCHMARK(BM_SeasonReorder)
+    ->Arg(14)
+    ->Arg(24)
+    ->Arg(44)
+    ->Arg(48)
+    ->Arg(61)
+    ->Arg(62)
+    ->Arg(80)
+    ->Arg(100)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+// The same under two conditions, where every group is told apart: up to 13 people every grouping is
+// still weighed.
+void BM_SeasonConditions(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    season(state, n, n, 10, 5, true);
+}
+BENCHMARK(BM_SeasonConditions)->Arg(13)->Arg(32)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -19,7 +19,7 @@
 namespace {
 
 // What a change costs, compared in this order: conditions it leaves unmet, season weight it adds, and
-// seated people who stay in their group but get another number or letter.
+// seated people who stay in their group but get another letter.
 struct Key
 {
     qint64 unmet = 0;
@@ -58,11 +58,16 @@ struct Plan
     std::vector<int> fresh;
 };
 
-// A join or a leave worked out on indexes. The least moves come from the sorted fillings; then every
-// plan of that many moves is tried: which rows take arrivals (rows short of their new filling, few),
-// which people leave which rows (units, cheapest bound first, cut off by the bound), and where each
-// arrival sits. Old rows keep their index unless given up; rows beyond the new count take the freed
-// numbers, fresh groups what is left.
+// A join or a leave worked out on indexes. A table number is a place in the room, so a person moves
+// when their row index changes. The least moves come from the sorted fillings; then every plan of that
+// many moves is tried: which rows take arrivals (rows short of their new filling, few), which people
+// leave which rows (units, cheapest bound first, cut off by the bound), and where each arrival sits.
+// Every old row keeps its index: a row given up stays as an empty row (a gap), so nobody who keeps
+// their tablemates walks. Fresh groups take the lowest empty index, a gap first. Since the row a
+// person stays in keeps its index, the moves are exactly the movers of the plan.
+//
+// Twenty-one as 3, 3, 3, 4, 4, 4 and someone of row 1 leaves: twenty are five groups of four. Row 1's
+// other two join rows 2 and 3 (two moves); row 1 stays empty and rows 4 to 6 keep their numbers.
 class Editor
 {
 public:
@@ -80,7 +85,6 @@ private:
     const std::vector<Unit>& unitsOf(int c, int shed);
     void leaf();
     void assign(std::size_t arrival);
-    int finalRow(int row) const;
     int groupAfter(int person) const;
     bool metAfter(int condition) const;
     bool fixable(int condition) const;
@@ -89,6 +93,7 @@ private:
     QStringList m_people;
     int m_newcomer = -1;
     std::vector<std::vector<int>> m_rows; // members per old row, in place order
+    std::vector<int> m_placesOf;          // per old row, its places (kept by a row left empty)
     std::vector<int> m_rowOf;             // per person, -1 for the newcomer
     std::vector<Shape> m_shapes;          // the new shapes, each once
     std::vector<int> m_shapeCount;
@@ -120,9 +125,7 @@ private:
     std::vector<const Unit*> m_chosen;
     std::map<int, std::vector<Unit>> m_units;
     std::map<int, std::vector<Key>> m_prefix; // per kind: sums of the first i bounds
-    std::vector<int> m_moved;                 // old rows taking a freed number, m_movedTo its index
-    std::vector<int> m_movedTo;
-    std::vector<int> m_dropped;
+    std::vector<int> m_freeIndexes;           // indexes fresh groups take, lowest first
     struct Destination
     {
         int row; // old row, or -1 for a fresh group
@@ -141,7 +144,6 @@ private:
     struct Result
     {
         std::vector<int> rowShape;
-        std::vector<int> moved, movedTo;
         std::vector<std::vector<int>> leaving; // per old row
         std::vector<Destination> destinations;
     } m_result;
@@ -161,6 +163,7 @@ Editor::Editor(const GroupTable& table, const QString& joining, const QString& l
             m_people.append(place);
         }
         m_rows.push_back(std::move(members));
+        m_placesOf.push_back(int(row.places.size()));
     }
     if (!joining.isEmpty()) {
         m_newcomer = int(m_people.size());
@@ -247,23 +250,24 @@ DayEdit Editor::run()
         // Nobody left and nobody came: only when the table was empty and stays so.
         return edit;
     }
-    std::vector<int> newIndex(m_rows.size());
-    for (std::size_t r = 0; r < m_rows.size(); ++r)
-        newIndex[r] = int(r);
-    for (std::size_t i = 0; i < m_result.moved.size(); ++i)
-        newIndex[std::size_t(m_result.moved[i])] = m_result.movedTo[i];
-
-    edit.table.resize(m_groups);
-    const auto fill = [&](int index, int shape, const std::vector<int>& members) {
-        GroupRow& row = edit.table[index];
-        row.number = QString::number(index + 1);
+    // Every old row stands at its index, a given-up one empty with its places; fresh groups may open
+    // beyond the old rows; empty rows at the end are no gap and go.
+    int rows = int(m_rows.size());
+    for (const Destination& d : m_result.destinations)
+        rows = std::max(rows, d.index + 1);
+    edit.table.resize(rows);
+    for (int index = 0; index < rows; ++index)
+        edit.table[index].number = QString::number(index + 1);
+    const auto fill = [&](int index, int places, const std::vector<int>& members) {
+        QStringList& row = edit.table[index].places;
         for (const int p : members)
-            row.places.append(m_people.at(p));
-        while (row.places.size() < m_shapes[std::size_t(shape)].places)
-            row.places.append(QString());
+            row.append(m_people.at(p));
+        while (row.size() < places)
+            row.append(QString());
     };
     for (std::size_t r = 0; r < m_rows.size(); ++r) {
-        if (m_result.rowShape[r] < 0)
+        const int shape = m_result.rowShape[r];
+        if (shape < 0)
             continue;
         std::vector<int> members;
         for (const int p : m_rows[r]) {
@@ -275,12 +279,21 @@ DayEdit Editor::run()
             if (d.row == int(r))
                 members.insert(members.end(), d.arrivals.begin(), d.arrivals.end());
         }
-        fill(newIndex[r], m_result.rowShape[r], members);
+        fill(int(r), m_shapes[std::size_t(shape)].places, members);
     }
     for (const Destination& d : m_result.destinations) {
         if (d.row < 0)
-            fill(d.index, d.shape, d.arrivals);
+            fill(d.index, m_shapes[std::size_t(d.shape)].places, d.arrivals);
     }
+    // What no group took is a gap, as wide as the table that stood there.
+    for (std::size_t r = 0; r < m_rows.size(); ++r) {
+        if (edit.table[qsizetype(r)].places.isEmpty())
+            fill(int(r), m_placesOf[r], {});
+    }
+    while (!edit.table.isEmpty() &&
+           std::all_of(edit.table.constLast().places.begin(), edit.table.constLast().places.end(),
+                       [](const QString& p) { return p.isEmpty(); }))
+        edit.table.removeLast();
     edit.unmet = UnmetConditions(edit.table, m_today);
     return edit;
 }
@@ -348,7 +361,8 @@ void Editor::plans(int c, int column, Plan& plan, int costLeft, int receiveLeft,
 bool Editor::fixable(int condition) const
 {
     const DrawCondition& c = m_today.at(condition);
-    return c.kind != DrawCondition::Kind::Fixed || c.group <= m_groups;
+    // Fresh groups open at most m_groups rows past the old ones.
+    return c.kind != DrawCondition::Kind::Fixed || c.group <= int(m_rows.size()) + m_groups;
 }
 
 // At best every unmet condition of these people becomes met.
@@ -368,14 +382,11 @@ void Editor::choose(const Plan& plan)
 {
     m_plan = &plan;
     m_slots.clear();
-    int dropped = 0;
     for (int c = 0; c < 5; ++c) {
         const int columns = int(m_shapes.size()) + 1;
         for (int t = 0; t < columns; ++t) {
             const int count = plan.cells[c][t];
             const bool drop = t == columns - 1;
-            if (drop)
-                dropped += count;
             const int shed = drop ? c : c - m_shapes[t].filled;
             if (count == 0 || shed <= 0)
                 continue;
@@ -383,15 +394,8 @@ void Editor::choose(const Plan& plan)
                 m_slots.push_back({c, shed, drop ? -1 : t, i == 0, count - 1 - i});
         }
     }
-    // What may change without a mover: the newcomer's conditions, and those fixing people of the rows
-    // that can take a freed number (the last 2 × given-up rows).
-    std::vector<int> around;
-    if (m_newcomer >= 0)
-        around.push_back(m_newcomer);
-    const int rows = int(m_rows.size());
-    for (int r = std::max(0, rows - 2 * dropped); r < rows && dropped > 0; ++r)
-        around.insert(around.end(), m_rows[r].begin(), m_rows[r].end());
-    m_planBound = conditionBound(around.data(), int(around.size()));
+    // Rows keep their numbers, so only a mover or the newcomer can meet a condition not met before.
+    m_planBound = m_newcomer >= 0 ? conditionBound(&m_newcomer, 1) : Key{};
 
     std::vector<char> used(m_rows.size(), 0);
     receivers(plan, 0, used);
@@ -531,15 +535,6 @@ void Editor::units(std::size_t slot, int from, const Key& sofar)
     }
 }
 
-int Editor::finalRow(int row) const
-{
-    for (std::size_t i = 0; i < m_moved.size(); ++i) {
-        if (m_moved[i] == row)
-            return m_movedTo[i];
-    }
-    return row;
-}
-
 int Editor::groupAfter(int person) const
 {
     for (std::size_t i = 0; i < m_arrivals.size(); ++i) {
@@ -547,7 +542,7 @@ int Editor::groupAfter(int person) const
             return i < m_arrivedAt.size() ? m_destinations[std::size_t(m_arrivedAt[i])].index : -1;
     }
     const int row = m_rowOf[std::size_t(person)];
-    return row < 0 ? -1 : finalRow(row);
+    return row;
 }
 
 bool Editor::metAfter(int condition) const
@@ -574,8 +569,8 @@ bool Editor::metAfter(int condition) const
     return true;
 }
 
-// The units and receiving rows are chosen: the given-up rows free their numbers, the last rows take
-// them, and every way of seating the arrivals is weighed.
+// The units and receiving rows are chosen: every row keeps its index, fresh groups take the empty
+// ones, and every way of seating the arrivals is weighed.
 void Editor::leaf()
 {
     const int rows = int(m_rows.size());
@@ -593,7 +588,9 @@ void Editor::leaf()
         m_leafBase.weight += u.bound.weight;
         m_leafBase.disturbed += u.bound.disturbed;
     }
-    m_dropped.clear();
+    // Fresh groups fill the gaps that were there before, the lowest first, then open past the old rows;
+    // a row emptied now stays empty, or its people would be counted as moving to where they sat.
+    m_freeIndexes.clear();
     for (int r = 0; r < rows; ++r) {
         if (m_rowShape[std::size_t(r)] == -2) {
             const int c = int(m_rows[std::size_t(r)].size());
@@ -604,53 +601,20 @@ void Editor::leaf()
             }
             m_rowShape[std::size_t(r)] = keep; // an empty row not taking arrivals is given up
         }
-        if (m_rowShape[std::size_t(r)] < 0)
-            m_dropped.push_back(r);
-    }
-
-    // Rows beyond the new count move into the freed places below it, the lowest first; fresh groups
-    // take what is left.
-    m_moved.clear();
-    m_movedTo.clear();
-    std::vector<int> empty;
-    for (const int r : m_dropped) {
-        if (r < m_groups)
-            empty.push_back(r);
-    }
-    for (int r = rows; r < m_groups; ++r)
-        empty.push_back(r);
-    std::size_t next = 0;
-    for (int r = m_groups; r < rows; ++r) {
-        if (m_rowShape[std::size_t(r)] >= 0) {
-            m_moved.push_back(r);
-            m_movedTo.push_back(empty[next++]);
-        }
+        if (m_rowShape[std::size_t(r)] < 0 && m_rows[std::size_t(r)].empty())
+            m_freeIndexes.push_back(r);
     }
     m_destinations.clear();
     for (const auto& [row, shape] : m_receiving) {
-        m_destinations.push_back({row,
-                                  finalRow(row),
-                                  shape,
-                                  m_shapes[std::size_t(shape)].filled - int(m_rows[std::size_t(row)].size()),
-                                  {}});
+        m_destinations.push_back(
+            {row, row, shape, m_shapes[std::size_t(shape)].filled - int(m_rows[std::size_t(row)].size()), {}});
     }
+    std::size_t next = 0;
+    int beyond = rows;
     for (std::size_t s = 0; s < m_shapes.size(); ++s) {
-        for (int i = 0; i < m_plan->fresh[s]; ++i)
-            m_destinations.push_back({-1, empty[next++], int(s), m_shapes[s].filled, {}});
-    }
-
-    // Those kept in their group whose number changes.
-    for (const int r : m_moved) {
-        const Unit* own = nullptr;
-        for (const Unit* u : m_chosen)
-            own = u->row == r ? u : own;
-        int gone = 0;
-        for (const int p : m_rows[std::size_t(r)]) {
-            const bool leaves = own && std::find(own->movers.begin(), own->movers.begin() + own->count, p) !=
-                                           own->movers.begin() + own->count;
-            gone += leaves ? 1 : 0;
-            if (!leaves && gone == 0)
-                ++m_leafBase.disturbed; // those shifted were counted with the unit
+        for (int i = 0; i < m_plan->fresh[s]; ++i) {
+            const int index = next < m_freeIndexes.size() ? m_freeIndexes[next++] : beyond++;
+            m_destinations.push_back({-1, index, int(s), m_shapes[s].filled, {}});
         }
     }
 
@@ -663,10 +627,6 @@ void Editor::leaf()
     };
     for (const int p : m_arrivals)
         touch(p);
-    for (const int r : m_moved) {
-        for (const int p : m_rows[std::size_t(r)])
-            touch(p);
-    }
     m_arrivedAt.clear();
     assign(0);
 }
@@ -703,63 +663,10 @@ void Editor::assign(std::size_t arrival)
         return;
     m_best = key;
     m_result.rowShape = m_rowShape;
-    m_result.moved = m_moved;
-    m_result.movedTo = m_movedTo;
     m_result.leaving.assign(m_rows.size(), {});
     for (const Unit* u : m_chosen)
         m_result.leaving[std::size_t(u->row)].assign(u->movers.begin(), u->movers.begin() + u->count);
     m_result.destinations = m_destinations;
-}
-
-// Hungarian method on a square matrix of costs: the least total of one entry per row and column.
-qint64 leastAssignment(const std::vector<std::vector<qint64>>& cost)
-{
-    const int n = int(cost.size());
-    std::vector<qint64> u(n + 1, 0), v(n + 1, 0);
-    std::vector<int> p(n + 1, 0), way(n + 1, 0);
-    for (int i = 1; i <= n; ++i) {
-        p[0] = i;
-        int j0 = 0;
-        std::vector<qint64> minv(n + 1, LLONG_MAX);
-        std::vector<char> used(n + 1, 0);
-        do {
-            used[j0] = 1;
-            const int i0 = p[j0];
-            qint64 delta = LLONG_MAX;
-            int j1 = 0;
-            for (int j = 1; j <= n; ++j) {
-                if (used[j])
-                    continue;
-                const qint64 cur = cost[i0 - 1][j - 1] - u[i0] - v[j];
-                if (cur < minv[j]) {
-                    minv[j] = cur;
-                    way[j] = j0;
-                }
-                if (minv[j] < delta) {
-                    delta = minv[j];
-                    j1 = j;
-                }
-            }
-            for (int j = 0; j <= n; ++j) {
-                if (used[j]) {
-                    u[p[j]] += delta;
-                    v[j] -= delta;
-                } else {
-                    minv[j] -= delta;
-                }
-            }
-            j0 = j1;
-        } while (p[j0] != 0);
-        do {
-            const int j1 = way[j0];
-            p[j0] = p[j1];
-            j0 = j1;
-        } while (j0);
-    }
-    qint64 total = 0;
-    for (int j = 1; j <= n; ++j)
-        total += cost[p[j] - 1][j - 1];
-    return total;
 }
 
 } // namespace
@@ -823,58 +730,19 @@ DayEdit SwapPlaces(const GroupTable& table, const QString& a, const QString& b, 
 
 int MovedBetween(const GroupTable& before, const GroupTable& after)
 {
-    QHash<QString, int> groupBefore;
-    for (qsizetype g = 0; g < before.size(); ++g) {
-        for (const QString& place : before.at(g).places) {
-            if (!place.isEmpty() && !groupBefore.contains(place))
-                groupBefore.insert(place, int(g));
+    QHash<QString, QString> numberBefore;
+    for (const GroupRow& row : before) {
+        for (const QString& place : row.places) {
+            if (!place.isEmpty())
+                numberBefore.insert(place, row.number);
         }
     }
-    // Nodes: the groups before, then the groups after; an edge for each pair sharing people.
-    const int b = int(before.size());
-    const int n = b + int(after.size());
-    std::vector<int> parent(n);
-    std::iota(parent.begin(), parent.end(), 0);
-    const auto root = [&](int x) {
-        while (parent[x] != x)
-            x = parent[x] = parent[parent[x]];
-        return x;
-    };
-    std::map<std::pair<int, int>, int> shared;
-    int common = 0;
-    QHash<QString, bool> counted;
-    for (qsizetype h = 0; h < after.size(); ++h) {
-        for (const QString& place : after.at(h).places) {
-            const auto found = groupBefore.constFind(place);
-            if (place.isEmpty() || found == groupBefore.constEnd() || counted.contains(place))
-                continue;
-            counted.insert(place, true);
-            ++common;
-            ++shared[{*found, b + int(h)}];
-            parent[root(*found)] = root(b + int(h));
+    int moved = 0;
+    for (const GroupRow& row : after) {
+        for (const QString& place : row.places) {
+            const auto found = numberBefore.constFind(place);
+            moved += found != numberBefore.constEnd() && *found != row.number ? 1 : 0;
         }
     }
-    // The groups that share nobody across never pair with others: each part is matched on its own.
-    std::map<int, std::pair<std::vector<int>, std::vector<int>>> parts;
-    for (const auto& [edge, count] : shared) {
-        auto& part = parts[root(edge.first)];
-        if (std::find(part.first.begin(), part.first.end(), edge.first) == part.first.end())
-            part.first.push_back(edge.first);
-        if (std::find(part.second.begin(), part.second.end(), edge.second) == part.second.end())
-            part.second.push_back(edge.second);
-    }
-    qint64 kept = 0;
-    for (const auto& [r, part] : parts) {
-        const auto& [from, to] = part;
-        const std::size_t size = std::max(from.size(), to.size());
-        std::vector<std::vector<qint64>> cost(size, std::vector<qint64>(size, 0));
-        for (std::size_t i = 0; i < from.size(); ++i) {
-            for (std::size_t j = 0; j < to.size(); ++j) {
-                const auto found = shared.find({from[i], to[j]});
-                cost[i][j] = found == shared.end() ? 0 : -found->second;
-            }
-        }
-        kept -= leastAssignment(cost);
-    }
-    return common - int(kept);
+    return moved;
 }

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "seasonsearch.h"
 
+#include "fieldrounds.h"
 #include "groupbuilder.h"
 #include "seasonweights.h"
 
@@ -14,6 +15,7 @@
 #include <compare>
 #include <numeric>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -39,11 +41,17 @@ private:
     quint64 m_state;
 };
 
-// Unmet conditions first, then repeats; the rotation only decides between orders of equal repeats, and
-// what is left of the season's new partners only between orders equal in both.
+// Unmet conditions first, then (for a few people, Layout::threesFirst) who sits in the groups of
+// three, then repeats; the rotation only decides between orders equal in those, and what is left of
+// the season's new partners only between orders equal in all of them. Where repeats cannot be
+// avoided anyway, a grouping that seats in the groups of three those who sat there least often is
+// nearly always to be had at the same repeats, while a week that lets it slip leaves someone a group
+// of three behind for the season: measured over ten draws of 13, the variance of each person's count
+// falls from 0.52 to its floor of 0.07, and the pairs meeting twice from 68 to 64.
 struct Cost
 {
     qint64 unmet = 0;
+    qint64 threes = 0;
     qint64 repeats = 0;
     qint64 rotation = 0;
     qint64 future = 0;
@@ -51,11 +59,13 @@ struct Cost
     auto operator<=>(const Cost&) const = default;
     Cost operator+(const Cost& other) const
     {
-        return {unmet + other.unmet, repeats + other.repeats, rotation + other.rotation, future + other.future};
+        return {unmet + other.unmet, threes + other.threes, repeats + other.repeats, rotation + other.rotation,
+                future + other.future};
     }
     Cost operator-(const Cost& other) const
     {
-        return {unmet - other.unmet, repeats - other.repeats, rotation - other.rotation, future - other.future};
+        return {unmet - other.unmet, threes - other.threes, repeats - other.repeats, rotation - other.rotation,
+                future - other.future};
     }
 };
 
@@ -109,14 +119,22 @@ struct Needs
     }
 };
 
+// Below this many people a season of Length draws cannot avoid repeats (everyone meets about three a
+// draw), so seating in the groups of three those who sat there least costs next to none: there it
+// goes before repeats. Beyond, it would trade repeats that can be avoided (at 62 people, 0.6 pairs
+// meeting twice a season of ten) for counts already within one of each other, and comes after them.
+constexpr int ThreesFirstBelow = 3 * SeasonWeights::Length;
+
 // The groups as the group builder cuts the order: group g holds the filled positions
-// start[g] .. start[g + 1], and three[g] says it has three set places.
+// start[g] .. start[g + 1], and three[g] says it has three set places; threesFirst says whether
+// who sits in them counts before repeats (Cost::threes) or with the rotation.
 struct Layout
 {
     std::vector<int> start;
     std::vector<bool> three;
+    bool threesFirst = false;
 
-    explicit Layout(const QStringList& order)
+    explicit Layout(const QStringList& order) : threesFirst(order.size() < ThreesFirstBelow)
     {
         const int n = int(order.size());
         int at = 0;
@@ -141,11 +159,39 @@ qint64 threeCost(const SeasonWeights& w, int person)
     return 2 * qint64(w.three(person)) + 1;
 }
 
-// A group's cost with its cheapest member at seat A, as the result seats it. With future, each pair
-// also counts the people both met already: seating together people whose pasts overlap little leaves
-// more groups of strangers for the draws to come.
-Cost groupCost(const SeasonWeights& w, const int* members, int count, bool three, bool future,
-               const Needs* needs = nullptr, int group = -1)
+// The weight of every pair (a·n + b) and, with common, how many people both met in the season:
+// looked up once up front, since the search asks on every swap.
+//   weight [a0b0][a0b1] … [a0bn][a1b0] …    common likewise, or empty
+struct PairTable
+{
+    int n = 0;
+    std::vector<qint64> weight;
+    std::vector<int> common;
+
+    PairTable(const SeasonWeights& w, bool withCommon) : n(w.people())
+    {
+        weight.resize(std::size_t(n) * std::size_t(n), 0);
+        if (withCommon)
+            common.resize(weight.size(), 0);
+        for (int a = 0; a < n; ++a) {
+            for (int b = a + 1; b < n; ++b) {
+                weight[at(a, b)] = weight[at(b, a)] = w.pairWeight(a, b);
+                if (withCommon)
+                    common[at(a, b)] = common[at(b, a)] = w.common(a, b);
+            }
+        }
+    }
+    std::size_t at(int a, int b) const { return std::size_t(a) * std::size_t(n) + std::size_t(b); }
+};
+
+// Up to this many people the pairs are looked up in a PairTable.
+constexpr int PairTableLimit = 100;
+
+// A group's cost with its cheapest member at seat A, as the result seats it. With common partners,
+// each pair also counts the people both met already: seating together people whose pasts overlap
+// little leaves more groups of strangers for the draws to come.
+Cost groupCost(const SeasonWeights& w, const Layout& layout, int group, const int* members, int count,
+               const PairTable* pairs, const Needs* needs = nullptr)
 {
     Cost cost;
     if (needs)
@@ -153,21 +199,26 @@ Cost groupCost(const SeasonWeights& w, const int* members, int count, bool three
     qint64 seat = count > 0 ? LLONG_MAX : 0;
     for (int i = 0; i < count; ++i) {
         seat = std::min(seat, seatCost(w, members[i]));
-        if (three)
-            cost.rotation += threeCost(w, members[i]);
+        if (layout.three[group])
+            (layout.threesFirst ? cost.threes : cost.rotation) += threeCost(w, members[i]);
         for (int j = i + 1; j < count; ++j) {
-            cost.repeats += w.pairWeight(members[i], members[j]);
-            if (future)
-                cost.future += w.common(members[i], members[j]);
+            if (pairs) {
+                const std::size_t at = pairs->at(members[i], members[j]);
+                cost.repeats += pairs->weight[at];
+                if (!pairs->common.empty())
+                    cost.future += pairs->common[at];
+            } else {
+                cost.repeats += w.pairWeight(members[i], members[j]);
+            }
         }
     }
     cost.rotation += seat;
     return cost;
 }
 
-// The least rotation any order could reach: the cheapest people at the seats A and in the places of
-// the groups of three, as if each could sit in both.
-qint64 rotationFloor(const SeasonWeights& w, const Layout& layout)
+// The least cost any order could reach: no condition unmet, no repeat, the cheapest people at the
+// seats A and in the places of the groups of three, as if each could sit in both.
+Cost costFloor(const SeasonWeights& w, const Layout& layout)
 {
     std::vector<qint64> seats;
     std::vector<qint64> threes;
@@ -180,11 +231,11 @@ qint64 rotationFloor(const SeasonWeights& w, const Layout& layout)
         inThree += layout.three[g] ? std::size_t(layout.size(g)) : 0;
     std::sort(seats.begin(), seats.end());
     std::sort(threes.begin(), threes.end());
-    qint64 floor = 0;
+    Cost floor;
     for (std::size_t i = 0; i < std::size_t(layout.groups()) && i < seats.size(); ++i)
-        floor += seats[i];
+        floor.rotation += seats[i];
     for (std::size_t i = 0; i < inThree; ++i)
-        floor += threes[i];
+        (layout.threesFirst ? floor.threes : floor.rotation) += threes[i];
     return floor;
 }
 
@@ -193,8 +244,8 @@ qint64 rotationFloor(const SeasonWeights& w, const Layout& layout)
 class Seating
 {
 public:
-    Seating(const SeasonWeights& weights, const Layout& layout, bool future, const Needs* needs = nullptr)
-        : m_w(weights), m_layout(layout), m_future(future), m_needs(needs)
+    Seating(const SeasonWeights& weights, const Layout& layout, const PairTable* pairs, const Needs* needs = nullptr)
+        : m_w(weights), m_layout(layout), m_pairs(pairs), m_needs(needs)
     {
         const int n = weights.people();
         m_pos.resize(n);
@@ -253,11 +304,12 @@ public:
         const Cost delta = (nowA + nowB) - before;
         bool keep = delta <= Cost{};
         // A condition is never traded for anything.
-        if (!keep && delta.unmet == 0 && delta.repeats > 0 && temperature > 0)
+        if (!keep && delta.unmet == 0 && delta.threes == 0 && delta.repeats > 0 && temperature > 0)
             keep = random.unit() < std::exp(-double(delta.repeats) / temperature);
         // The strangers left for later are a guess, so a step that leaves a few less is taken now and
         // then (a shared partner fewer: one in seven), lest the search stop at the first good order.
-        if (!keep && delta.unmet == 0 && delta.repeats == 0 && delta.rotation == 0 && delta.future > 0)
+        if (!keep && delta.unmet == 0 && delta.threes == 0 && delta.repeats == 0 && delta.rotation == 0 &&
+            delta.future > 0)
             keep = random.unit() < std::exp(-double(delta.future) / 0.5);
         if (!keep) {
             swapPeople(a, b);
@@ -274,8 +326,7 @@ private:
     Cost costOf(int group) const
     {
         const int first = m_layout.start[group];
-        return groupCost(m_w, m_pos.data() + first, m_layout.size(group), m_layout.three[group], m_future, m_needs,
-                         group);
+        return groupCost(m_w, m_layout, group, m_pos.data() + first, m_layout.size(group), m_pairs, m_needs);
     }
 
     // The whole chain into the group one of them is fixed to, or else into target or (-1) one of their
@@ -402,7 +453,7 @@ private:
 
     const SeasonWeights& m_w;
     const Layout& m_layout;
-    bool m_future;
+    const PairTable* m_pairs; // or null: each pair asked of m_w
     const Needs* m_needs;
     std::vector<int> m_pos;     // per position: the person seated there
     std::vector<int> m_where;   // per person: the position, kept only with conditions
@@ -421,7 +472,8 @@ class Exhaustive
 public:
     // With needs every group is a kind of its own, since a fixed number tells groups apart.
     Exhaustive(const SeasonWeights& weights, const Layout& layout, Cost best, Cost floor, const Needs* needs = nullptr)
-        : m_w(weights), m_needs(needs), m_best(best), m_floor(floor), m_free(std::size_t(weights.people()), true)
+        : m_w(weights), m_layout(layout), m_needs(needs), m_best(best), m_floor(floor),
+          m_free(std::size_t(weights.people()), true)
     {
         for (int g = 0; g < layout.groups(); ++g) {
             auto kind = std::find_if(m_kinds.begin(), m_kinds.end(), [&](const Kind& k) {
@@ -431,7 +483,12 @@ public:
                 kind = m_kinds.insert(m_kinds.end(), Kind{layout.size(g), layout.three[g], {}, 0});
             kind->groups.push_back(g);
             ++kind->left;
+            m_threePlaces += layout.three[g] && layout.threesFirst ? layout.size(g) : 0;
         }
+        for (int p = 0; p < weights.people(); ++p)
+            m_byThree.push_back(p);
+        std::stable_sort(m_byThree.begin(), m_byThree.end(),
+                         [&](int x, int y) { return threeCost(weights, x) < threeCost(weights, y); });
     }
 
     // The groups found, as kind index and members; empty when none beats the starting cost.
@@ -491,13 +548,16 @@ private:
         // The builder's groups hold at most four; the second test only tells the compiler so.
         if (count == kind.size || count == int(group.members.size())) {
             const Cost own =
-                groupCost(m_w, group.members.data(), count, kind.three, false, m_needs, kind.groups.front());
-            const Cost next = sofar + Cost{own.unmet, repeats, own.rotation};
+                groupCost(m_w, m_layout, kind.groups.front(), group.members.data(), count, nullptr, m_needs);
+            const Cost next = sofar + Cost{own.unmet, own.threes, repeats, own.rotation};
             if (!(next < m_best))
                 return;
+            const int seated = kind.three && m_layout.threesFirst ? count : 0;
+            m_inThrees += seated;
             m_stack.push_back(group);
             place(next);
             m_stack.pop_back();
+            m_inThrees -= seated;
             return;
         }
         const int n = int(m_free.size());
@@ -507,7 +567,23 @@ private:
             qint64 added = repeats;
             for (int i = 0; i < count; ++i)
                 added += m_w.pairWeight(q, group.members[i]);
-            if (sofar.unmet > m_best.unmet || (sofar.unmet == m_best.unmet && sofar.repeats + added > m_best.repeats))
+            // Every part of the cost only grows as groups fill, so what this much already costs bounds it.
+            // The places of three still open take at best the cheapest of those left.
+            qint64 threes = sofar.threes;
+            const bool first = kind.three && m_layout.threesFirst;
+            for (int i = 0; first && i < count; ++i)
+                threes += threeCost(m_w, group.members[i]);
+            threes += first ? threeCost(m_w, q) : 0;
+            int open = m_threePlaces - m_inThrees - (first ? count + 1 : 0);
+            for (std::size_t i = 0; i < m_byThree.size() && open > 0; ++i) {
+                const int p = m_byThree[i];
+                if (m_free[std::size_t(p)] && p != q) {
+                    threes += threeCost(m_w, p);
+                    --open;
+                }
+            }
+            if (std::tuple(sofar.unmet, threes, sofar.repeats + added) >
+                std::tuple(m_best.unmet, m_best.threes, m_best.repeats))
                 continue;
             m_free[q] = false;
             group.members[count] = q;
@@ -517,6 +593,7 @@ private:
     }
 
     const SeasonWeights& m_w;
+    const Layout& m_layout;
     const Needs* m_needs;
     Cost m_best;
     Cost m_floor;
@@ -524,6 +601,9 @@ private:
     std::vector<Kind> m_kinds;
     std::vector<Found> m_stack;
     std::vector<Found> m_found;
+    std::vector<int> m_byThree; // people, the fewest groups of three first
+    int m_threePlaces = 0;      // places in groups of three that count first
+    int m_inThrees = 0;         // of those, filled by the groups on the stack
     bool m_done = false;
 };
 
@@ -553,11 +633,15 @@ constexpr double ExhaustiveLimit = 250'000;
 // With conditions every group is its own: up to 13 people (1,201,200 groupings), pruned by weight.
 constexpr double LabeledLimit = 1'300'000;
 
-// Up to this many people a season of Length draws may use up more than half of everyone's partners, so
-// that a draw without repeats can still leave the next ones short of strangers: there the search
-// goes on after the last repeat, for the order that keeps the most groups of strangers open. Measured
-// over ten draws of 32, this takes the pairs that meet twice from about 29 to about 25.
-constexpr qsizetype FutureLimit = 6 * SeasonWeights::Length + 1;
+// Up to this many people a season of Length draws uses up most of everyone's partners, so that a draw
+// without repeats can still leave the next ones short of strangers: there the search goes on after
+// the last repeat, for the order that keeps the most groups of strangers open. Measured over ten
+// draws of the same people, ten seeds: at 40 it takes the pairs that meet twice from 4.3 to 1.8 for
+// about 10 ms a reorder; from 44 on, both ways reach none.
+constexpr qsizetype FutureLimit = 43;
+
+// Up to this many people a run of field rounds is followed where the draws allow it.
+constexpr int FieldLimit = 100;
 
 // Seats in each group its member who sat A least often at A; the others keep their order.
 void seatAtA(const SeasonWeights& w, const Layout& layout, std::vector<int>& pos)
@@ -697,6 +781,100 @@ std::optional<Needs> needsFor(const DrawConditions& today, const QStringList& or
     return needs;
 }
 
+// The same people week after week can follow the rounds of a field (FieldRounds) that the oldest
+// of their draws in the window opens: that draw's groups, their members taken in name order and the
+// groups in the order of their first names, number the people so that it is round 0, and each newer
+// draw must be one of the rounds. Gives the positions of every round of the run, for today to take
+// the one that weighs least (one not yet seated, while there is one); none when no draw opens a run.
+// A run of sixteen thus seats the five rounds of the plane of order 4, each pair once, and then the
+// same again: nobody meets three times.
+std::vector<std::vector<int>> fieldRounds(const QList<GroupTable>& season, const QStringList& order, int draws)
+{
+    const int n = int(order.size());
+    if (n % 4 != 0 || n > FieldLimit || draws == 0)
+        return {};
+    const std::vector<FieldRound> rounds = FieldRounds(n / 4);
+    if (rounds.empty())
+        return {};
+    QHash<QString, int> index;
+    for (int i = 0; i < n; ++i)
+        index.insert(order.at(i), i);
+    // Each draw as its groups of today's people, newest first, as far back as they are all of today's
+    // people in groups of four.
+    const auto groupsOf = [&](const GroupTable& table) {
+        std::vector<std::array<int, 4>> drawn;
+        std::vector<char> seen(static_cast<std::size_t>(n), 0);
+        std::size_t seated = 0;
+        for (const GroupRow& row : table) {
+            std::array<int, 4> group{};
+            std::size_t count = 0;
+            for (const QString& place : row.places) {
+                const int person = place.isEmpty() ? -2 : index.value(place, -1);
+                // Someone not here today, a fifth in a group, or a name written twice (an edited file).
+                if (person == -1 || (person >= 0 && (count == 4 || seen[std::size_t(person)])))
+                    return std::vector<std::array<int, 4>>();
+                if (person >= 0) {
+                    seen[std::size_t(person)] = 1;
+                    group[count++] = person;
+                }
+            }
+            if (count != 0 && count != 4)
+                return std::vector<std::array<int, 4>>();
+            if (count == 4)
+                drawn.push_back(group);
+            seated += count;
+        }
+        return seated == std::size_t(n) ? drawn : std::vector<std::array<int, 4>>();
+    };
+    std::vector<std::vector<std::array<int, 4>>> groups;
+    for (int age = 0; age < draws; ++age) {
+        std::vector<std::array<int, 4>> drawn = groupsOf(season.at(age));
+        if (drawn.empty())
+            break;
+        groups.push_back(std::move(drawn));
+    }
+    for (int base = int(groups.size()) - 1; base >= 0; --base) {
+        // The people numbered from the base draw: group b's members in name order are 4b .. 4b + 3.
+        std::vector<std::array<int, 4>> rows = groups[std::size_t(base)];
+        for (auto& row : rows)
+            std::sort(row.begin(), row.end(), [&](int x, int y) { return order.at(x) < order.at(y); });
+        std::sort(rows.begin(), rows.end(),
+                  [&](const auto& x, const auto& y) { return order.at(x[0]) < order.at(y[0]); });
+        std::vector<int> person(static_cast<std::size_t>(n));
+        for (std::size_t b = 0; b < rows.size(); ++b) {
+            for (std::size_t i = 0; i < 4; ++i)
+                person[4 * b + i] = rows[b][i];
+        }
+        bool follows = true;
+        for (int age = base - 1; age >= 0 && follows; --age) {
+            std::vector<int> groupOf(static_cast<std::size_t>(n));
+            for (std::size_t g = 0; g < groups[std::size_t(age)].size(); ++g) {
+                for (const int p : groups[std::size_t(age)][g])
+                    groupOf[std::size_t(p)] = int(g);
+            }
+            follows = std::any_of(rounds.begin(), rounds.end(), [&](const FieldRound& round) {
+                return std::all_of(round.begin(), round.end(), [&](const std::array<int, 4>& g) {
+                    const int at = groupOf[std::size_t(person[std::size_t(g[0])])];
+                    return std::all_of(g.begin(), g.end(),
+                                       [&](int p) { return groupOf[std::size_t(person[std::size_t(p)])] == at; });
+                });
+            });
+        }
+        if (!follows)
+            continue;
+        std::vector<std::vector<int>> positions;
+        for (const FieldRound& round : rounds) {
+            std::vector<int>& pos = positions.emplace_back();
+            for (const std::array<int, 4>& g : round) {
+                for (const int p : g)
+                    pos.push_back(person[std::size_t(p)]);
+            }
+        }
+        return positions;
+    }
+    return {};
+}
+
 SeasonArrangement arrange(const QList<GroupTable>& season, const QStringList& order, quint64 seed,
                           const DrawConditions& today, const SeasonBudget& budget)
 {
@@ -705,9 +883,12 @@ SeasonArrangement arrange(const QList<GroupTable>& season, const QStringList& or
     const std::optional<Needs> kept = needsFor(today, order, layout);
     const Needs* needs = kept ? &*kept : nullptr;
     SplitMix random(seed);
-    const Cost floor{0, 0, rotationFloor(weights, layout)};
+    const Cost floor = costFloor(weights, layout);
     const bool exhaustive = needs ? labeledGroupings(layout) <= LabeledLimit : groupings(layout) <= ExhaustiveLimit;
-    Seating seating(weights, layout, !exhaustive && order.size() <= FutureLimit, needs);
+    std::optional<PairTable> pairs;
+    if (order.size() <= PairTableLimit)
+        pairs.emplace(weights, !exhaustive && order.size() <= FutureLimit);
+    Seating seating(weights, layout, pairs ? &*pairs : nullptr, needs);
     std::vector<int> best = seating.positions();
     bool least = seating.total() <= floor || layout.groups() <= 1;
     bool stopped = false;
@@ -739,7 +920,8 @@ SeasonArrangement arrange(const QList<GroupTable>& season, const QStringList& or
         Cost bestCost = seating.total();
         bool bestIsCurrent = true;
         qint64 sinceBest = 0;
-        for (qint64 tried = 0; tried < budget.tries && sinceBest < budget.stall; ++tried, ++sinceBest) {
+        const qint64 tries = std::min(budget.tries, budget.triesPerPerson * qint64(order.size()));
+        for (qint64 tried = 0; tried < tries && sinceBest < budget.stall; ++tried, ++sinceBest) {
             if (budget.goOn && tried % SeasonBudget::SliceTries == 0 && tried > 0 && !budget.goOn()) {
                 stopped = true;
                 break;
@@ -764,14 +946,42 @@ SeasonArrangement arrange(const QList<GroupTable>& season, const QStringList& or
         }
         if (bestIsCurrent)
             best = seating.positions();
-        least = bestCost.unmet == 0 && bestCost.repeats == 0;
+        least = bestCost.unmet == 0 && bestCost.threes == floor.threes && bestCost.repeats == 0;
     }
 
+    // Where the search found nothing better in conditions and repeats, a run of field rounds goes on:
+    // it keeps the draws to come free of repeats as long as its rounds last.
+    const auto costOf = [&](const std::vector<int>& pos) {
+        Cost cost;
+        for (int g = 0; g < layout.groups(); ++g)
+            cost = cost + groupCost(weights, layout, g, pos.data() + layout.start[g], layout.size(g), nullptr, needs);
+        return cost;
+    };
+    const Cost searched = costOf(best);
+    std::optional<Cost> runBest;
+    for (std::vector<int>& pos : fieldRounds(season, order, weights.draws())) {
+        const Cost cost = costOf(pos);
+        if (std::pair(cost.unmet, cost.repeats) <= std::pair(searched.unmet, searched.repeats) &&
+            (!runBest || cost < *runBest)) {
+            runBest = cost;
+            best = std::move(pos);
+        }
+    }
     seatAtA(weights, layout, best);
     SeasonArrangement result;
     result.least = least;
     result.stopped = stopped;
     count(result, weights, layout, best, order);
+    for (int g = 0; needs && g < layout.groups(); ++g) {
+        for (int i = layout.start[g]; i < layout.start[g + 1]; ++i) {
+            for (int j = i + 1; j < layout.start[g + 1]; ++j) {
+                const int chain = needs->chainOf[std::size_t(best[std::size_t(i)])];
+                if (chain >= 0 && chain == needs->chainOf[std::size_t(best[std::size_t(j)])] &&
+                    weights.metLastTime(best[std::size_t(i)], best[std::size_t(j)]))
+                    ++result.againSinceLastForced;
+            }
+        }
+    }
     if (!today.isEmpty())
         result.unmet = UnmetConditions(BuildGroups(result.order), today);
     return result;

@@ -10,14 +10,16 @@
 
 #include <functional>
 
-// How long the search by swaps may look: swaps tried in all, and tries without a better order after
-// which it stops. goOn, when given, is asked after every slice of SliceTries tries (a few
-// milliseconds), so that the caller can repaint and offer a stop; false stops the search.
+// How long the search by swaps may look: swaps tried in all (and at most so many for each person),
+// and tries without a better order after which it stops. goOn, when given, is asked after every slice
+// of SliceTries tries (a few milliseconds), so that the caller can repaint and offer a stop; false
+// stops the search.
 struct SeasonBudget
 {
     static constexpr qint64 SliceTries = 4096;
     qint64 tries = 1000000;
     qint64 stall = 150000;
+    qint64 triesPerPerson = 6000;
     std::function<bool()> goOn;
 };
 
@@ -34,7 +36,10 @@ struct SeasonArrangement
     // Pairs seated together that shared a group in the newest draw, and that met in the season at all.
     int againSinceLast = 0;
     int againInSeason = 0;
-    // True when no order of these people weighs less.
+    // Of againSinceLast, the pairs that today's 同じ組 conditions seat together, whatever the order.
+    int againSinceLastForced = 0;
+    // True when no order of these people weighs less (below 30 people: of those that seat in the
+    // groups of three those who sat there least often).
     bool least = false;
     // Today's conditions that the order does not meet (none but those that cannot be met).
     DrawConditions unmet;
@@ -44,10 +49,13 @@ struct SeasonArrangement
 
 // The order of order's names that weighs least against season (the draws that count, newest first),
 // and among the orders of that weight the one that seats at A and in the groups of three those who
-// sat there least often. Up to 13 people every grouping is weighed; beyond, swaps from order itself
-// look until nothing weighs and the rotation is as even as it can be, or the budget is spent (up to
-// 61 people the search also goes on for the order that leaves the most strangers for later draws).
-// The same for the same season, order and seed.
+// sat there least often; below 30 people, where a season cannot avoid repeats anyway, the groups of
+// three go first and the weight decides among the orders that seat them so. Up to 13 people every
+// grouping is weighed; beyond, swaps from order itself look until nothing weighs and the rotation is
+// as even as it can be, or the budget is spent (up to 43 people the search also goes on for the
+// order that leaves the most strangers for later draws). The same people in groups of four week after
+// week (up to 100, 4q for a prime power q) follow a run of rounds in which nobody meets twice, as long
+// as the search finds no order weighing less. The same for the same season, order and seed.
 SeasonArrangement ArrangeSeason(const QList<GroupTable>& season, const QStringList& order, quint64 seed,
                                 const SeasonBudget& budget = {});
 

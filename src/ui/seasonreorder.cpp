@@ -96,9 +96,14 @@ DrawOrigin ReorderOverSeason(Host& host, Roster& roster, const QList<StoredDraw>
             origin.from = StoredDraw();
     }
     // Counts over a season that could not be read would say that nothing meets again.
+    // Repeats that a 同じ組 condition makes are no failure of the reorder: told apart.
+    const QString sinceLast = arranged.againSinceLastForced > 0 ? QStringLiteral("%1 組（うち条件による %2 組）")
+                                                                      .arg(arranged.againSinceLast)
+                                                                      .arg(arranged.againSinceLastForced)
+                                                                : QStringLiteral("%1 組").arg(arranged.againSinceLast);
     QString told = unreadHistory.isEmpty()
-                       ? QStringLiteral("前回と同じ組の組合せ：%1 組　今季 2 回目以上：%2 組")
-                             .arg(arranged.againSinceLast)
+                       ? QStringLiteral("前回と同じ組の組合せ：%1　今季 2 回目以上：%2 組")
+                             .arg(sinceLast)
                              .arg(arranged.againInSeason)
                        : QStringLiteral("履歴 %1 を読めなかったため、前回と同じ組を避けずに並べ替えました。\n"
                                         "履歴を読めるようにしてから、もう一度並べ替えてください。")

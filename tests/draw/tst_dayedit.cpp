@@ -7,6 +7,7 @@
 #include "seasonsearch.h"
 #include "seasonweights.h"
 
+#include <QHash>
 #include <QTest>
 
 #include <algorithm>
@@ -28,17 +29,28 @@ QStringList people(int count)
     return names;
 }
 
-// The groups' sizes as "places/filled", sorted, e.g. {"3/3", "4/4"}.
+bool isEmptyRow(const GroupRow& row)
+{
+    return std::all_of(row.places.begin(), row.places.end(), [](const QString& p) { return p.isEmpty(); });
+}
+
+// The groups' sizes as "places/filled", sorted, e.g. {"3/3", "4/4"}; rows with nobody are left out.
 QStringList shapeOf(const GroupTable& table)
 {
     QStringList groups;
     for (const GroupRow& row : table) {
         const auto filled =
             std::count_if(row.places.begin(), row.places.end(), [](const QString& p) { return !p.isEmpty(); });
-        groups.append(QStringLiteral("%1/%2").arg(row.places.size()).arg(filled));
+        if (filled > 0)
+            groups.append(QStringLiteral("%1/%2").arg(row.places.size()).arg(filled));
     }
     groups.sort();
     return groups;
+}
+
+int emptyRows(const GroupTable& table)
+{
+    return int(std::count_if(table.begin(), table.end(), isEmptyRow));
 }
 
 QStringList seated(const GroupTable& table)
@@ -54,50 +66,81 @@ QStringList seated(const GroupTable& table)
     return names;
 }
 
-// The fewest moves any table of the builder's shapes for these people needs, by trying every one.
+// People seated in both tables whose table number is another in after: counted here on its own,
+// from the numbers as written, to check what a change says it cost.
+int walked(const GroupTable& before, const GroupTable& after)
+{
+    QHash<QString, QString> was;
+    for (const GroupRow& row : before) {
+        for (const QString& name : row.places)
+            was.insert(name, row.number);
+    }
+    int walking = 0;
+    for (const GroupRow& row : after) {
+        for (const QString& name : row.places) {
+            if (!name.isEmpty() && was.contains(name) && was.value(name) != row.number)
+                ++walking;
+        }
+    }
+    return walking;
+}
+
+// The fewest people any table of the builder's group sizes for now makes walk, by trying every one:
+// every choice of table numbers for the groups (one past the higher of the old and new counts is as
+// far as a number need go: some number up to there stays free) and every seating.
 int trueLeast(const GroupTable& before, const QStringList& now)
 {
-    const GroupTable shapes = BuildGroups(now);
+    QHash<QString, int> was;
+    for (qsizetype r = 0; r < before.size(); ++r) {
+        for (const QString& name : before.at(r).places)
+            was.insert(name, int(r));
+    }
     std::vector<int> room;
-    for (const GroupRow& row : shapes)
+    for (const GroupRow& row : BuildGroups(now))
         room.push_back(
             int(std::count_if(row.places.begin(), row.places.end(), [](const QString& p) { return !p.isEmpty(); })));
-    std::vector<QStringList> groups(room.size());
+    const int numbers = int(std::max<std::size_t>(std::size_t(before.size()), room.size())) + 1;
+    std::vector<int> left(std::size_t(numbers), 0); // room left at each number
     int least = INT_MAX;
-    const auto place = [&](auto& self, int i) -> void {
+    const auto seat = [&](auto& self, qsizetype i, int walking) -> void {
+        if (walking >= least)
+            return;
         if (i == now.size()) {
-            GroupTable table;
-            for (std::size_t g = 0; g < groups.size(); ++g) {
-                GroupRow row;
-                row.number = QString::number(g + 1);
-                row.places = groups[g];
-                table.append(row);
-            }
-            least = std::min(least, MovedBetween(before, table));
+            least = walking;
             return;
         }
-        for (std::size_t g = 0; g < groups.size(); ++g) {
-            if (int(groups[g].size()) == room[g])
+        const int from = was.value(now.at(i), -1);
+        for (int n = 0; n < numbers; ++n) {
+            if (left[std::size_t(n)] == 0)
                 continue;
-            groups[g].append(now.at(i));
-            self(self, i + 1);
-            groups[g].removeLast();
-            // An empty group is like every other empty one of its size.
-            if (groups[g].isEmpty()) {
-                bool later = false;
-                for (std::size_t h = g + 1; h < groups.size(); ++h)
-                    later = later || (groups[h].isEmpty() && room[h] == room[g]);
-                if (later)
-                    break;
-            }
+            --left[std::size_t(n)];
+            self(self, i + 1, walking + (from >= 0 && from != n ? 1 : 0));
+            ++left[std::size_t(n)];
         }
     };
-    place(place, 0);
+    // Groups of one size take their numbers in increasing order: swapping them gives the same rooms.
+    const auto number = [&](auto& self, std::size_t g, int after) -> void {
+        if (g == room.size()) {
+            seat(seat, 0, 0);
+            return;
+        }
+        const int start = g > 0 && room[g] == room[g - 1] ? after + 1 : 0;
+        for (int n = start; n < numbers; ++n) {
+            if (left[std::size_t(n)] != 0)
+                continue;
+            left[std::size_t(n)] = room[g];
+            self(self, g + 1, n);
+            left[std::size_t(n)] = 0;
+        }
+    };
+    std::sort(room.begin(), room.end());
+    number(number, 0, -1);
     return least;
 }
 
-// What every change must give: the builder's shapes for the new count with blanks at the end, the
-// numbers 1..k in row order, everyone once, and the moves it says.
+// What every change must give: the builder's shapes for the new count with blanks at the end of a
+// group, rows numbered 1..k in order where a row with nobody is a gap (never the last row), everyone
+// once, and the moves it says, counted as table numbers.
 void checkChange(const GroupTable& before, const DayEdit& edit, const QStringList& now, int allowed)
 {
     QCOMPARE(shapeOf(edit.table), shapeOf(BuildGroups(now)));
@@ -107,9 +150,12 @@ void checkChange(const GroupTable& before, const DayEdit& edit, const QStringLis
     for (qsizetype g = 0; g < edit.table.size(); ++g) {
         QCOMPARE(edit.table.at(g).number, QString::number(g + 1));
         const QStringList& places = edit.table.at(g).places;
+        QVERIFY(places.size() == 3 || places.size() == 4);
         const auto blank = std::find(places.begin(), places.end(), QString());
         QVERIFY(std::all_of(blank, places.end(), [](const QString& p) { return p.isEmpty(); }));
     }
+    QVERIFY(edit.table.isEmpty() || !isEmptyRow(edit.table.constLast()));
+    QCOMPARE(edit.moved, walked(before, edit.table));
     QCOMPARE(MovedBetween(before, edit.table), edit.moved);
     QVERIFY2(edit.moved <= allowed, qPrintable(QString::number(edit.moved)));
     if (now.size() <= 10)
@@ -151,10 +197,11 @@ private Q_SLOTS:
     void joinAndLeave_everyCount_data();
     void joinAndLeave_everyCount();
     void joinAndLeave_chained();
+    void joinAndLeave_randomMix();
     void movedBetween_handCases_data();
     void movedBetween_handCases();
     void join_takesTheChoiceWithoutRepeat();
-    void leave_lastGroupTakesFreedNumber();
+    void leave_leavesItsNumberEmpty();
     void swap_movesExactlyTheTwo();
     void change_meetsConditionsFirst();
     void arrange_meetsConditions_data();
@@ -220,19 +267,61 @@ void DayEditTest::joinAndLeave_chained()
     QVERIFY(table.isEmpty());
 }
 
+void DayEditTest::joinAndLeave_randomMix()
+{
+    // Arrivals and no-shows in any order, so that gaps come and go: every change is counted by the
+    // numbers it leaves, and a new group fills a gap before it opens a number past the table.
+    std::mt19937 random(29);
+    int fresh = 0;
+    int gapsLeft = 0;
+    int gapsFilled = 0;
+    for (int run = 0; run < 10; ++run) {
+        QStringList now = people(std::uniform_int_distribution<int>(1, 40)(random));
+        GroupTable table = BuildGroups(now);
+        for (int step = 0; step < 60; ++step) {
+            const bool joins = now.size() < 2 || std::bernoulli_distribution(0.5)(random);
+            DayEdit edit;
+            if (joins) {
+                const QString name = QStringLiteral("q%1").arg(fresh++);
+                edit = JoinDraw(table, name, {}, {});
+                now.append(name);
+            } else {
+                const QString name = now.takeAt(std::uniform_int_distribution<qsizetype>(0, now.size() - 1)(random));
+                edit = LeaveDraw(table, name, {}, {});
+            }
+            checkChange(table, edit, now, joins ? 2 : 3);
+            if (QTest::currentTestFailed())
+                return;
+            const int groupsBefore = int(table.size()) - emptyRows(table);
+            const int groupsAfter = int(edit.table.size()) - emptyRows(edit.table);
+            if (groupsAfter > groupsBefore && emptyRows(table) > 0) {
+                QVERIFY(emptyRows(edit.table) < emptyRows(table));
+                ++gapsFilled;
+            }
+            gapsLeft += emptyRows(edit.table) > emptyRows(table) ? 1 : 0;
+            table = edit.table;
+        }
+    }
+    QVERIFY(gapsLeft > 0);
+    QVERIFY(gapsFilled > 0);
+}
+
 void DayEditTest::movedBetween_handCases_data()
 {
     QTest::addColumn<GroupTable>("before");
     QTest::addColumn<GroupTable>("after");
     QTest::addColumn<int>("moved");
     QTest::newRow("same") << draw({"abcd", "efgh"}) << draw({"abcd", "efgh"}) << 0;
-    QTest::newRow("rows and places in another order") << draw({"abcd", "efgh"}) << draw({"hgfe", "dcba"}) << 0;
+    QTest::newRow("places in another order") << draw({"abcd", "efgh"}) << draw({"dcba", "hgfe"}) << 0;
+    QTest::newRow("groups kept, numbers swapped") << draw({"abcd", "efg"}) << draw({"efg", "abcd"}) << 7;
     QTest::newRow("one changes group") << draw({"abcd", "efg"}) << draw({"abc", "defg"}) << 1;
     QTest::newRow("two swap") << draw({"abcd", "efgh"}) << draw({"abch", "efgd"}) << 2;
     QTest::newRow("halves cross") << draw({"abcd", "efgh"}) << draw({"abef", "cdgh"}) << 4;
     QTest::newRow("three go round") << draw({"abc", "def", "ghi"}) << draw({"abf", "dei", "ghc"}) << 3;
     QTest::newRow("only people in both count") << draw({"abcd", "efgh"}) << draw({"abcx", "efg", "hy-"}) << 1;
     QTest::newRow("a group split in three") << draw({"abc"}) << draw({"a", "b", "c"}) << 2;
+    QTest::newRow("a gap keeps the numbers after it")
+        << draw({"abcd", "efg", "hij"}) << draw({"abcd", "----", "hijf"}) << 1;
 }
 
 void DayEditTest::movedBetween_handCases()
@@ -240,8 +329,9 @@ void DayEditTest::movedBetween_handCases()
     QFETCH(GroupTable, before);
     QFETCH(GroupTable, after);
     QFETCH(int, moved);
+    QCOMPARE(walked(before, after), moved);
+    QCOMPARE(walked(after, before), moved);
     QCOMPARE(MovedBetween(before, after), moved);
-    QCOMPARE(MovedBetween(after, before), moved);
 }
 
 void DayEditTest::join_takesTheChoiceWithoutRepeat()
@@ -289,17 +379,36 @@ void DayEditTest::join_takesTheChoiceWithoutRepeat()
     QCOMPARE(MeasureSeason(heavier, order).weight, least);
 }
 
-void DayEditTest::leave_lastGroupTakesFreedNumber()
+void DayEditTest::leave_leavesItsNumberEmpty()
 {
     // Thirteen (4, 3, 3, 3): one of group 2 leaves. Twelve make three groups of four: group 2's other
-    // two join groups 3 and 4, and the last group takes number 2; group 1 is not touched.
+    // two join groups 3 and 4, and number 2 stays empty; nobody else moves.
     const GroupTable table = draw({"abcd", "efg", "hij", "klm"});
     const DayEdit edit = LeaveDraw(table, QStringLiteral("e"), {}, {});
     QCOMPARE(edit.moved, 2);
-    QCOMPARE(edit.table.size(), 3);
+    QCOMPARE(edit.table.size(), 4);
     QCOMPARE(edit.table.at(0).places, table.at(0).places);
-    QCOMPARE(edit.table.at(1).places.mid(0, 3), table.at(3).places);
+    QCOMPARE(edit.table.at(1), (GroupRow{QStringLiteral("2"), {QString(), QString(), QString()}}));
     QCOMPARE(edit.table.at(2).places.mid(0, 3), table.at(2).places);
+    QCOMPARE(edit.table.at(3).places.mid(0, 3), table.at(3).places);
+
+    // Twenty-one (3, 3, 3, 4, 4, 4), p1 leaves: group 1's other two go to groups 2 and 3, group 6
+    // keeps its number rather than walking over to number 1.
+    const GroupTable drawn = BuildGroups(people(21));
+    const DayEdit left = LeaveDraw(drawn, person(1), {}, {});
+    QCOMPARE(left.moved, 2);
+    QCOMPARE(walked(drawn, left.table), 2);
+    QCOMPARE(left.table.size(), 6);
+    QVERIFY(isEmptyRow(left.table.at(0)));
+    for (int g = 3; g < 6; ++g)
+        QCOMPARE(left.table.at(g), drawn.at(g));
+
+    // A late arrival then fills the gap before any new number opens: twenty-one again are six groups.
+    const DayEdit back = JoinDraw(left.table, QStringLiteral("new"), {}, {});
+    QVERIFY(back.moved <= 2);
+    QCOMPARE(back.moved, walked(left.table, back.table));
+    QCOMPARE(back.table.size(), 6);
+    QCOMPARE(emptyRows(back.table), 0);
 }
 
 void DayEditTest::swap_movesExactlyTheTwo()

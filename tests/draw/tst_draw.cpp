@@ -1,15 +1,18 @@
 // Tavlo — draws the day's groupings of a competition.
 // SPDX-License-Identifier: MIT
+#include "fieldrounds.h"
 #include "groupbuilder.h"
 #include "lettertable.h"
 #include "seasonsearch.h"
 #include "seasonweights.h"
 
+#include <QHash>
 #include <QTest>
 
 #include <algorithm>
 #include <climits>
 #include <random>
+#include <tuple>
 
 namespace {
 
@@ -21,10 +24,31 @@ QStringList people(int count)
     return names;
 }
 
-// The least weight of any order and, among orders of that weight, the least rotation: every order of
-// the people tried, by the definitions themselves.
+// What the people in the groups of three bring: 2t + 1 each, t being how often they sat in one.
+qint64 threesOf(const QList<GroupTable>& season, const QStringList& order)
+{
+    QHash<QString, int> three;
+    for (const GroupTable& table : season.mid(0, SeasonWeights::Length)) {
+        for (const GroupRow& row : table) {
+            for (const QString& name : row.places)
+                three[name] += row.places.size() == 3 && !name.isEmpty() ? 1 : 0;
+        }
+    }
+    qint64 threes = 0;
+    for (const GroupRow& row : BuildGroups(order)) {
+        for (const QString& name : row.places) {
+            if (row.places.size() == 3 && !name.isEmpty())
+                threes += 2 * three.value(name) + 1;
+        }
+    }
+    return threes;
+}
+
+// The orders that seat in the groups of three those who sat there least, then of those the least
+// weight, then the least rotation: every order of the people tried, by the definitions themselves.
 struct Best
 {
+    qint64 threes = LLONG_MAX;
     qint64 weight = LLONG_MAX;
     qint64 rotation = LLONG_MAX;
 };
@@ -33,9 +57,13 @@ Best everyOrder(const QList<GroupTable>& season, QStringList order)
     Best best;
     std::sort(order.begin(), order.end());
     do {
+        const qint64 threes = threesOf(season, order);
+        if (threes > best.threes)
+            continue;
         const SeasonArrangement m = MeasureSeason(season, order);
-        if (m.weight < best.weight || (m.weight == best.weight && m.rotation < best.rotation))
-            best = {m.weight, m.rotation};
+        const Best here{threes, m.weight, m.rotation};
+        if (std::tie(here.threes, here.weight, here.rotation) < std::tie(best.threes, best.weight, best.rotation))
+            best = here;
     } while (std::next_permutation(order.begin(), order.end()));
     return best;
 }
@@ -68,10 +96,15 @@ private Q_SLOTS:
     void arrange_largeList_reachesNoRepeat();
     void rotation_seatsAtALeastOften();
     void rotation_groupsOfThreeGoRound();
-    void rotation_neverTradesARepeat();
+    void rotation_groupsOfThreeBeforeRepeats();
     void arrange_sameSeed_sameOrder();
     void arrange_keepsEveryName();
     void arrange_keepsTheBestSeenWhenTheWalkGoesUp();
+    void fieldRounds_noPairTwice_data();
+    void fieldRounds_noPairTwice();
+    void season_sameEveryWeek_data();
+    void season_sameEveryWeek();
+    void season_nameTwiceInADraw_keepsEveryName();
 };
 
 void DrawTest::weighs_pairsByHowOftenAndHowRecently_data()
@@ -190,6 +223,7 @@ void DrawTest::arrange_matchesEveryOrder()
             std::shuffle(order.begin(), order.end(), random);
             const Best best = everyOrder(season, order);
             const SeasonArrangement found = ArrangeSeason(season, order, quint64(round));
+            QCOMPARE(threesOf(season, found.order), best.threes);
             QCOMPARE(found.weight, best.weight);
             QCOMPARE(found.rotation, best.rotation);
             QVERIFY(found.least);
@@ -269,7 +303,7 @@ void DrawTest::rotation_groupsOfThreeGoRound()
     }
 }
 
-void DrawTest::rotation_neverTradesARepeat()
+void DrawTest::rotation_groupsOfThreeBeforeRepeats()
 {
     // Every order of eight, weighed: the one found has the least weight first, the least rotation second.
     const QList<GroupTable> season{draw({"abcd", "efgh"}), draw({"acef", "bdgh"}), draw({"bcgh", "adef"})};
@@ -280,14 +314,19 @@ void DrawTest::rotation_neverTradesARepeat()
         QCOMPARE(found.weight, best.weight);
         QCOMPARE(found.rotation, best.rotation);
     }
-    // Fourteen, searched by swaps: a to h never sat in a group of three, so the rotation would put six
-    // of them into the two groups of three; but three of {a,b,c,d} and {e,f,g,h} always hold a pair
-    // that met. An order without any repeat exists, and it is the one taken.
+    // Fourteen, searched by swaps: a to h never sat in a group of three, i to n did, so the two groups
+    // of three take six of a to h, although three of {a,b,c,d} and {e,f,g,h} always hold a pair that
+    // met. Each group of three then holds a repeat, and the two groups of four, holding i, j, k and
+    // l, m, n, one each: four pairs of the newest draw at the least.
     const QList<GroupTable> past{draw({"abcd", "efgh", "ijk", "lmn"})};
     for (quint64 seed = 1; seed <= 4; ++seed) {
         const SeasonArrangement found = ArrangeSeason(past, people(14), seed);
-        QCOMPARE(found.weight, qint64(0));
-        QVERIFY(found.least);
+        const GroupTable groups = BuildGroups(found.order);
+        for (const GroupRow& row : groups) {
+            for (const QString& name : row.places)
+                QVERIFY2(row.places.size() == 4 || name < u"i", qPrintable(found.order.join(u',')));
+        }
+        QCOMPARE(found.weight, 4 * (SeasonWeights::Scale + SeasonWeights::Newest));
     }
 }
 
@@ -329,7 +368,8 @@ void DrawTest::arrange_keepsTheBestSeenWhenTheWalkGoesUp()
     const SeasonArrangement start = MeasureSeason(season, order);
     std::pair<qint64, qint64> previous{start.weight, start.rotation};
     for (qint64 tries = 1; tries <= 400; ++tries) {
-        const SeasonArrangement found = ArrangeSeason(season, order, 9, SeasonBudget{tries, tries, {}});
+        const SeasonArrangement found =
+            ArrangeSeason(season, order, 9, SeasonBudget{tries, tries, SeasonBudget().triesPerPerson, {}});
         const std::pair<qint64, qint64> now{found.weight, found.rotation};
         QVERIFY2(now <= previous, qPrintable(QStringLiteral("after %1 swaps: %2/%3, before %4/%5")
                                                  .arg(tries)
@@ -340,6 +380,106 @@ void DrawTest::arrange_keepsTheBestSeenWhenTheWalkGoesUp()
         previous = now;
     }
     QVERIFY(previous < std::make_pair(start.weight, start.rotation));
+}
+
+void DrawTest::fieldRounds_noPairTwice_data()
+{
+    QTest::addColumn<int>("q");
+    QTest::addColumn<int>("rounds"); // 0: no field of q elements
+    for (const int q : {4, 5, 7, 8, 9, 11, 13, 16, 17, 19, 23, 25})
+        QTest::addRow("%d", q) << q << q + (q % 4 == 0 ? 1 : 0);
+    for (const int q : {1, 2, 3, 6, 10, 12, 15, 24})
+        QTest::addRow("%d, none", q) << q << 0;
+}
+
+void DrawTest::fieldRounds_noPairTwice()
+{
+    QFETCH(int, q);
+    QFETCH(int, rounds);
+    const std::vector<FieldRound> found = FieldRounds(q);
+    QCOMPARE(int(found.size()), rounds);
+    const int n = 4 * q;
+    std::vector<int> met(std::size_t(n * n), 0);
+    for (std::size_t r = 0; r < found.size(); ++r) {
+        QCOMPARE(int(found[r].size()), q);
+        std::vector<int> seen(std::size_t(n), 0);
+        for (std::size_t g = 0; g < found[r].size(); ++g) {
+            const std::array<int, 4>& group = found[r][g];
+            for (std::size_t i = 0; i < 4; ++i) {
+                QVERIFY(group[i] >= 0 && group[i] < n);
+                ++seen[std::size_t(group[i])];
+                // Round 0 is the rows: 4b .. 4b + 3.
+                if (r == 0)
+                    QCOMPARE(group[i], int(4 * g + i));
+                for (std::size_t j = i + 1; j < 4; ++j)
+                    QVERIFY(++met[std::size_t(group[i] * n + group[j])] + met[std::size_t(group[j] * n + group[i])] ==
+                            1);
+            }
+        }
+        QVERIFY(std::all_of(seen.begin(), seen.end(), [](int c) { return c == 1; }));
+    }
+}
+
+void DrawTest::season_sameEveryWeek_data()
+{
+    QTest::addColumn<int>("n");
+    QTest::addColumn<int>("weeks");
+    QTest::addColumn<int>("mostMeetings");
+    QTest::addColumn<int>("threesSpread"); // the most minus the fewest groups of three anyone sat in
+    // Sixteen over ten weeks: every pair twice, nobody three times.
+    QTest::newRow("16, ten weeks") << 16 << 10 << 2 << 0;
+    // Thirty-two over nine weeks: nobody meets anyone twice.
+    QTest::newRow("32, nine weeks") << 32 << 9 << 1 << 0;
+    // Thirteen over ten weeks: nine of them in groups of three each week, in turn.
+    QTest::newRow("13, ten weeks") << 13 << 10 << 3 << 1;
+}
+
+void DrawTest::season_sameEveryWeek()
+{
+    // The same people reordered week after week over the weeks before, each week's list shuffled anew;
+    // the meetings and the groups of three counted here from the groups themselves.
+    QFETCH(int, n);
+    QFETCH(int, weeks);
+    QFETCH(int, mostMeetings);
+    QFETCH(int, threesSpread);
+    std::mt19937 random(static_cast<quint32>(n));
+    QList<GroupTable> season;
+    QHash<QString, int> met;
+    QHash<QString, int> threes;
+    for (int week = 0; week < weeks; ++week) {
+        QStringList today = people(n);
+        std::shuffle(today.begin(), today.end(), random);
+        const GroupTable groups = BuildGroups(ArrangeSeason(season, today, quint64(week) + 1).order);
+        for (const GroupRow& row : groups) {
+            for (const QString& a : row.places) {
+                threes[a] += row.places.size() == 3 ? 1 : 0;
+                for (const QString& b : row.places) {
+                    if (a < b)
+                        ++met[a + b];
+                }
+            }
+        }
+        season.prepend(groups);
+    }
+    QCOMPARE(*std::max_element(met.begin(), met.end()), mostMeetings);
+    const auto [fewest, most] = std::minmax_element(threes.begin(), threes.end());
+    QCOMPARE(threes.size(), n);
+    QCOMPARE(*most - *fewest, threesSpread);
+}
+
+void DrawTest::season_nameTwiceInADraw_keepsEveryName()
+{
+    // Sixteen, the newest draw edited by hand so that a sits in it twice and b not at all: no run of
+    // rounds can be read from it, and today's order still holds everyone once.
+    GroupTable edited = BuildGroups(people(16));
+    edited[0].places[1] = QStringLiteral("a");
+    QStringList today = people(16);
+    std::reverse(today.begin(), today.end());
+    for (quint64 seed = 1; seed <= 3; ++seed) {
+        QStringList found = ArrangeSeason({edited}, today, seed).order;
+        found.sort();
+        QCOMPARE(found, people(16));
+    }
 }
 
 QTEST_GUILESS_MAIN(DrawTest)

@@ -109,26 +109,30 @@ void GroupsTest::buildGroups_noParticipantsGiveNoGroups()
 
 void GroupsTest::tableText_data()
 {
-    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<GroupTable>("table");
     QTest::addColumn<QString>("expected");
     QTest::newRow("seven: a group of four and one of three")
-        << participants(7)
+        << BuildGroups(participants(7))
         << QStringLiteral("ヌワカ組合せ (7)\r\n\r\n組\tA\tB\tC\tD\r\n\r\n1\tp1\tp2\tp3\tp4\r\n2\tp5\tp6\tp7\r\n");
     QTest::newRow("five: blank places keep their fields")
-        << participants(5)
+        << BuildGroups(participants(5))
         << QStringLiteral("ヌワカ組合せ (5)\r\n\r\n組\tA\tB\tC\tD\r\n\r\n1\tp1\tp2\tp3\tp4\r\n2\tp5\t\t\t\r\n");
     QTest::newRow("spaces at the ends go, an inner ideographic space stays")
-        << QStringList{QStringLiteral("  山田　太郎 "), QStringLiteral("\u3000佐藤　花子\u3000"), QStringLiteral("a b"),
-                       QStringLiteral("\tc")}
+        << BuildGroups({QStringLiteral("  山田　太郎 "), QStringLiteral("\u3000佐藤　花子\u3000"),
+                        QStringLiteral("a b"), QStringLiteral("\tc")})
         << QStringLiteral("ヌワカ組合せ (4)\r\n\r\n組\tA\tB\tC\tD\r\n\r\n1\t山田　太郎\t佐藤　花子\ta b\t\tc\r\n");
+    // A group that went after the draw: its number stays, with an empty field for each place.
+    QTest::newRow("a gap keeps its number and fields")
+        << GroupTable{{"1", {"p1", "p2", "p3", "p4"}}, {"2", {"", "", ""}}, {"3", {"p5", "p6", "p7"}}}
+        << QStringLiteral(
+               "ヌワカ組合せ (7)\r\n\r\n組\tA\tB\tC\tD\r\n\r\n1\tp1\tp2\tp3\tp4\r\n2\t\t\t\r\n3\tp5\tp6\tp7\r\n");
 }
 
 void GroupsTest::tableText()
 {
-    QFETCH(QStringList, names);
+    QFETCH(GroupTable, table);
     QFETCH(QString, expected);
-    const QString caption = QStringLiteral("ヌワカ組合せ (%1)").arg(names.size());
-    QCOMPARE(TableText(caption, Headings, BuildGroups(names)), expected);
+    QCOMPARE(TableText(expected.section(QStringLiteral("\r\n"), 0, 0), Headings, table), expected);
 }
 
 void GroupsTest::copyTableAsText_replacesClipboardUnderWaitCursor()

@@ -182,6 +182,7 @@ private Q_SLOTS:
     void applyChange_refusesWhatDoesNotFit();
     void recordChange_keptAsNewestVersion_data();
     void recordChange_keptAsNewestVersion();
+    void recordChange_keepsAGap();
     void recordChange_keepsFirstAndNewestVersions();
     void recordChange_keepsChangesThatRebuildEachVersion();
     void loadVersion_refusesDamagedChange();
@@ -879,6 +880,27 @@ void HistoryTest::recordChange_keptAsNewestVersion()
     h.store->remove(id);
     QVERIFY(!h.store->loadFirst(id));
     QCOMPARE(pragmaOrCount(h.path, QStringLiteral("SELECT count(*) FROM draw_versions")).toInt(), 0);
+}
+
+void HistoryTest::recordChange_keepsAGap()
+{
+    // A no-show's group went and its number stays empty: the gap is kept as the table showed it.
+    TempHistory h;
+    const QStringList people = numbered(10);
+    const qint64 id = h.store->record(BuildGroups(people), 10);
+    const GroupTable gap{{"1", people.mid(0, 4)},
+                         {"2", {QString(), QString(), QString()}},
+                         {"3", people.mid(4, 3) + QStringList{people.at(8)}}};
+    QCOMPARE(h.store->recordChange(id, gap, 8), 2);
+    h.reopen();
+    const std::optional<StoredDraw> kept = h.store->load(id);
+    QVERIFY(kept);
+    QCOMPARE(kept->groups, gap);
+    QCOMPARE(kept->count, 8);
+    QCOMPARE(kept->participants().size(), 8);
+    QCOMPARE(h.store->newest()->groups, gap);
+    QCOMPARE(h.store->season({people.at(0)}, 10).constFirst().groups, gap);
+    QCOMPARE(h.store->summaries().constFirst().count, 8);
 }
 
 void HistoryTest::recordChange_keepsFirstAndNewestVersions()

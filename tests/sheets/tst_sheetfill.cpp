@@ -112,6 +112,32 @@ void SheetFillTest::groupSheet_blankPlacesWriteEmptyText()
     QCOMPARE(s.text(12, 6), u"old"_qs); // only the place columns are written
 }
 
+void SheetFillTest::gap_keepsNumbersOnBothSheets()
+{
+    // A group that went after the draw leaves its number empty; the groups after it keep theirs.
+    const GroupTable table = tableOf({{u"a"_qs, u"b"_qs, u"c"_qs, u"d"_qs},
+                                      {QString(), QString(), QString()},
+                                      {u"e"_qs, u"f"_qs, u"g"_qs, u"h"_qs}});
+    OpenTemplate book;
+    FillGroupSheet(book.worksheet(u"組合せ"_qs), table);
+    const Sheet& groups = book.sheet(u"組合せ"_qs);
+    QCOMPARE(groups.text(5, 3), u"a"_qs);
+    for (const int column : {3, 5, 7, 9})
+        QVERIFY(groups.text(6, column).isEmpty());
+    QCOMPARE(groups.text(7, 1).trimmed(), u"3"_qs);
+    QCOMPARE(groups.text(7, 3), u"e"_qs);
+    QCOMPARE(groups.text(7, 9), u"h"_qs);
+
+    FillLotterySheet(book.worksheet(u"アミダ"_qs), table, 1);
+    const Sheet& lottery = book.sheet(u"アミダ"_qs);
+    QCOMPARE(lottery.text(7, 2), u"d"_qs);
+    QCOMPARE(lottery.text(9, 1), u"5"_qs);
+    QCOMPARE(lottery.text(9, 2), u"e"_qs);
+    QCOMPARE(lottery.text(9, 8), u"3組 - A番"_qs);
+    QCOMPARE(lottery.text(15, 8), u"3組 - D番"_qs);
+    QVERIFY(lottery.text(17, 1).isEmpty());
+}
+
 void SheetFillTest::lottery_formatsOneBlockPerParticipant()
 {
     OpenTemplate book;

@@ -14,6 +14,7 @@ private Q_SLOTS:
     void groupSheet_fillsRowsAndDeletesTheRest();
     void groupSheet_clearsOnlyB5ToI11();
     void groupSheet_blankPlacesWriteEmptyText();
+    void gap_keepsNumbersOnBothSheets();
     void lottery_formatsOneBlockPerParticipant();
     void lottery_skipsBlankPlaces();
     void lottery_lastBlockEndsAtRow51();

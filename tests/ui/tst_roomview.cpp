@@ -195,3 +195,27 @@ void RoomViewTest::pages_drawEveryGroupOfThePage()
         QTest::keyClick(&view, Qt::Key_PageDown);
     }
 }
+
+void RoomViewTest::gap_showsItsNumberWithEmptyPlaces()
+{
+    // Group 2 went after the draw: its row stays, numbered and empty, and group 3 keeps its number.
+    const GroupTable groups{{u"1"_qs, {u"山田"_qs, u"佐藤"_qs, u"鈴木"_qs, u"高橋"_qs}},
+                            {u"2"_qs, {QString(), QString(), QString()}},
+                            {u"3"_qs, {u"田中"_qs, u"伊藤"_qs, u"渡辺"_qs}}};
+    RoomView view(groups, QString());
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QCOMPARE(view.currentLayout().groupsPerPage, 3);
+    const QImage image = view.grab().toImage();
+    const qreal ratio = image.devicePixelRatio();
+    const int size = view.currentLayout().pixelSize;
+    const auto ink = [&](int row, int column) {
+        const QRectF inner = view.cellRect(row, column).adjusted(size * 0.2, size * 0.1, -size * 0.2, -size * 0.1);
+        return hasInk(image, QRectF(inner.topLeft() * ratio, inner.size() * ratio).toAlignedRect());
+    };
+    for (int row = 1; row <= 3; ++row)
+        QVERIFY2(ink(row, 0), qPrintable(QString::number(row)));
+    for (int column = 1; column <= 4; ++column)
+        QVERIFY(!ink(2, column));
+    QVERIFY(ink(1, 1) && ink(3, 1));
+}

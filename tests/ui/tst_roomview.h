@@ -18,4 +18,5 @@ private Q_SLOTS:
     void shown_namesAtLeast32AndEveryGroupOnAPage();
     void fallbackFace_sharesTheBaseline();
     void pages_drawEveryGroupOfThePage();
+    void gap_showsItsNumberWithEmptyPlaces();
 };

@@ -69,6 +69,7 @@ private Q_SLOTS:
     void recompute_keptDrawComesOutAgain();
     void recompute_withoutSeed_givesNothing();
     void reorder_tellsAgainSinceLastAndInSeason();
+    void reorder_tellsApartWhatConditionsForce();
     void reorder_conditions_heldAndUnmetNamed_data();
     void reorder_conditions_heldAndUnmetNamed();
     void reorder_progress_stopKeepsListOrGoesOnAlike_data();
@@ -155,6 +156,26 @@ void SeasonReorderTest::reorder_tellsAgainSinceLastAndInSeason()
     host.messages.clear();
     const DrawOrigin plain = ReorderOverSeason(host, roster, {});
     QVERIFY(!plain.from.reorderSeed);
+    QCOMPARE(host.messages, QStringList{QStringLiteral("前回と同じ組の組合せ：0 組　今季 2 回目以上：0 組")});
+}
+
+void SeasonReorderTest::reorder_tellsApartWhatConditionsForce()
+{
+    QuietHost host;
+    Roster roster;
+    const QStringList p = numbered(20);
+    roster.lstPlay().setNames(p);
+    // Twenty from five old groups of four. P01, P02 and P03 sat together last time and must again:
+    // their three pairs meet again, nobody else's need to.
+    const DrawCondition with{DrawCondition::Kind::Together, {"P01", "P02", "P03"}, 0};
+    ReorderOverSeason(host, roster, pastOf({p}), {with});
+    QCOMPARE(host.messages,
+             QStringList{QStringLiteral("前回と同じ組の組合せ：3 組（うち条件による 3 組）　今季 2 回目以上：3 組")});
+
+    // Kept apart, they meet nobody again: nothing forced, and the plain words.
+    host.messages.clear();
+    const DrawCondition apart{DrawCondition::Kind::Apart, {"P01", "P05"}, 0};
+    ReorderOverSeason(host, roster, pastOf({p}), {apart});
     QCOMPARE(host.messages, QStringList{QStringLiteral("前回と同じ組の組合せ：0 組　今季 2 回目以上：0 組")});
 }
 

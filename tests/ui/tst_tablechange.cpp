@@ -8,6 +8,7 @@
 #include "historyaccess.h"
 #include "listf.h"
 #include "namelist.h"
+#include "roomview.h"
 #include "roster.h"
 #include "tavlof.h"
 #include "uitest.h"
@@ -209,6 +210,45 @@ void TableChangeTest::change_showsTableListAndViewAgain()
         QCOMPARE(result->groups(), changed);
         QCOMPARE(result->windowTitle(), QStringLiteral("ヌワカ組合せ (%1)").arg(n));
     }));
+}
+
+void TableChangeTest::leave_leavesItsNumberEmpty()
+{
+    // Thirteen as 4, 3, 3, 3; P05 does not come. P06 and P07 join groups 3 and 4, and number 2 stays
+    // empty in the table, the copied text, the room view and the history, rather than group 4 walking
+    // over to it; View shows it so again.
+    Day day;
+    QVERIFY(day.start(numbered(13, QStringLiteral("G"))));
+    const GroupRow gap{QStringLiteral("2"), {QString(), QString(), QString()}};
+    GroupTable changed;
+    QVERIFY(day.view([&](ListF* result) {
+        const GroupTable first = result->groups();
+        QVERIFY(change(result, QStringLiteral("mLeave"), {"G05"}));
+        changed = result->groups();
+        QCOMPARE(changed.size(), 4);
+        QCOMPARE(changed.at(1), gap);
+        QCOMPARE(changed.at(0), first.at(0));
+        QCOMPARE(changed.at(3).places.mid(0, 3), first.at(3).places);
+        QCOMPARE(shown(result), changed);
+        QCOMPARE(result->windowTitle(), QStringLiteral("ヌワカ組合せ (12)"));
+
+        result->findChild<QAction*>(QStringLiteral("mMenu(6)"))->trigger();
+        QVERIFY2(day.host.clipboard.contains(QStringLiteral("\r\n1\tG01\tG02\tG03\tG04\r\n2\t\t\t\r\n3\tG08\t")),
+                 qPrintable(day.host.clipboard));
+
+        int rows = 0;
+        QVERIFY(withModal(
+            QStringLiteral("RoomView"), [&] { result->findChild<QAction*>(QStringLiteral("mLarge"))->trigger(); },
+            [&](QDialog* view) {
+                rows = qobject_cast<RoomView*>(view)->currentLayout().groupsPerPage;
+                view->close();
+            }));
+        QCOMPARE(rows, 4);
+    }));
+    QVERIFY(!QTest::currentTestFailed());
+    QCOMPARE(day.window->history().newest()->groups, changed);
+    QCOMPARE(day.window->history().newest()->count, 12);
+    QVERIFY(day.view([&](ListF* result) { QCOMPARE(shown(result), changed); }));
 }
 
 void TableChangeTest::change_namesUnmetConditions_data()

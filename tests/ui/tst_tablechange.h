@@ -13,6 +13,7 @@ class TableChangeTest final : public QObject
 private Q_SLOTS:
     void change_showsTableListAndViewAgain_data();
     void change_showsTableListAndViewAgain();
+    void leave_leavesItsNumberEmpty();
     void change_namesUnmetConditions_data();
     void change_namesUnmetConditions();
     void undo_stepsBackToFirstTable();
