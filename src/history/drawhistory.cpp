@@ -759,17 +759,8 @@ qint64 DrawHistory::record(const GroupTable& groups, int count, const StoredDraw
     if (!q.exec())
         fail(q.lastError());
     q.finish();
-    if (m_schema >= 4) {
-        QStringList names;
-        names.reserve(count);
-        for (const GroupRow& row : groups) {
-            for (const QString& place : row.places) {
-                if (!place.isEmpty())
-                    names.append(place);
-            }
-        }
-        indexPeople(id, names);
-    }
+    if (m_schema >= 4)
+        indexPeople(id, PeopleOf(groups));
     // The oldest go a row each from every table, whatever their size: whole pages, never a row a person.
     const QString beyond = QStringLiteral("(SELECT id FROM draws ORDER BY id DESC LIMIT -1 OFFSET %1)").arg(Keep);
     if (!q.exec(QStringLiteral("DELETE FROM ") + peopleIndex(m_schema) + QStringLiteral(" WHERE draw IN ") + beyond) ||
