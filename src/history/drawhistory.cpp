@@ -672,6 +672,9 @@ void DrawHistory::indexPeople(qint64 draw, const QStringList& names)
                 return true;
             }))
             throw damaged(m_path);
+        // An undo or a swap brings nobody new: the row stays as it is.
+        if (std::includes(before.begin(), before.end(), persons.begin(), persons.end()))
+            return;
         std::vector<qint64> both;
         both.reserve(before.size() + persons.size());
         std::set_union(before.begin(), before.end(), persons.begin(), persons.end(), std::back_inserter(both));
