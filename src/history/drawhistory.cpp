@@ -684,6 +684,9 @@ void DrawHistory::indexPeople(qint64 draw, const QStringList& names)
                 return true;
             }))
             throw damaged(m_path);
+        // An undo or a swap brings nobody new: the row stays as it is.
+        if (std::includes(before.begin(), before.end(), persons.begin(), persons.end()))
+            return;
         std::vector<qint64> both;
         both.reserve(before.size() + persons.size());
         std::set_union(before.begin(), before.end(), persons.begin(), persons.end(), std::back_inserter(both));
@@ -772,17 +775,8 @@ qint64 DrawHistory::record(const GroupTable& groups, int count, const StoredDraw
     if (!q.exec())
         fail(q.lastError());
     q.finish();
-    if (m_schema >= 4) {
-        QStringList names;
-        names.reserve(count);
-        for (const GroupRow& row : groups) {
-            for (const QString& place : row.places) {
-                if (!place.isEmpty())
-                    names.append(place);
-            }
-        }
-        indexPeople(id, names);
-    }
+    if (m_schema >= 4)
+        indexPeople(id, PeopleOf(groups));
     // The oldest go a row each from every table, whatever their size: whole pages, never a row a person.
     const QString beyond = QStringLiteral("(SELECT id FROM draws ORDER BY id DESC LIMIT -1 OFFSET %1)").arg(Keep);
     const bool changes = m_schema >= 3 && hasTable(QStringLiteral("version_changes"));

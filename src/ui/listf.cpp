@@ -548,7 +548,13 @@ void ListF::swap()
     const QStringList two = pick.picked();
     if (two.size() != 2)
         return;
-    applyEdit(m_day->swap(two.at(0), two.at(1)));
+    DayEdit edit;
+    {
+        // The first change of a draw reads its season from the history.
+        const WaitCursor wait(m_host);
+        edit = m_day->swap(two.at(0), two.at(1));
+    }
+    applyEdit(edit);
 }
 
 void ListF::undo()

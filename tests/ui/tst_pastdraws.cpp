@@ -30,6 +30,7 @@
 #include <QTest>
 
 #include <memory>
+#include <random>
 
 namespace {
 
@@ -275,6 +276,36 @@ void PastDrawsTest::avoidRepeats_byKeyboard_reachesZero()
     QCOMPARE(program.roster->lstPlay().count(), 17);
     QCOMPARE(program.host.randomizeCount, 1);
     QCOMPARE(program.host.waitCursorOn, 0);
+}
+
+void PastDrawsTest::avoidRepeats_stopped_listAsItWas()
+{
+    Program program;
+    QVERIFY(program.start());
+    // Twenty people who sat together in ten draws that went out: the search runs many slices.
+    const QStringList everyone = numbered(20);
+    std::mt19937 random(3);
+    for (int draw = 0; draw < 10; ++draw) {
+        QStringList order = everyone;
+        std::shuffle(order.begin(), order.end(), random);
+        program.store().markWentOut(program.store().record(BuildGroups(order), 20), WentOut::Printed);
+    }
+    // 中止 at the second slice, as the progress window gives it.
+    struct Stop : WorkProgress
+    {
+        int steps = 0;
+        bool advance(const QString&, int, int) override { return ++steps < 2; }
+    };
+    program.window->setReorderProgress([] { return std::make_unique<Stop>(); });
+    program.setParticipants(everyone);
+    program.choose(Qt::Key_R);
+    QCOMPARE(program.roster->lstPlay().names(), everyone);
+    QVERIFY(program.host.messages().isEmpty());
+    QCOMPARE(program.host.waitCursorOn, 0);
+    // View keeps the list as it stands, without seeds of the stopped reordering.
+    QVERIFY(program.view());
+    QVERIFY(!program.store().newest()->reorderSeed);
+    QCOMPARE(program.store().newest()->participants(), everyone);
 }
 
 void PastDrawsTest::pastDraws_fromBothMenus_showsAndReopens()

@@ -16,6 +16,7 @@ private Q_SLOTS:
     void bringBack_byKeyboard_asksWhenListHoldsAnyone();
     void bringBack_emptyHistory_saysSo();
     void avoidRepeats_byKeyboard_reachesZero();
+    void avoidRepeats_stopped_listAsItWas();
     void pastDraws_fromBothMenus_showsAndReopens();
     void pastDraws_changedDraw_marksAndShowsFirst();
     void print_marksDrawWhenPrinted_data();
