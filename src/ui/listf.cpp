@@ -233,6 +233,8 @@ void ListF::buildMenu()
     m_undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
     connect(m_undo, &QAction::triggered, this, &ListF::undo);
 
+    buildRoundItems();
+
     // The shortcuts work while the window is open, whether the menu is shown or not.
     addAction(m_print);
     addAction(copy);
@@ -299,7 +301,7 @@ bool ListF::eventFilter(QObject* watched, QEvent* event)
 bool ListF::menuShortcut(const QKeyEvent* key)
 {
     const QKeySequence pressed(key->keyCombination());
-    for (QAction* item : {m_print, m_copy, m_large, m_undo}) {
+    for (QAction* item : {m_print, m_copy, m_large, m_undo, m_next, m_previous}) {
         if (item->shortcut() != pressed)
             continue;
         if (item->isEnabled()) {
@@ -321,7 +323,13 @@ void ListF::showMenu(const QPoint& globalPos)
 
 void ListF::copyAsText()
 {
-    if (ShowingErrors(m_host, [this] { CopyTableAsText(m_host, windowTitle(), headings(), m_groups); }))
+    const auto copy = [this] {
+        if (m_rounds.isEmpty())
+            CopyTableAsText(m_host, windowTitle(), headings(), m_groups);
+        else
+            CopyText(m_host, PlanText(captionNow(), headings(), m_rounds));
+    };
+    if (ShowingErrors(m_host, copy))
         Q_EMIT wentOut(WentOut::Copied);
 }
 
@@ -362,9 +370,14 @@ void ListF::putOnPaper(const PrintRunCallback& output, PrintKind kind, WentOut h
 void ListF::showLarge()
 {
     RoomView view(m_groups, windowTitle(), this);
+    if (!m_rounds.isEmpty())
+        view.setRounds(m_rounds, m_round,
+                       [this](int round) { return QStringLiteral("%1 %2").arg(captionNow(), RoundCaption(round)); });
     // The room sees it as soon as it is up.
     Q_EMIT wentOut(WentOut::Shown);
     view.exec();
+    if (!m_rounds.isEmpty())
+        showRound(view.round());
 }
 
 void ListF::enableChanges(const NameList& members, ChangeBasisSource basis)
@@ -394,7 +407,8 @@ void ListF::showTable(GroupTable groups)
     m_lv->clearContents();
     loadGroups();
     if (m_captionStem) {
-        setWindowTitle(countCaption(*m_captionStem, m_n));
+        setWindowTitle(m_rounds.isEmpty() ? countCaption(*m_captionStem, m_n)
+                                          : countCaption(captionNow() + u' ' + RoundCaption(m_round), m_n));
         setAccessibleName(windowTitle());
     }
     applyCount();

@@ -4,6 +4,7 @@
 
 #include "drawconditions.h"
 #include "grouptable.h"
+#include "planevent.h"
 #include "printkind.h"
 #include "wentout.h"
 
@@ -61,6 +62,16 @@ public:
     // it, which the builder would not cut from its order.
     void showChangedTable(GroupTable groups) { showTable(std::move(groups)); }
 
+    // Shows a plan's rounds one at a time, from the first, with 第 k 回戦 in the caption: ←/→ and the
+    // popup's items move between them, and copy gives every round. groups() is the round shown.
+    void showPlan(QList<GroupTable> rounds, const PlanEvent& event);
+    // Shows round (from 0) of the plan; nothing without a plan or beyond its rounds.
+    void showRound(int round);
+    // The round shown, from 0, and the plan's rounds (none without a plan).
+    int round() const { return m_round; }
+    const QList<GroupTable>& rounds() const { return m_rounds; }
+    const PlanEvent& event() const { return m_event; }
+
     // The participant count taken when the window was built.
     int participantCount() const { return m_n; }
     // The groups the table shows, in row order.
@@ -74,6 +85,8 @@ Q_SIGNALS:
     void wentOut(WentOut how);
     // The table was changed or a change undone; groups and n are what it shows now.
     void changed(const GroupTable& groups, int n);
+    // Another round of the plan is shown (from 0).
+    void roundShown(int round);
 
 protected:
     // Opens the menu on a right-button press, the menu key or Shift+F10, and keeps its shortcuts alive while shown.
@@ -106,6 +119,9 @@ private:
     // Shows groups as the window's table: caption, count and the items that depend on them.
     void showTable(GroupTable groups);
     void applyCount();
+    // The items that move between a plan's rounds, hidden without a plan.
+    void buildRoundItems();
+    QString captionNow() const;
 
     Host& m_host;
     PrintRunCallback m_printRun;
@@ -136,4 +152,9 @@ private:
     std::optional<QString> m_captionStem;
     QList<GroupTable> m_undoList; // the tables before each change, oldest first
     bool m_undoCut = false;       // older tables were let go, so undo ends with a word
+    QList<GroupTable> m_rounds;   // a plan's rounds, the one shown among them; none without a plan
+    int m_round = 0;
+    PlanEvent m_event;
+    QAction* m_next = nullptr;
+    QAction* m_previous = nullptr;
 };

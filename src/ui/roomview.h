@@ -8,6 +8,8 @@
 #include <QRectF>
 #include <QSizeF>
 
+#include <functional>
+
 // How the room view lays the table out: the names' pixel size and how many groups one page holds.
 struct RoomLayout
 {
@@ -43,6 +45,11 @@ public:
     // The layout for a drawing area of the given size in device-independent pixels.
     static RoomLayout layoutFor(const QSizeF& area, int groupCount, const RoomMetrics& metrics);
 
+    // A plan's rounds, shown from current; ← and → move between them, each under caption(round).
+    void setRounds(const QList<GroupTable>& rounds, int current, std::function<QString(int)> caption);
+    // The round shown, from 0 (0 without rounds).
+    int round() const { return m_round; }
+
     const RoomLayout& currentLayout() const { return m_layout; }
     // The page shown, from 0.
     int page() const { return m_page; }
@@ -59,9 +66,13 @@ private:
     void measure();
     void relayout();
     void turnTo(int page);
+    void showRound(int round);
 
     GroupTable m_groups;
     RoomMetrics m_metrics;
     RoomLayout m_layout;
     int m_page = 0;
+    QList<GroupTable> m_rounds;
+    int m_round = 0;
+    std::function<QString(int)> m_roundCaption;
 };

@@ -95,6 +95,8 @@ private:
     void onBringBack();
     void onAvoidRepeats();
     void onConditions();
+    // 複数回戦の組合せ: asks the rounds and the event, plans them and shows the plan.
+    void onPlan();
     // The season and conditions that a change of the day's draw (kept as draw, when it was) weighs.
     ChangeBasis changeBasis(const QStringList& people, std::optional<qint64> draw);
     // A change of the day's draw: the participant list takes its order and the history a new version.
@@ -161,6 +163,7 @@ private:
     QSize m_openingSize;
     QSize m_storedSize; // the size as stored (or the opening size), so that an unchanged one is not written
     QMenu* m_playMenu = nullptr;
+    QAction* m_playPlan = nullptr;
     QAction* m_playAvoid = nullptr;
     QMenu* m_menMenu = nullptr;
     QAction* m_menForms = nullptr;

@@ -1,0 +1,57 @@
+// The result window's rounds of a plan: one shown at a time, the items that move between them.
+// SPDX-License-Identifier: MIT
+#include "listf.h"
+
+#include <QAction>
+#include <QMenu>
+
+void ListF::buildRoundItems()
+{
+    m_previous = new QAction(QStringLiteral("前の回戦(&B)"), this);
+    m_previous->setObjectName(QStringLiteral("mRoundBack"));
+    m_previous->setShortcut(QKeySequence(Qt::Key_Left));
+    m_next = new QAction(QStringLiteral("次の回戦(&G)"), this);
+    m_next->setObjectName(QStringLiteral("mRoundNext"));
+    m_next->setShortcut(QKeySequence(Qt::Key_Right));
+    connect(m_next, &QAction::triggered, this, [this] { showRound(m_round + 1); });
+    connect(m_previous, &QAction::triggered, this, [this] { showRound(m_round - 1); });
+    // Only a plan has rounds: the items join the menu and the window's shortcuts with the plan.
+    m_next->setEnabled(false);
+    m_previous->setEnabled(false);
+}
+
+void ListF::showPlan(QList<GroupTable> rounds, const PlanEvent& event)
+{
+    if (rounds.isEmpty())
+        return;
+    m_rounds = std::move(rounds);
+    m_event = event;
+    if (!actions().contains(m_next)) {
+        QAction* first = m_menu->actions().constFirst();
+        m_menu->insertAction(first, m_next);
+        m_menu->insertAction(first, m_previous);
+        m_menu->insertSeparator(first)->setObjectName(QStringLiteral("mRoundSep"));
+        addAction(m_next);
+        addAction(m_previous);
+    }
+    m_round = -1;
+    showRound(0);
+}
+
+void ListF::showRound(int round)
+{
+    if (round < 0 || round >= m_rounds.size() || round == m_round)
+        return;
+    m_round = round;
+    showTable(m_rounds.at(round));
+    m_previous->setEnabled(m_round > 0);
+    m_next->setEnabled(m_round + 1 < m_rounds.size());
+    Q_EMIT roundShown(m_round);
+}
+
+QString ListF::captionNow() const
+{
+    const QString stem = m_captionStem ? *m_captionStem : windowTitle();
+    const QString heading = EventHeading(m_event);
+    return heading.isEmpty() ? stem : QStringLiteral("%1 %2").arg(stem, heading);
+}

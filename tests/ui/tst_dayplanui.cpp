@@ -1,0 +1,179 @@
+// Tavlo — draws the day's groupings of a competition.
+// SPDX-License-Identifier: MIT
+#include "tst_dayplanui.h"
+
+#include "dayplan.h"
+#include "listf.h"
+#include "planf.h"
+#include "roomview.h"
+#include "roster.h"
+#include "tavlof.h"
+#include "uitest.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+QStringList numbered(int n)
+{
+    QStringList names;
+    for (int i = 1; i <= n; ++i)
+        names << QStringLiteral("P%1").arg(i, 2, 10, QLatin1Char('0'));
+    return names;
+}
+
+// What the result window's table shows.
+GroupTable shown(const ListF* result)
+{
+    const auto* lv = result->findChild<QTableWidget*>(QStringLiteral("LV"));
+    GroupTable groups;
+    for (int row = 0; row < lv->rowCount(); ++row) {
+        GroupRow group{lv->item(row, 0)->text(), {}};
+        for (int column = 1; column < lv->columnCount(); ++column) {
+            if (const QTableWidgetItem* cell = lv->item(row, column))
+                group.places << cell->text();
+        }
+        groups.append(group);
+    }
+    return groups;
+}
+
+struct Day
+{
+    FakeHost host;
+    Roster roster;
+    std::unique_ptr<TavloF> window;
+
+    bool start(const QStringList& participants)
+    {
+        window = std::make_unique<TavloF>(host, roster);
+        window->show();
+        roster.lstPlay().setNames(participants);
+        roster.Refresh();
+        return QTest::qWaitForWindowActive(window.get());
+    }
+    // Asks for a plan of rounds for the event named name and hands the result window to inspect.
+    bool plan(int rounds, const QString& name, const std::function<void(ListF*)>& inspect)
+    {
+        ModalWatch result = watchModal(QStringLiteral("ListF"), [&](QDialog* d) { inspect(qobject_cast<ListF*>(d)); });
+        const bool asked = withModal(
+            QStringLiteral("PlanF"), [&] { window->findChild<QAction*>(QStringLiteral("mPlayPlan"))->trigger(); },
+            [&](QDialog* ask) {
+                ask->findChild<QSpinBox*>(QStringLiteral("spnRounds"))->setValue(rounds);
+                ask->findChild<QLineEdit*>(QStringLiteral("txtEvent"))->setText(name);
+                ask->findChild<QDateEdit*>(QStringLiteral("dtEvent"))->setDate(QDate(2027, 1, 4));
+                ask->findChild<QPushButton*>(QStringLiteral("cmdOk"))->click();
+            });
+        return asked && result.wait();
+    }
+};
+
+} // namespace
+
+void DayPlanUiTest::planWindow_buildsEveryRoundAndMovesBetweenThem()
+{
+    Day day;
+    QVERIFY(day.start(numbered(16)));
+    QVERIFY(day.plan(5, QStringLiteral("春季大会"), [&](ListF* result) {
+        QCOMPARE(result->rounds().size(), 5);
+        QCOMPARE(MeasurePlan(result->rounds()).repeats, 0);
+        QCOMPARE(result->event(), (PlanEvent{QStringLiteral("春季大会"), QDate(2027, 1, 4)}));
+        QCOMPARE(result->windowTitle(), QStringLiteral("ヌワカ組合せ 春季大会　2027年1月4日 第 1 回戦 (16)"));
+        QCOMPARE(shown(result), result->rounds().at(0));
+        auto* next = result->findChild<QAction*>(QStringLiteral("mRoundNext"));
+        auto* back = result->findChild<QAction*>(QStringLiteral("mRoundBack"));
+        QVERIFY(next->isVisible() && next->isEnabled());
+        QVERIFY(!back->isEnabled());
+        QTest::keyClick(result->findChild<QTableWidget*>(QStringLiteral("LV")), Qt::Key_Right);
+        QCOMPARE(result->round(), 1);
+        QCOMPARE(result->windowTitle(), QStringLiteral("ヌワカ組合せ 春季大会　2027年1月4日 第 2 回戦 (16)"));
+        QCOMPARE(shown(result), result->rounds().at(1));
+        for (int i = 0; i < 5; ++i)
+            next->trigger();
+        QCOMPARE(result->round(), 4);
+        QVERIFY(!next->isEnabled());
+        QTest::keyClick(result->findChild<QTableWidget*>(QStringLiteral("LV")), Qt::Key_Left);
+        back->trigger();
+        QCOMPARE(result->round(), 2);
+        QCOMPARE(shown(result), result->rounds().at(2));
+    }));
+    QVERIFY(!QTest::currentTestFailed());
+}
+
+void DayPlanUiTest::planWindow_cancel_showsNothing()
+{
+    Day day;
+    QVERIFY(day.start(numbered(8)));
+    QVERIFY(withModal(
+        QStringLiteral("PlanF"), [&] { day.window->findChild<QAction*>(QStringLiteral("mPlayPlan"))->trigger(); },
+        [&](QDialog* ask) {
+            auto* rounds = ask->findChild<QSpinBox*>(QStringLiteral("spnRounds"));
+            QCOMPARE(rounds->minimum(), 2);
+            QCOMPARE(rounds->maximum(), 15);
+            QCOMPARE(ask->findChild<QDateEdit*>(QStringLiteral("dtEvent"))->date(), QDate::currentDate());
+            QVERIFY(!ask->findChild<QCheckBox*>(QStringLiteral("chkWeekly"))->isChecked());
+            ask->findChild<QPushButton*>(QStringLiteral("cmdCancel"))->click();
+        }));
+    QVERIFY(day.host.messages().isEmpty());
+}
+
+void DayPlanUiTest::planItem_needsParticipants()
+{
+    Day day;
+    QVERIFY(day.start({}));
+    auto* menu = day.window->findChild<QMenu*>(QStringLiteral("mPlay"));
+    Q_EMIT menu->aboutToShow();
+    QVERIFY(!day.window->findChild<QAction*>(QStringLiteral("mPlayPlan"))->isEnabled());
+    day.roster.lstPlay().setNames(numbered(3));
+    Q_EMIT menu->aboutToShow();
+    QVERIFY(day.window->findChild<QAction*>(QStringLiteral("mPlayPlan"))->isEnabled());
+}
+
+void DayPlanUiTest::copy_givesEveryRoundAsABlock()
+{
+    Day day;
+    QVERIFY(day.start(numbered(7)));
+    QList<GroupTable> rounds;
+    QVERIFY(day.plan(2, QStringLiteral("月例会"), [&](ListF* result) {
+        rounds = result->rounds();
+        result->findChild<QAction*>(QStringLiteral("mMenu(6)"))->trigger();
+    }));
+    QCOMPARE(rounds.size(), 2);
+    QString expected = QStringLiteral("ヌワカ組合せ 月例会　2027年1月4日\r\n\r\n");
+    for (int r = 0; r < 2; ++r) {
+        if (r > 0)
+            expected += QStringLiteral("\r\n");
+        expected += QStringLiteral("第 %1 回戦\r\n\r\n組\tA\tB\tC\tD\r\n\r\n").arg(r + 1);
+        for (const GroupRow& row : rounds.at(r))
+            expected += row.number + u'\t' + row.places.join(u'\t') + QStringLiteral("\r\n");
+    }
+    QCOMPARE(day.host.clipboard, expected);
+}
+
+void DayPlanUiTest::roomView_movesBetweenRounds()
+{
+    DayPlanInput input;
+    input.people = numbered(12);
+    input.rounds = 3;
+    const DayPlan plan = PlanDay(input);
+    RoomView view(plan.rounds.at(0), QStringLiteral("大会"));
+    view.setRounds(plan.rounds, 0, [](int round) { return QStringLiteral("大会 %1").arg(RoundCaption(round)); });
+    QCOMPARE(view.windowTitle(), QStringLiteral("大会 第 1 回戦"));
+    QTest::keyClick(&view, Qt::Key_Right);
+    QTest::keyClick(&view, Qt::Key_Right);
+    QTest::keyClick(&view, Qt::Key_Right);
+    QCOMPARE(view.round(), 2);
+    QCOMPARE(view.windowTitle(), QStringLiteral("大会 第 3 回戦"));
+    QTest::keyClick(&view, Qt::Key_Left);
+    QCOMPARE(view.round(), 1);
+}
