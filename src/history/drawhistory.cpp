@@ -826,6 +826,8 @@ QList<DrawSummary> DrawHistory::summaries()
     }
     if (q.lastError().isValid())
         fail(q.lastError());
+    q.finish();
+    foldEvents(list);
     return list;
 }
 
@@ -923,7 +925,12 @@ QList<qint64> DrawHistory::drawsSharing(const QStringList& names, int limit)
 
     // Each person's newest draws, newer than the limit-th newest found so far.
     std::set<qint64, std::greater<>> found;
-    q.prepare(QStringLiteral("SELECT draw FROM draw_people WHERE person = ? AND draw > ? ORDER BY draw DESC LIMIT ?"));
+    // An event's rounds are a day of their own, never part of the weekly season.
+    const QString weekly = hasTable(QStringLiteral("event_rounds"))
+                               ? QStringLiteral(" AND draw NOT IN (SELECT draw FROM event_rounds)")
+                               : QString();
+    q.prepare(QStringLiteral("SELECT draw FROM draw_people WHERE person = ? AND draw > ?") + weekly +
+              QStringLiteral(" ORDER BY draw DESC LIMIT ?"));
     for (const qint64 person : persons) {
         const qint64 floor = qsizetype(found.size()) >= limit ? *std::prev(found.end()) : 0;
         q.bindValue(0, person);

@@ -71,6 +71,8 @@ public:
     int round() const { return m_round; }
     const QList<GroupTable>& rounds() const { return m_rounds; }
     const PlanEvent& event() const { return m_event; }
+    // True when what went out last was the whole plan (a sheet of every round), not the round shown.
+    bool wholePlanWentOut() const { return m_wholePlanOut; }
 
     // The participant count taken when the window was built.
     int participantCount() const { return m_n; }
@@ -155,6 +157,7 @@ private:
     QList<GroupTable> m_rounds;   // a plan's rounds, the one shown among them; none without a plan
     int m_round = 0;
     PlanEvent m_event;
+    bool m_wholePlanOut = false;
     QAction* m_next = nullptr;
     QAction* m_previous = nullptr;
 };

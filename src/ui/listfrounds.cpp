@@ -26,6 +26,9 @@ void ListF::showPlan(QList<GroupTable> rounds, const PlanEvent& event)
         return;
     m_rounds = std::move(rounds);
     m_event = event;
+    // A kept plan keeps the caption it was opened under, with the round after it.
+    if (!m_captionStem)
+        m_captionStem = windowTitle();
     if (!actions().contains(m_next)) {
         QAction* first = m_menu->actions().constFirst();
         m_menu->insertAction(first, m_next);

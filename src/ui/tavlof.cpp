@@ -787,6 +787,8 @@ void TavloF::onPastDraws(QWidget* over)
 
 void TavloF::openStoredDraw(const StoredDraw& draw, QWidget* over)
 {
+    if (openStoredEvent(draw, over))
+        return;
     const QString caption =
         QStringLiteral("%1 (%2) %3").arg(windowTitle()).arg(draw.count).arg(DrawTimeText(draw.taken));
     ListF result(m_host, draw.groups, draw.count, caption, m_printRun, over);

@@ -97,6 +97,11 @@ private:
     void onConditions();
     // 複数回戦の組合せ: asks the rounds and the event, plans them and shows the plan.
     void onPlan();
+    // Shows the plan whose round draw is, from round 1, when it is one; false for a draw of its own.
+    bool openStoredEvent(const StoredDraw& draw, QWidget* over);
+    // Marks the rounds of a shown plan that went out: every round for a copy or a sheet of the whole
+    // plan, the round shown for the rest.
+    void markPlanWentOut(const QList<qint64>& rounds, const ListF& result, WentOut how);
     // The season and conditions that a change of the day's draw (kept as draw, when it was) weighs.
     ChangeBasis changeBasis(const QStringList& people, std::optional<qint64> draw);
     // A change of the day's draw: the participant list takes its order and the history a new version.

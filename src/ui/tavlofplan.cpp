@@ -3,6 +3,7 @@
 #include "tavlof.h"
 
 #include "dayplanrun.h"
+#include "drawtimetext.h"
 #include "historyaccess.h"
 #include "host.h"
 #include "listf.h"
@@ -45,6 +46,42 @@ void TavloF::onPlan()
     result.setSavePdf(m_savePdf);
     result.setSaveXlsx(m_saveXlsx);
     result.showPlan(plan->rounds, ask.event());
+    const QList<qint64> kept =
+        m_history->recordEvent(ask.event(), plan->rounds, int(people.size())).value_or(QList<qint64>());
+    connect(&result, &ListF::wentOut, this, [this, kept, &result](WentOut how) { markPlanWentOut(kept, result, how); });
     result.setPastDrawsHandler([this, &result] { onPastDraws(&result); });
     result.exec();
+}
+
+void TavloF::markPlanWentOut(const QList<qint64>& rounds, const ListF& result, WentOut how)
+{
+    const bool whole = how == WentOut::Copied || result.wholePlanWentOut();
+    for (qsizetype round = 0; round < rounds.size(); ++round) {
+        if (whole || round == result.round())
+            m_history->markWentOut(rounds.at(round), how);
+    }
+}
+
+bool TavloF::openStoredEvent(const StoredDraw& draw, QWidget* over)
+{
+    const std::optional<KeptEvent> kept = m_history->eventOf(draw.id);
+    if (!kept || kept->rounds.isEmpty())
+        return false;
+    QList<GroupTable> rounds;
+    for (const qint64 id : kept->rounds) {
+        const std::optional<StoredDraw> round = m_history->load(id);
+        if (!round)
+            return false;
+        rounds.append(round->groups);
+    }
+    const QString caption =
+        QStringLiteral("%1 (%2) %3").arg(windowTitle()).arg(draw.count).arg(DrawTimeText(draw.taken));
+    ListF result(m_host, rounds.constFirst(), draw.count, caption, m_printRun, over);
+    result.setSavePdf(m_savePdf);
+    result.setSaveXlsx(m_saveXlsx);
+    result.showPlan(rounds, kept->event);
+    connect(&result, &ListF::wentOut, this,
+            [this, ids = kept->rounds, &result](WentOut how) { markPlanWentOut(ids, result, how); });
+    result.exec();
+    return true;
 }

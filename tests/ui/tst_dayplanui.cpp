@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTest>
 
@@ -176,4 +177,39 @@ void DayPlanUiTest::roomView_movesBetweenRounds()
     QCOMPARE(view.windowTitle(), QStringLiteral("大会 第 3 回戦"));
     QTest::keyClick(&view, Qt::Key_Left);
     QCOMPARE(view.round(), 1);
+}
+
+void DayPlanUiTest::pastDraws_showTheEventAsOneRowOpenedAtAnyRound()
+{
+    Day day;
+    QVERIFY(day.start(numbered(12)));
+    QList<GroupTable> planned;
+    QVERIFY(day.plan(3, QStringLiteral("秋季大会"), [&](ListF* result) {
+        planned = result->rounds();
+        // Shown in the room: the round on the screen went out.
+        result->findChild<QAction*>(QStringLiteral("mRoundNext"))->trigger();
+        result->findChild<QAction*>(QStringLiteral("mMenu(6)"))->trigger();
+    }));
+    QCOMPARE(planned.size(), 3);
+    ModalWatch opened = watchModal(QStringLiteral("ListF"), [&](QDialog* dialog) {
+        auto* result = qobject_cast<ListF*>(dialog);
+        QCOMPARE(result->rounds(), planned);
+        QCOMPARE(result->round(), 0);
+        QCOMPARE(result->event().name, QStringLiteral("秋季大会"));
+        result->showRound(2);
+        QCOMPARE(shown(result), planned.at(2));
+        QVERIFY(result->windowTitle().endsWith(QStringLiteral("第 3 回戦 (12)")));
+    });
+    QVERIFY(withModal(
+        QStringLiteral("PastDrawsF"), [&] { day.window->findChild<QAction*>(QStringLiteral("mPlayPast"))->trigger(); },
+        [&](QDialog* past) {
+            auto* lv = past->findChild<QTableView*>(QStringLiteral("lvPast"));
+            QVERIFY(lv);
+            const QString row = lv->model()->index(0, 3).data().toString();
+            QCOMPARE(row, QStringLiteral("秋季大会　2027年1月4日（3 回戦）"));
+            QCOMPARE(lv->model()->index(0, 2).data().toString(), QStringLiteral("コピー"));
+            lv->setCurrentIndex(lv->model()->index(0, 0));
+            past->findChild<QPushButton*>(QStringLiteral("cmdOpen"))->click();
+        }));
+    QVERIFY(opened.wait());
 }

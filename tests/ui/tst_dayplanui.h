@@ -16,4 +16,5 @@ private Q_SLOTS:
     void planItem_needsParticipants();
     void copy_givesEveryRoundAsABlock();
     void roomView_movesBetweenRounds();
+    void pastDraws_showTheEventAsOneRowOpenedAtAnyRound();
 };
