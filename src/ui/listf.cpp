@@ -12,6 +12,7 @@
 #include "namedelegate.h"
 #include "namelist.h"
 #include "personpickf.h"
+#include "plansheets.h"
 #include "roomview.h"
 #include "textexport.h"
 #include "twips.h"
@@ -350,7 +351,10 @@ void ListF::saveXlsx(PrintKind kind)
 
 void ListF::putOnPaper(const PrintRunCallback& output, PrintKind kind, WentOut how)
 {
-    if (!output)
+    // A round of a plan carries the event's heading, where the sheet has a place for it.
+    const bool headed = !m_rounds.isEmpty() && m_sheetOutput && kind != PrintKind::Lottery && !m_event.isEmpty() &&
+                        !(kind == PrintKind::GroupsAndLottery && m_n > CombinedSheetLimit);
+    if (!output && !headed)
         return;
     // Asked once for print, PDF and workbook alike, before anything goes out.
     if (const auto undrawn = FirstUndrawnCharacter(peopleOf(m_groups), ProgramFont(9))) {
@@ -361,8 +365,19 @@ void ListF::putOnPaper(const PrintRunCallback& output, PrintKind kind, WentOut h
         if (m_host.MessageBox(text, MsgIcon::Question, MsgButtons::OkCancel, windowTitle()) != MsgResult::Ok)
             return;
     }
+    if (headed) {
+        SheetFill fill = KindFill(kind, m_groups, m_n);
+        fill.fill = [inner = fill.fill, event = m_event](SheetWorksheet& sheet) {
+            WrittenCells written = inner(sheet);
+            written.append(FillEventHeading(sheet, event));
+            return written;
+        };
+        putPlanSheet(fill, how, false);
+        return;
+    }
     bool out = false;
     ShowingErrors(m_host, [&] { out = output(kind, m_groups, m_n); });
+    m_wholePlanOut = false;
     if (out)
         Q_EMIT wentOut(how);
 }

@@ -6,6 +6,7 @@
 #include "grouptable.h"
 #include "planevent.h"
 #include "printkind.h"
+#include "printrun.h"
 #include "wentout.h"
 
 #include <QDialog>
@@ -24,6 +25,8 @@ class QTableWidget;
 // Prints the drawing through the spreadsheet template, or saves it as PDF; n is the participant count
 // the result window took. True when the sheet was printed (or saved).
 using PrintRunCallback = std::function<bool(PrintKind kind, const GroupTable& groups, int n)>;
+// Prints, or saves as PDF or workbook (how says which), what fill writes on its sheet. True when it got out.
+using SheetOutputCallback = std::function<bool(const SheetFill& fill, WentOut how)>;
 
 // What a change of the table weighs: the season of the people concerned (the kept draws that count,
 // newest first) and the kept conditions.
@@ -53,6 +56,9 @@ public:
     void setSavePdf(PrintRunCallback savePdf) { m_savePdf = std::move(savePdf); }
     // What the workbook file items call, with the same kinds; without it they do nothing.
     void setSaveXlsx(PrintRunCallback saveXlsx) { m_saveXlsx = std::move(saveXlsx); }
+    // What a plan's sheets (and its rounds' sheets, with the event's heading) go through; without it the
+    // plan's sheet items are disabled and a round prints as a draw of its own.
+    void setSheetOutput(SheetOutputCallback output);
     // What "過去の組合せ(&H)..." opens; without a handler the item is disabled.
     void setPastDrawsHandler(std::function<void()> handler);
     // Offers the change items (a late arrival from members or typed, a no-show, a swap, undo) on the
@@ -64,7 +70,8 @@ public:
 
     // Shows a plan's rounds one at a time, from the first, with 第 k 回戦 in the caption: ←/→ and the
     // popup's items move between them, and copy gives every round. groups() is the round shown.
-    void showPlan(QList<GroupTable> rounds, const PlanEvent& event);
+    // players are the plan's people in the participant list's order (the schedule's rows).
+    void showPlan(QList<GroupTable> rounds, const PlanEvent& event, const QStringList& players = {});
     // Shows round (from 0) of the plan; nothing without a plan or beyond its rounds.
     void showRound(int round);
     // The round shown, from 0, and the plan's rounds (none without a plan).
@@ -123,6 +130,10 @@ private:
     void applyCount();
     // The items that move between a plan's rounds, hidden without a plan.
     void buildRoundItems();
+    // The plan's sheets submenu: each sheet printed, saved as PDF or as a workbook.
+    void buildPlanSheetItems();
+    // Puts a plan sheet out through the sheet output.
+    void putPlanSheet(const SheetFill& fill, WentOut how, bool wholePlan);
     QString captionNow() const;
 
     Host& m_host;
@@ -157,7 +168,10 @@ private:
     QList<GroupTable> m_rounds;   // a plan's rounds, the one shown among them; none without a plan
     int m_round = 0;
     PlanEvent m_event;
+    QStringList m_players;
     bool m_wholePlanOut = false;
     QAction* m_next = nullptr;
     QAction* m_previous = nullptr;
+    QMenu* m_planSheets = nullptr;
+    SheetOutputCallback m_sheetOutput;
 };

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: MIT
 #include "listf.h"
 
+#include "plansheets.h"
+
 #include <QAction>
 #include <QMenu>
 
@@ -20,12 +22,13 @@ void ListF::buildRoundItems()
     m_previous->setEnabled(false);
 }
 
-void ListF::showPlan(QList<GroupTable> rounds, const PlanEvent& event)
+void ListF::showPlan(QList<GroupTable> rounds, const PlanEvent& event, const QStringList& players)
 {
     if (rounds.isEmpty())
         return;
     m_rounds = std::move(rounds);
     m_event = event;
+    m_players = players.isEmpty() ? PlayersOf(m_rounds) : players;
     // A kept plan keeps the caption it was opened under, with the round after it.
     if (!m_captionStem)
         m_captionStem = windowTitle();
@@ -37,8 +40,54 @@ void ListF::showPlan(QList<GroupTable> rounds, const PlanEvent& event)
         addAction(m_next);
         addAction(m_previous);
     }
+    if (!m_planSheets)
+        buildPlanSheetItems();
     m_round = -1;
     showRound(0);
+}
+
+void ListF::setSheetOutput(SheetOutputCallback output)
+{
+    m_sheetOutput = std::move(output);
+    if (m_planSheets)
+        m_planSheets->setEnabled(bool(m_sheetOutput));
+}
+
+void ListF::buildPlanSheetItems()
+{
+    const QString title = QStringLiteral("組合せ表(&T)");
+    m_planSheets = new QMenu(title, this);
+    m_planSheets->setObjectName(QStringLiteral("mScheduleMenu"));
+    m_planSheets->menuAction()->setObjectName(QStringLiteral("mSchedule"));
+    m_menu->insertMenu(m_menu->actions().at(m_menu->actions().indexOf(m_excel->menuAction())), m_planSheets);
+    const QList<std::pair<QString, WentOut>> outputs = {
+        {QStringLiteral("印刷(&P)..."), WentOut::Printed},
+        {QStringLiteral("PDFに保存(&F)..."), WentOut::Pdf},
+        {QStringLiteral("表計算ファイルに保存(&S)..."), WentOut::Spreadsheet}};
+    for (qsizetype i = 0; i < outputs.size(); ++i) {
+        QAction* item = m_planSheets->addAction(outputs.at(i).first);
+        item->setObjectName(QStringLiteral("mSchedule(%1)").arg(i));
+        connect(item, &QAction::triggered, this, [this, how = outputs.at(i).second] {
+            SheetFill fill;
+            fill.sheetName = QString::fromUtf16(ScheduleSheetName);
+            fill.fill = [rounds = m_rounds, players = m_players, event = m_event](SheetWorksheet& sheet) {
+                return FillScheduleSheet(sheet, rounds, players, event);
+            };
+            putPlanSheet(fill, how, true);
+        });
+    }
+    m_planSheets->setEnabled(bool(m_sheetOutput));
+}
+
+void ListF::putPlanSheet(const SheetFill& fill, WentOut how, bool wholePlan)
+{
+    if (!m_sheetOutput)
+        return;
+    bool out = false;
+    ShowingErrors(m_host, [&] { out = m_sheetOutput(fill, how); });
+    m_wholePlanOut = wholePlan;
+    if (out)
+        Q_EMIT wentOut(how);
 }
 
 void ListF::showRound(int round)

@@ -41,6 +41,8 @@ public:
     void setSavePdf(PrintRunCallback savePdf) { m_savePdf = std::move(savePdf); }
     // What the result window's workbook file items call.
     void setSaveXlsx(PrintRunCallback saveXlsx) { m_saveXlsx = std::move(saveXlsx); }
+    // What a plan's sheets go through (see ListF::setSheetOutput).
+    void setSheetOutput(SheetOutputCallback output) { m_sheetOutput = std::move(output); }
     // The draws kept between runs.
     HistoryAccess& history() { return *m_history; }
 
@@ -116,6 +118,7 @@ private:
     PrintRunCallback m_printRun;
     PrintRunCallback m_savePdf;
     PrintRunCallback m_saveXlsx;
+    SheetOutputCallback m_sheetOutput;
     MemberFileSetting m_setting;
     bool m_quiet = false; // a command is changing the lists; it refreshes by itself
     int m_refreshes = 0;  // availability applied so far, so that a command refreshes once

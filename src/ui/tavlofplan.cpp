@@ -45,7 +45,8 @@ void TavloF::onPlan()
     ListF result(m_host, people, m_printRun, this);
     result.setSavePdf(m_savePdf);
     result.setSaveXlsx(m_saveXlsx);
-    result.showPlan(plan->rounds, ask.event());
+    result.setSheetOutput(m_sheetOutput);
+    result.showPlan(plan->rounds, ask.event(), people);
     const QList<qint64> kept =
         m_history->recordEvent(ask.event(), plan->rounds, int(people.size())).value_or(QList<qint64>());
     connect(&result, &ListF::wentOut, this, [this, kept, &result](WentOut how) { markPlanWentOut(kept, result, how); });
@@ -79,6 +80,7 @@ bool TavloF::openStoredEvent(const StoredDraw& draw, QWidget* over)
     ListF result(m_host, rounds.constFirst(), draw.count, caption, m_printRun, over);
     result.setSavePdf(m_savePdf);
     result.setSaveXlsx(m_saveXlsx);
+    result.setSheetOutput(m_sheetOutput);
     result.showPlan(rounds, kept->event);
     connect(&result, &ListF::wentOut, this,
             [this, ids = kept->rounds, &result](WentOut how) { markPlanWentOut(ids, result, how); });

@@ -5,8 +5,10 @@
 #include "dayplan.h"
 #include "listf.h"
 #include "planf.h"
+#include "plansheets.h"
 #include "roomview.h"
 #include "roster.h"
+#include "sheettestsupport.h"
 #include "tavlof.h"
 #include "uitest.h"
 
@@ -212,4 +214,41 @@ void DayPlanUiTest::pastDraws_showTheEventAsOneRowOpenedAtAnyRound()
             past->findChild<QPushButton*>(QStringLiteral("cmdOpen"))->click();
         }));
     QVERIFY(opened.wait());
+}
+
+void DayPlanUiTest::sheets_scheduleAndARoundWithTheEventHeading()
+{
+    Day day;
+    QList<std::pair<SheetFill, WentOut>> out;
+    QVERIFY(day.start(numbered(9)));
+    day.window->setSheetOutput([&](const SheetFill& fill, WentOut how) {
+        out.append({fill, how});
+        return true;
+    });
+    QList<GroupTable> rounds;
+    QVERIFY(day.plan(3, QStringLiteral("月例会"), [&](ListF* result) {
+        rounds = result->rounds();
+        result->findChild<QAction*>(QStringLiteral("mSchedule(1)"))->trigger();
+        QVERIFY(result->wholePlanWentOut());
+        result->findChild<QAction*>(QStringLiteral("mPdf(1)"))->trigger();
+        QVERIFY(!result->wholePlanWentOut());
+    }));
+    QCOMPARE(out.size(), 2);
+    QCOMPARE(out.at(0).first.sheetName, QStringLiteral("組合せ表"));
+    QCOMPARE(out.at(0).second, WentOut::Pdf);
+    QCOMPARE(out.at(1).first.sheetName, QStringLiteral("組合せ"));
+
+    OpenTemplate book;
+    out.at(0).first.fill(book.worksheet(QStringLiteral("組合せ表")));
+    const Sheet& schedule = book.sheet(QStringLiteral("組合せ表"));
+    QCOMPARE(schedule.text(2, 1), QStringLiteral("月例会　2027年1月4日"));
+    // Rows in the participant list's order.
+    for (int p = 0; p < 9; ++p) {
+        QCOMPARE(schedule.text(5 + p, 2), numbered(9).at(p));
+        for (int r = 0; r < 3; ++r)
+            QCOMPARE(schedule.text(5 + p, 3 + r), TableSeat(rounds.at(r), numbered(9).at(p)));
+    }
+    out.at(1).first.fill(book.worksheet(QStringLiteral("組合せ")));
+    QCOMPARE(book.sheet(QStringLiteral("組合せ")).text(2, 7), QStringLiteral("月例会　2027年1月4日"));
+    QCOMPARE(book.sheet(QStringLiteral("組合せ")).text(5, 3), rounds.at(0).at(0).places.at(0));
 }

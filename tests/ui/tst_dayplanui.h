@@ -17,4 +17,5 @@ private Q_SLOTS:
     void copy_givesEveryRoundAsABlock();
     void roomView_movesBetweenRounds();
     void pastDraws_showTheEventAsOneRowOpenedAtAnyRound();
+    void sheets_scheduleAndARoundWithTheEventHeading();
 };

@@ -1,0 +1,32 @@
+// The sheets of a plan of rounds: the schedule, one row a player and one column a round.
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "grouptable.h"
+#include "planevent.h"
+#include "writtencells.h"
+
+#include <QList>
+
+class SheetWorksheet;
+
+// The sheet of the template that the schedule fills.
+inline constexpr char16_t ScheduleSheetName[] = u"組合せ表";
+// The most rounds the schedule's frame has columns for.
+constexpr int ScheduleRounds = 15;
+
+// The players of rounds, each once, in the order the rounds first seat them.
+QStringList PlayersOf(const QList<GroupTable>& rounds);
+
+// "3-B": the table and the seat of name in round, empty when the round does not seat them.
+QString TableSeat(const GroupTable& round, const QString& name);
+
+// Writes the schedule: the event's heading in A2, round captions from C4 on, and from row 5 one row a
+// player in the order of players, as the participant list reads (number in A, name in B, each round's
+// `組-席` from C), growing the frame's row 5 by copies; lines around the block written. Raises
+// SheetError beyond ScheduleRounds rounds.
+WrittenCells FillScheduleSheet(SheetWorksheet& sheet, const QList<GroupTable>& rounds, const QStringList& players,
+                               const PlanEvent& event);
+
+// Writes the event's heading into the date cell of the plain group sheet ("組合せ", G2) when it has one.
+WrittenCells FillEventHeading(SheetWorksheet& sheet, const PlanEvent& event);

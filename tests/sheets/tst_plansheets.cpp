@@ -1,0 +1,63 @@
+// Tavlo — draws the day's groupings of a competition.
+// SPDX-License-Identifier: MIT
+#include "tst_plansheets.h"
+
+#include "plansheets.h"
+#include "sheetchecks.h"
+#include "sheeterror.h"
+#include "sheettestsupport.h"
+
+#include <QTest>
+
+void PlanSheetsTest::schedule_oneRowAPlayerOneColumnARound()
+{
+    // Seven players, two rounds: tables of four and three.
+    const QList<GroupTable> rounds = {
+        tableOf({{u"か"_qs, u"い"_qs, u"お"_qs, u"あ"_qs}, {u"く"_qs, u"え"_qs, u"き"_qs}}),
+        tableOf({{u"え"_qs, u"あ"_qs, u"く"_qs, u"か"_qs}, {u"い"_qs, u"き"_qs, u"お"_qs}})};
+    OpenTemplate book;
+    BuiltinWorksheet& ws = book.worksheet(u"組合せ表"_qs);
+    const Sheet& s = ws.sheet();
+    // The participant list's order.
+    const QStringList players = {u"あ"_qs, u"い"_qs, u"え"_qs, u"お"_qs, u"か"_qs, u"き"_qs, u"く"_qs};
+    FillScheduleSheet(ws, rounds, players, {u"春季大会"_qs, QDate(2027, 1, 4)});
+
+    QCOMPARE(s.text(2, 1), u"春季大会　2027年1月4日"_qs);
+    QCOMPARE(s.text(4, 1), u"No."_qs);
+    QCOMPARE(s.text(4, 2), u"氏名"_qs);
+    QCOMPARE(s.text(4, 3), u"第 1 回戦"_qs);
+    QCOMPARE(s.text(4, 4), u"第 2 回戦"_qs);
+    QVERIFY(s.text(4, 5).isEmpty());
+    // In the list's order, each round's table and seat.
+    const QList<QStringList> expected = {
+        {u"1"_qs, u"あ"_qs, u"1-D"_qs, u"1-B"_qs}, {u"2"_qs, u"い"_qs, u"1-B"_qs, u"2-A"_qs},
+        {u"3"_qs, u"え"_qs, u"2-B"_qs, u"1-A"_qs}, {u"4"_qs, u"お"_qs, u"1-C"_qs, u"2-C"_qs},
+        {u"5"_qs, u"か"_qs, u"1-A"_qs, u"1-D"_qs}, {u"6"_qs, u"き"_qs, u"2-C"_qs, u"2-B"_qs},
+        {u"7"_qs, u"く"_qs, u"2-A"_qs, u"1-C"_qs}};
+    for (int p = 0; p < expected.size(); ++p) {
+        for (int c = 0; c < 4; ++c)
+            QCOMPARE(s.text(5 + p, 1 + c), expected.at(p).at(c));
+        QVERIFY(boxed(s.style(5 + p, 4)));
+        QVERIFY2(!boxed(s.style(5 + p, 5)), "a round column not in the plan stays bare");
+    }
+    QVERIFY(s.text(12, 2).isEmpty());
+}
+
+void PlanSheetsTest::schedule_tooManyRounds_refused()
+{
+    OpenTemplate book;
+    BuiltinWorksheet& ws = book.worksheet(u"組合せ表"_qs);
+    const QList<GroupTable> rounds(ScheduleRounds + 1, groupsOf(8));
+    QVERIFY_THROWS_EXCEPTION(SheetError, FillScheduleSheet(ws, rounds, PlayersOf(rounds), {}));
+}
+
+void PlanSheetsTest::eventHeading_inTheDateCellOfTheGroupSheet()
+{
+    OpenTemplate book;
+    BuiltinWorksheet& ws = book.worksheet(u"組合せ"_qs);
+    const QString before = ws.sheet().text(2, 7);
+    FillEventHeading(ws, {});
+    QCOMPARE(ws.sheet().text(2, 7), before);
+    FillEventHeading(ws, {u"月例会"_qs, {}});
+    QCOMPARE(ws.sheet().text(2, 7), u"月例会"_qs);
+}
