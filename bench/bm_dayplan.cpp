@@ -73,6 +73,32 @@ void BM_DayPlanSweep(benchmark::State& state)
     state.counters["slowest_ms"] = slowest;
 }
 
+// A no-show at round 4 of a plan of state.range(0) people over state.range(1) rounds: repeats the change
+// added, person-rounds that changed table, and the time of the change alone.
+void BM_DayPlanChange(benchmark::State& state)
+{
+    DayPlanInput input;
+    input.people = players(int(state.range(0)));
+    input.rounds = int(state.range(1));
+    const DayPlan plan = PlanDay(input);
+    DayReplan changed;
+    double ms = 0;
+    int leaver = 0;
+    for (auto _ : state) {
+        DayReplanInput change;
+        change.rounds = plan.rounds;
+        change.from = 3;
+        change.leaving = input.people.at(leaver++ % input.people.size());
+        const auto start = std::chrono::steady_clock::now();
+        changed = ReplanDay(change);
+        ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        benchmark::DoNotOptimize(changed);
+    }
+    state.counters["new_repeats"] = changed.newRepeats;
+    state.counters["moved"] = changed.moved;
+    state.counters["ms"] = ms;
+}
+
 } // namespace
 
 BENCHMARK(BM_DayPlan)
@@ -91,4 +117,5 @@ BENCHMARK(BM_DayPlan)
     ->ArgNames({"", ""})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DayPlanChange)->Args({100, 8})->ArgNames({"", ""})->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DayPlanSweep)->Iterations(1)->Unit(benchmark::kMillisecond);

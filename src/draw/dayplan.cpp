@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "dayplan.h"
 
+#include "dayedit.h"
 #include "groupbuilder.h"
 #include "knowndesigns.h"
 #include "seasonweights.h"
@@ -333,6 +334,14 @@ public:
     Search(int people, const std::vector<int>& cap, int rounds, quint64 seed);
     void setWeekly(std::vector<std::uint8_t> weekly) { m_weekly = std::move(weekly); }
     void setApart(const std::vector<std::pair<int, int>>& apart);
+    // Meetings of rounds played before the ones searched: they count, but nobody moves in them.
+    void addPlayed(const std::vector<std::vector<int>>& groups);
+    // The table each person sat at in round r before a change (-1: none); sitting elsewhere costs
+    // MoveScale, so that the search moves as few people as it can.
+    void setHomes(std::vector<int> homes) { m_home = std::move(homes); }
+    static constexpr qint64 MoveScale = 1;
+    // Pairs met more than once, counted from the meetings (played rounds included).
+    qint64 repeats() const { return (m_cost % ApartScale) / PairScale; }
     // Round r from groups (indexes into cap), frozen people marked.
     void placeRound(int r, const Round& groups, const std::vector<char>& frozen);
     // Round r built by placing each person where they meet the fewest, units first.
@@ -372,6 +381,7 @@ private:
     std::vector<std::uint8_t> m_meet;
     std::vector<std::uint8_t> m_apart;
     std::vector<std::uint8_t> m_weekly;
+    std::vector<int> m_home;
     qint64 m_cost = 0;
     qint64 m_bestCost = 0;
     std::vector<int> m_bestGroupOf;
@@ -427,8 +437,11 @@ void Search::put(int r, int g, int p)
 void Search::placeRound(int r, const Round& groups, const std::vector<char>& frozen)
 {
     for (int g = 0; g < int(groups.size()); ++g) {
-        for (const int p : groups[std::size_t(g)])
+        for (const int p : groups[std::size_t(g)]) {
             put(r, g, p);
+            if (!m_home.empty() && m_home[idx(r, p)] >= 0 && m_home[idx(r, p)] != g)
+                m_cost += MoveScale;
+        }
     }
     for (int p = 0; p < m_n; ++p)
         m_frozen[idx(r, p)] = frozen[std::size_t(p)];
@@ -515,7 +528,28 @@ qint64 Search::swapDelta(int r, int x, int y) const
         if (w != y)
             delta += joinCost(x, w) - leaveCost(y, w);
     }
+    if (!m_home.empty()) {
+        const auto away = [&](int p, int g) {
+            const int home = m_home[idx(r, p)];
+            return home >= 0 && home != g ? MoveScale : 0;
+        };
+        delta += away(x, gy) - away(x, gx) + away(y, gx) - away(y, gy);
+    }
     return delta;
+}
+
+void Search::addPlayed(const std::vector<std::vector<int>>& groups)
+{
+    for (const std::vector<int>& group : groups) {
+        for (std::size_t i = 0; i < group.size(); ++i) {
+            for (std::size_t j = i + 1; j < group.size(); ++j) {
+                const std::size_t ab = pair(group[i], group[j]);
+                m_cost += PairScale * m_meet[ab];
+                m_meet[ab] = std::uint8_t(m_meet[ab] + 1);
+                m_meet[pair(group[j], group[i])] = m_meet[ab];
+            }
+        }
+    }
 }
 
 void Search::swap(int r, int x, int y)
@@ -1108,4 +1142,163 @@ DayPlan PlanDay(const DayPlanInput& input, const PlanProgress& progress, const D
     plan.unmet = ordered;
     plan.figures = MeasurePlan(plan.rounds);
     return plan;
+}
+
+namespace {
+
+// The groups of table as people's indexes (names not in index left out), one entry a row.
+std::vector<std::vector<int>> groupsOf(const GroupTable& table, const QHash<QString, int>& index)
+{
+    std::vector<std::vector<int>> groups;
+    for (const GroupRow& row : table) {
+        std::vector<int> group;
+        for (const QString& name : row.places) {
+            const int p = name.isEmpty() ? -1 : index.value(name, -1);
+            if (p >= 0)
+                group.push_back(p);
+        }
+        groups.push_back(std::move(group));
+    }
+    return groups;
+}
+
+// The row's people placed as they sat where they still sit, the newcomers in the free places in order.
+QStringList keepSeats(const QStringList& before, const QStringList& people, qsizetype places)
+{
+    QStringList row(places, QString());
+    QStringList rest;
+    for (const QString& name : people) {
+        const qsizetype at = before.indexOf(name);
+        if (at >= 0 && at < places && row.at(at).isEmpty())
+            row[at] = name;
+        else
+            rest.append(name);
+    }
+    for (qsizetype i = 0; i < places && !rest.isEmpty(); ++i) {
+        if (row.at(i).isEmpty())
+            row[i] = rest.takeFirst();
+    }
+    return row;
+}
+
+} // namespace
+
+DayReplan ReplanDay(const DayReplanInput& input, const DayPlanBudget& budget)
+{
+    DayReplan result;
+    result.rounds = input.rounds;
+    const int total = int(input.rounds.size());
+    const int from = std::clamp(input.from, 0, total);
+    if (from >= total)
+        return result;
+    // Who plays from round `from` on: the change applied to each round left, as a single draw takes it.
+    QList<GroupTable> changed;
+    for (int r = from; r < total; ++r) {
+        GroupTable round = input.rounds.at(r);
+        if (!input.leaving.isEmpty())
+            round = LeaveDraw(round, input.leaving, {}, input.conditions).table;
+        if (!input.joining.isEmpty())
+            round = JoinDraw(round, input.joining, {}, input.conditions).table;
+        changed.append(round);
+    }
+    QStringList people;
+    for (const GroupRow& row : changed.constFirst()) {
+        for (const QString& name : row.places) {
+            if (!name.isEmpty())
+                people.append(name);
+        }
+    }
+    const int n = int(people.size());
+    if (n == 0) {
+        for (int r = from; r < total; ++r)
+            result.rounds[r] = changed.at(r - from);
+        return result;
+    }
+    QHash<QString, int> index;
+    for (int i = 0; i < n; ++i)
+        index.insert(people.at(i), i);
+    int tables = 0;
+    for (const GroupTable& round : changed)
+        tables = std::max(tables, int(round.size()));
+    const int searched = total - from;
+
+    Search search(n, std::vector<int>(std::size_t(tables), 4), searched, input.seed ^ 0x2545f4914f6cdd1dULL);
+    const Units units = unitsFor(input.conditions, people, tables);
+    search.setApart(units.apart);
+    for (int r = 0; r < from; ++r)
+        search.addPlayed(groupsOf(input.rounds.at(r), index));
+    // Home: the table each one sat at in the plan before the change.
+    std::vector<int> homes(std::size_t(searched) * std::size_t(n), -1);
+    for (int r = from; r < total; ++r) {
+        const GroupTable& before = input.rounds.at(r);
+        for (int t = 0; t < before.size(); ++t) {
+            for (const QString& name : before.at(t).places) {
+                const int p = name.isEmpty() ? -1 : index.value(name, -1);
+                if (p >= 0)
+                    homes[std::size_t(r - from) * std::size_t(n) + std::size_t(p)] = t;
+            }
+        }
+    }
+    search.setHomes(homes);
+    // The bound people stay where the change put them.
+    std::vector<char> frozen(std::size_t(n), 0);
+    for (const auto& set : units.sets) {
+        for (const int p : set)
+            frozen[std::size_t(p)] = 1;
+    }
+    for (int r = from; r < total; ++r) {
+        std::vector<std::vector<int>> groups = groupsOf(changed.at(r - from), index);
+        groups.resize(std::size_t(tables));
+        search.placeRound(r - from, groups, frozen);
+    }
+    // Repeats the plan had already (played rounds and the rest, the leaver's pairs aside): the change
+    // should add none to them.
+    QList<GroupTable> kept = input.rounds;
+    for (GroupTable& round : kept) {
+        for (GroupRow& row : round) {
+            for (QString& name : row.places) {
+                if (!index.contains(name))
+                    name.clear();
+            }
+        }
+    }
+    const int before = MeasurePlan(kept).repeats;
+    search.run(before, budget, {});
+
+    for (int r = from; r < total; ++r) {
+        const GroupTable& old = input.rounds.at(r);
+        GroupTable table = changed.at(r - from);
+        for (int t = 0; t < table.size(); ++t) {
+            QStringList members;
+            for (const int p : search.members(r - from, t))
+                members.append(people.at(p));
+            const QStringList oldPlaces = t < old.size() ? old.at(t).places : QStringList();
+            table[t].places = keepSeats(oldPlaces, members, table.at(t).places.size());
+        }
+        result.rounds[r] = table;
+        for (const QString& name : people) {
+            // Moved: at another table number than before, or new to the round.
+            int was = -1;
+            int now = -1;
+            for (int t = 0; t < old.size(); ++t) {
+                if (old.at(t).places.contains(name))
+                    was = t;
+            }
+            for (int t = 0; t < table.size(); ++t) {
+                if (table.at(t).places.contains(name))
+                    now = t;
+            }
+            if (was >= 0 && was != now)
+                ++result.moved;
+        }
+    }
+    result.figures = MeasurePlan(result.rounds);
+    result.newRepeats = std::max(0, result.figures.repeats - before);
+    for (int r = from; r < total; ++r) {
+        for (const DrawCondition& c : UnmetConditions(result.rounds.at(r), ConditionsFor(input.conditions, people))) {
+            if (!result.unmet.contains(c))
+                result.unmet.append(c);
+        }
+    }
+    return result;
 }

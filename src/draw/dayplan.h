@@ -82,3 +82,33 @@ PlanFigures MeasurePlan(const QList<GroupTable>& rounds);
 // who sat at a table of four in every round and over A to C for the others: a group of three has no D,
 // so the D seats are fewer than the rounds of those who sit in one.
 int SeatSpread(const QList<GroupTable>& rounds);
+
+// A change to a plan from one round on: someone who does not come (leaving) or who comes late (joining),
+// or both; the rounds before from (0-based) were played and stay as they are.
+struct DayReplanInput
+{
+    QList<GroupTable> rounds;
+    int from = 0;
+    QString leaving;
+    QString joining;
+    DrawConditions conditions;
+    quint64 seed = 0;
+};
+
+// The plan after the change.
+struct DayReplan
+{
+    QList<GroupTable> rounds;
+    // Person-rounds whose table number differs from the plan before (the joiner's own not counted).
+    int moved = 0;
+    // Repeats that the change added to those the plan had (the leaver's pairs aside).
+    int newRepeats = 0;
+    PlanFigures figures;
+    DrawConditions unmet;
+};
+
+// Each round from from on takes the change as a single draw does (LeaveDraw, JoinDraw: the fewest
+// people move), and then a search over those rounds together, with the played rounds' meetings
+// counted, swaps people until the change adds no repeat, each swap away from one's table counted as a
+// move, so that as few move as the repeats allow. Seats stay where their people stay.
+DayReplan ReplanDay(const DayReplanInput& input, const DayPlanBudget& budget = {});

@@ -5,6 +5,7 @@
 #include "groupbuilder.h"
 #include "lettertable.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 #include <algorithm>
@@ -125,6 +126,8 @@ private Q_SLOTS:
     void plan_stoppedByProgress_stillWhole();
     void plan_weighsWeeklyDrawsOnlyWhenGiven();
     void measure_countsATripleMeetingTwice();
+    void replan_changeAtRoundK_data();
+    void replan_changeAtRoundK();
     void lowerBound_countingAndPigeonhole_data();
     void lowerBound_countingAndPigeonhole();
 };
@@ -298,6 +301,74 @@ void DayPlanTest::lowerBound_countingAndPigeonhole()
     QFETCH(int, rounds);
     QFETCH(int, bound);
     QCOMPARE(PlanLowerBound(people, rounds), bound);
+}
+
+void DayPlanTest::replan_changeAtRoundK_data()
+{
+    QTest::addColumn<int>("people");
+    QTest::addColumn<int>("rounds");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<bool>("leave");
+    // Moves a round at most: those of a single change, unless the tables themselves change shape (21 →
+    // 20: six tables become five) and avoiding the repeats takes more.
+    QTest::addColumn<int>("mostMoved");
+    QTest::newRow("100x8, no-show at round 4") << 100 << 8 << 3 << true << 3;
+    QTest::newRow("16x5, no-show at round 2") << 16 << 5 << 1 << true << 3;
+    QTest::newRow("24x7, late arrival at round 3") << 24 << 7 << 2 << false << 3;
+    QTest::newRow("21x4, no-show at round 1") << 21 << 4 << 0 << true << 10;
+}
+
+void DayPlanTest::replan_changeAtRoundK()
+{
+    QFETCH(int, people);
+    QFETCH(int, rounds);
+    QFETCH(int, from);
+    QFETCH(bool, leave);
+    QFETCH(int, mostMoved);
+    const DayPlan before = plan(people, rounds, 5);
+    DayReplanInput change;
+    change.rounds = before.rounds;
+    change.from = from;
+    QStringList after = players(people);
+    if (leave) {
+        change.leaving = after.takeAt(people / 2);
+    } else {
+        change.joining = QStringLiteral("遅刻者");
+        after.append(change.joining);
+    }
+    const DayReplan changed = ReplanDay(change);
+    QCOMPARE(changed.rounds.size(), rounds);
+    for (int r = 0; r < from; ++r)
+        QCOMPARE(changed.rounds.at(r), before.rounds.at(r));
+    // From round k on, everyone of the new list once a round.
+    const QList<GroupTable> rest = changed.rounds.mid(from);
+    QVERIFY(count(rest, after).everyoneOnceARound);
+    // No repeat the plan did not have: counted here over the whole day, the leaver's pairs aside.
+    QList<GroupTable> old = before.rounds;
+    for (GroupTable& round : old) {
+        for (GroupRow& row : round)
+            row.places.replaceInStrings(QRegularExpression(QStringLiteral("^%1$").arg(change.leaving)), QString());
+    }
+    const int had = leave ? count(old, players(people)).repeats : count(before.rounds, players(people)).repeats;
+    QCOMPARE(count(changed.rounds, players(people)).repeats - had, changed.newRepeats);
+    QCOMPARE(changed.newRepeats, 0);
+    // Table numbers kept: only those a single change moves, round by round.
+    int moved = 0;
+    for (int r = from; r < rounds; ++r) {
+        QHash<QString, QString> was;
+        for (const GroupRow& row : before.rounds.at(r)) {
+            for (const QString& name : row.places)
+                was.insert(name, row.number);
+        }
+        for (const GroupRow& row : changed.rounds.at(r)) {
+            for (const QString& name : row.places) {
+                if (!name.isEmpty() && was.contains(name) && was.value(name) != row.number)
+                    ++moved;
+            }
+        }
+    }
+    QCOMPARE(moved, changed.moved);
+    QVERIFY2(moved <= mostMoved * (rounds - from), qPrintable(QString::number(moved)));
 }
 
 QTEST_GUILESS_MAIN(DayPlanTest)
