@@ -412,7 +412,7 @@ void ListF::applyCount()
     m_join->setEnabled(changes);
     m_leave->setEnabled(changes && m_n >= 1);
     m_swap->setEnabled(changes && m_n >= 2);
-    m_undo->setEnabled(changes && (!m_undoList.isEmpty() || m_undoCut));
+    m_undo->setEnabled(changes && (!m_undoList.isEmpty() || m_undoCut || !m_planUndo.isEmpty()));
 }
 
 void ListF::showTable(GroupTable groups)
@@ -431,6 +431,13 @@ void ListF::showTable(GroupTable groups)
 
 void ListF::applyEdit(const DayEdit& edit)
 {
+    if (!m_rounds.isEmpty()) {
+        // A swap changes the round shown only.
+        QList<GroupTable> rounds = m_rounds;
+        rounds[m_round] = edit.table;
+        applyPlan(rounds, true);
+        return;
+    }
     m_undoList.append(m_groups);
     // As far back as the history keeps versions of a draw, so that undo never shows one it has let go.
     if (m_undoList.size() > MostUndo) {
@@ -481,6 +488,10 @@ void ListF::join()
             MsgIcon::Information, MsgButtons::Ok, windowTitle());
         return;
     }
+    if (!m_rounds.isEmpty()) {
+        changePlan({}, name);
+        return;
+    }
     DayEdit edit;
     {
         const WaitCursor wait(m_host);
@@ -508,6 +519,10 @@ void ListF::leave()
     if (pick.exec() != QDialog::Accepted || pick.picked().isEmpty())
         return;
     const QString name = pick.picked().constFirst();
+    if (!m_rounds.isEmpty()) {
+        changePlan(name, {});
+        return;
+    }
     DayEdit edit;
     {
         const WaitCursor wait(m_host);
@@ -537,6 +552,11 @@ void ListF::undo()
 {
     if (!m_basis)
         return;
+    if (!m_rounds.isEmpty()) {
+        if (!m_planUndo.isEmpty())
+            applyPlan(m_planUndo.takeLast(), false);
+        return;
+    }
     if (m_undoList.isEmpty()) {
         if (m_undoCut) {
             m_host.MessageBox(

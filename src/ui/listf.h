@@ -96,6 +96,8 @@ Q_SIGNALS:
     void changed(const GroupTable& groups, int n);
     // Another round of the plan is shown (from 0).
     void roundShown(int round);
+    // A change or an undo gave the plan these rounds.
+    void planChanged(const QList<GroupTable>& rounds);
 
 protected:
     // Opens the menu on a right-button press, the menu key or Shift+F10, and keeps its shortcuts alive while shown.
@@ -134,6 +136,10 @@ private:
     void buildPlanSheetItems();
     // Puts a plan sheet out through the sheet output.
     void putPlanSheet(const SheetFill& fill, WentOut how, bool wholePlan);
+    // A no-show (leaving) or a late arrival (joining) from the round shown on, the rounds before kept.
+    void changePlan(const QString& leaving, const QString& joining);
+    // Shows rounds as the plan's, undoably when undoable.
+    void applyPlan(QList<GroupTable> rounds, bool undoable);
     QString captionNow() const;
 
     Host& m_host;
@@ -173,5 +179,6 @@ private:
     QAction* m_next = nullptr;
     QAction* m_previous = nullptr;
     QMenu* m_planSheets = nullptr;
+    QList<QList<GroupTable>> m_planUndo; // the plan before each change, oldest first
     SheetOutputCallback m_sheetOutput;
 };

@@ -2,7 +2,11 @@
 // SPDX-License-Identifier: MIT
 #include "listf.h"
 
+#include "dayplan.h"
+#include "host.h"
 #include "plansheets.h"
+
+#include "drawhistory.h"
 
 #include <QAction>
 #include <QMenu>
@@ -106,4 +110,52 @@ QString ListF::captionNow() const
     const QString stem = m_captionStem ? *m_captionStem : windowTitle();
     const QString heading = EventHeading(m_event);
     return heading.isEmpty() ? stem : QStringLiteral("%1 %2").arg(stem, heading);
+}
+
+void ListF::changePlan(const QString& leaving, const QString& joining)
+{
+    DayReplanInput change;
+    change.rounds = m_rounds;
+    change.from = m_round;
+    change.leaving = leaving;
+    change.joining = joining;
+    DayReplan replanned;
+    {
+        const WaitCursor wait(m_host);
+        QStringList people = PlayersOf(m_rounds.mid(m_round));
+        people.removeAll(leaving);
+        if (!joining.isEmpty())
+            people.append(joining);
+        change.conditions = m_basis(people).conditions;
+        change.seed = qHash(people.join(u'\n'));
+        replanned = ReplanDay(change);
+    }
+    if (!joining.isEmpty() && !m_players.contains(joining))
+        m_players.append(joining);
+    applyPlan(replanned.rounds, true);
+    QStringList told;
+    if (replanned.newRepeats > 0)
+        told.append(QStringLiteral("この変更で、同じ人と 2 度目に同じ組になる組合せが %1 組増えました。")
+                        .arg(replanned.newRepeats));
+    if (!replanned.unmet.isEmpty()) {
+        QStringList unmet;
+        for (const DrawCondition& condition : replanned.unmet)
+            unmet.append(ConditionText(condition));
+        told.append(QStringLiteral("次の条件は、満たせない回戦があります。必要なら入れ替えで直してください。\n%1")
+                        .arg(unmet.join(u'\n')));
+    }
+    if (!told.isEmpty())
+        m_host.MessageBox(told.join(QStringLiteral("\n\n")), MsgIcon::Information, MsgButtons::Ok, windowTitle());
+}
+
+void ListF::applyPlan(QList<GroupTable> rounds, bool undoable)
+{
+    if (undoable) {
+        m_planUndo.append(m_rounds);
+        if (m_planUndo.size() > DrawHistory::KeptVersions - 1)
+            m_planUndo.removeFirst();
+    }
+    m_rounds = std::move(rounds);
+    showTable(m_rounds.at(m_round));
+    Q_EMIT planChanged(m_rounds);
 }

@@ -104,6 +104,8 @@ private:
     // Marks the rounds of a shown plan that went out: every round for a copy or a sheet of the whole
     // plan, the round shown for the rest.
     void markPlanWentOut(const QList<qint64>& rounds, const ListF& result, WentOut how);
+    // The no-show, late-arrival, swap and undo items on a plan, each change kept with its rounds' draws.
+    void enablePlanChanges(ListF& result, const QList<qint64>& rounds);
     // The season and conditions that a change of the day's draw (kept as draw, when it was) weighs.
     ChangeBasis changeBasis(const QStringList& people, std::optional<qint64> draw);
     // A change of the day's draw: the participant list takes its order and the history a new version.

@@ -50,6 +50,7 @@ void TavloF::onPlan()
     const QList<qint64> kept =
         m_history->recordEvent(ask.event(), plan->rounds, int(people.size())).value_or(QList<qint64>());
     connect(&result, &ListF::wentOut, this, [this, kept, &result](WentOut how) { markPlanWentOut(kept, result, how); });
+    enablePlanChanges(result, kept);
     result.setPastDrawsHandler([this, &result] { onPastDraws(&result); });
     result.exec();
 }
@@ -84,6 +85,26 @@ bool TavloF::openStoredEvent(const StoredDraw& draw, QWidget* over)
     result.showPlan(rounds, kept->event);
     connect(&result, &ListF::wentOut, this,
             [this, ids = kept->rounds, &result](WentOut how) { markPlanWentOut(ids, result, how); });
+    enablePlanChanges(result, kept->rounds);
     result.exec();
     return true;
+}
+
+void TavloF::enablePlanChanges(ListF& result, const QList<qint64>& rounds)
+{
+    result.enableChanges(m_roster.lstMen(), [this](const QStringList&) {
+        ChangeBasis basis;
+        basis.conditions = m_history->conditions().value_or(DrawConditions());
+        return basis;
+    });
+    // Each round's draw keeps the change as its newest version.
+    connect(&result, &ListF::planChanged, this, [this, rounds](const QList<GroupTable>& changed) {
+        for (qsizetype r = 0; r < rounds.size() && r < changed.size(); ++r) {
+            int n = 0;
+            for (const GroupRow& row : changed.at(r))
+                n += int(
+                    std::count_if(row.places.begin(), row.places.end(), [](const QString& p) { return !p.isEmpty(); }));
+            m_history->recordChange(rounds.at(r), changed.at(r), n);
+        }
+    });
 }

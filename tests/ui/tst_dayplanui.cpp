@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
@@ -251,4 +252,43 @@ void DayPlanUiTest::sheets_scheduleAndARoundWithTheEventHeading()
     out.at(1).first.fill(book.worksheet(QStringLiteral("組合せ")));
     QCOMPARE(book.sheet(QStringLiteral("組合せ")).text(2, 7), QStringLiteral("月例会　2027年1月4日"));
     QCOMPARE(book.sheet(QStringLiteral("組合せ")).text(5, 3), rounds.at(0).at(0).places.at(0));
+}
+
+void DayPlanUiTest::noShowAtRoundK_replansTheRestAndUndoes()
+{
+    Day day;
+    QVERIFY(day.start(numbered(16)));
+    QVERIFY(day.plan(5, QStringLiteral("大会"), [&](ListF* result) {
+        const QList<GroupTable> before = result->rounds();
+        result->showRound(2);
+        auto* leave = result->findChild<QAction*>(QStringLiteral("mLeave"));
+        QVERIFY(leave->isEnabled());
+        QVERIFY(withModal(
+            QStringLiteral("PersonPickF"), [&] { leave->trigger(); },
+            [&](QDialog* pick) {
+                auto* list = pick->findChild<QListView*>(QStringLiteral("lstPick"));
+                QTest::keyClicks(list, QStringLiteral("P"));
+                auto* find = list->findChild<QLineEdit*>(QStringLiteral("txtFind"));
+                QTest::keyClicks(find, QStringLiteral("05"));
+                QTest::keyClick(find, Qt::Key_Return);
+                QTest::keyClick(find, Qt::Key_Escape);
+                pick->findChild<QPushButton*>(QStringLiteral("cmdOk"))->click();
+            }));
+        const QList<GroupTable> after = result->rounds();
+        QCOMPARE(after.mid(0, 2), before.mid(0, 2));
+        for (int r = 2; r < 5; ++r) {
+            QStringList seated;
+            for (const GroupRow& row : after.at(r))
+                seated += row.places;
+            seated.removeAll(QString());
+            QCOMPARE(seated.size(), 15);
+            QVERIFY(!seated.contains(QStringLiteral("P05")));
+        }
+        QCOMPARE(shown(result), after.at(2));
+        QCOMPARE(MeasurePlan(after).repeats, 0);
+        result->findChild<QAction*>(QStringLiteral("mUndo"))->trigger();
+        QCOMPARE(result->rounds(), before);
+        QCOMPARE(shown(result), before.at(2));
+    }));
+    QVERIFY(!QTest::currentTestFailed());
 }

@@ -18,4 +18,5 @@ private Q_SLOTS:
     void roomView_movesBetweenRounds();
     void pastDraws_showTheEventAsOneRowOpenedAtAnyRound();
     void sheets_scheduleAndARoundWithTheEventHeading();
+    void noShowAtRoundK_replansTheRestAndUndoes();
 };
