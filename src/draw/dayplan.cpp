@@ -762,14 +762,17 @@ std::vector<int> leastAssignment(const std::vector<std::vector<int>>& cost)
 }
 
 // Table numbers for each round's groups, round after round: the groups of one size take the numbers of
-// that size so that their people sit, all told, least often at a table they sat at before; a group
-// holding someone fixed keeps its number.
+// that size so that their people sit, all told, least often at a table they sat at before (a third
+// time at one table weighs more than a second time for several); a group holding someone fixed keeps
+// its number.
 std::vector<std::vector<int>> tableNumbers(const Search& search, const Shape& shape, int people, int rounds,
                                            const std::vector<char>& pinned)
 {
     const int tables = shape.tables();
     std::vector<int> visits(std::size_t(people) * std::size_t(tables), 0);
     std::vector<std::vector<int>> numberOf(static_cast<std::size_t>(rounds)); // round → group → table
+    // Sitting at a table the v-th time more: 0, 1, 8, 64, ... (capped, so that sums stay in range).
+    const auto again = [](int v) { return v == 0 ? 0 : 1 << (3 * std::min(v - 1, 6)); };
     for (int r = 0; r < rounds; ++r) {
         std::vector<int>& number = numberOf[std::size_t(r)];
         number.resize(std::size_t(tables));
@@ -785,7 +788,7 @@ std::vector<std::vector<int>> tableNumbers(const Search& search, const Shape& sh
             for (std::size_t i = 0; i < groups.size(); ++i) {
                 for (std::size_t j = 0; j < groups.size(); ++j) {
                     for (const int p : search.members(r, groups[i]))
-                        cost[i][j] += visits[std::size_t(p) * std::size_t(tables) + std::size_t(groups[j])];
+                        cost[i][j] += again(visits[std::size_t(p) * std::size_t(tables) + std::size_t(groups[j])]);
                 }
             }
             const std::vector<int> column = leastAssignment(cost);

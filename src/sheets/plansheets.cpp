@@ -93,6 +93,45 @@ WrittenCells FillScheduleSheet(SheetWorksheet& sheet, const QList<GroupTable>& r
     return written;
 }
 
+WrittenCells FillRoundTablesSheet(SheetWorksheet& sheet, const QList<GroupTable>& rounds, const PlanEvent& event)
+{
+    constexpr int CaptionRow = 4;
+    constexpr int HeadRow = 5;
+    constexpr int TableRow = 6;
+    WrittenCells written;
+    const QString heading = EventHeading(event);
+    sheet.Range(QStringLiteral("A2"))->SetValue(heading);
+    written.add(2, 1, heading);
+    int row = CaptionRow;
+    for (int r = 0; r < rounds.size(); ++r) {
+        const GroupTable& round = rounds.at(r);
+        if (r > 0) {
+            // The next block below the last, from the frame's own rows (caption, heading, a table).
+            sheet.InsertRowCopies(QStringLiteral("%1:%1").arg(CaptionRow), QStringLiteral("%1:%1").arg(row));
+            sheet.InsertRowCopies(QStringLiteral("%1:%1").arg(HeadRow), QStringLiteral("%1:%1").arg(row + 1));
+            sheet.InsertRowCopies(QStringLiteral("%1:%1").arg(TableRow), QStringLiteral("%1:%1").arg(row + 2));
+        }
+        if (round.size() > 1)
+            sheet.InsertRowCopies(QStringLiteral("%1:%1").arg(row + 2),
+                                  QStringLiteral("%1:%2").arg(row + 3).arg(row + 1 + round.size()));
+        const QString caption = RoundCaption(r);
+        sheet.Range(QStringLiteral("A%1").arg(row))->SetValue(caption);
+        written.add(row, 1, caption);
+        for (int t = 0; t < round.size(); ++t) {
+            const int at = row + 2 + t;
+            sheet.Range(QStringLiteral("A%1").arg(at))->SetValue(round.at(t).number);
+            written.add(at, 1, round.at(t).number);
+            for (int place = 0; place < 4; ++place) {
+                const QString name = round.at(t).places.value(place);
+                sheet.Range(column(2 + place) + QString::number(at))->SetValue(name);
+                written.add(at, 2 + place, name);
+            }
+        }
+        row += 2 + std::max(int(round.size()), 1);
+    }
+    return written;
+}
+
 WrittenCells FillEventHeading(SheetWorksheet& sheet, const PlanEvent& event)
 {
     WrittenCells written;

@@ -28,5 +28,12 @@ QString TableSeat(const GroupTable& round, const QString& name);
 WrittenCells FillScheduleSheet(SheetWorksheet& sheet, const QList<GroupTable>& rounds, const QStringList& players,
                                const PlanEvent& event);
 
+// The sheet of the template that the tables of every round fill.
+inline constexpr char16_t RoundTablesSheetName[] = u"卓組表";
+
+// Writes every round's tables: the event's heading in A2, then a block a round (its caption, the
+// heading row 卓 A B C D, one row a table), grown by copies of the frame's rows 4 to 6.
+WrittenCells FillRoundTablesSheet(SheetWorksheet& sheet, const QList<GroupTable>& rounds, const PlanEvent& event);
+
 // Writes the event's heading into the date cell of the plain group sheet ("組合せ", G2) when it has one.
 WrittenCells FillEventHeading(SheetWorksheet& sheet, const PlanEvent& event);

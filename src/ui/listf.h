@@ -178,7 +178,7 @@ private:
     bool m_wholePlanOut = false;
     QAction* m_next = nullptr;
     QAction* m_previous = nullptr;
-    QMenu* m_planSheets = nullptr;
+    QList<QMenu*> m_planSheets;
     QList<QList<GroupTable>> m_planUndo; // the plan before each change, oldest first
     SheetOutputCallback m_sheetOutput;
 };

@@ -44,7 +44,7 @@ void ListF::showPlan(QList<GroupTable> rounds, const PlanEvent& event, const QSt
         addAction(m_next);
         addAction(m_previous);
     }
-    if (!m_planSheets)
+    if (m_planSheets.isEmpty())
         buildPlanSheetItems();
     m_round = -1;
     showRound(0);
@@ -53,34 +53,55 @@ void ListF::showPlan(QList<GroupTable> rounds, const PlanEvent& event, const QSt
 void ListF::setSheetOutput(SheetOutputCallback output)
 {
     m_sheetOutput = std::move(output);
-    if (m_planSheets)
-        m_planSheets->setEnabled(bool(m_sheetOutput));
+    for (QMenu* menu : std::as_const(m_planSheets))
+        menu->setEnabled(bool(m_sheetOutput));
 }
 
 void ListF::buildPlanSheetItems()
 {
-    const QString title = QStringLiteral("組合せ表(&T)");
-    m_planSheets = new QMenu(title, this);
-    m_planSheets->setObjectName(QStringLiteral("mScheduleMenu"));
-    m_planSheets->menuAction()->setObjectName(QStringLiteral("mSchedule"));
-    m_menu->insertMenu(m_menu->actions().at(m_menu->actions().indexOf(m_excel->menuAction())), m_planSheets);
+    // Each sheet of the plan a submenu, before the round's own sheets.
+    struct PlanSheetItem
+    {
+        QString title;
+        QString stem;
+        std::function<SheetFill()> fill;
+    };
+    const QList<PlanSheetItem> sheets = {{QStringLiteral("組合せ表(&T)"), QStringLiteral("mSchedule"),
+                                          [this] {
+                                              SheetFill fill;
+                                              fill.sheetName = QString::fromUtf16(ScheduleSheetName);
+                                              fill.fill = [rounds = m_rounds, players = m_players,
+                                                           event = m_event](SheetWorksheet& sheet) {
+                                                  return FillScheduleSheet(sheet, rounds, players, event);
+                                              };
+                                              return fill;
+                                          }},
+                                         {QStringLiteral("卓組表(&K)"), QStringLiteral("mRoundTables"), [this] {
+                                              SheetFill fill;
+                                              fill.sheetName = QString::fromUtf16(RoundTablesSheetName);
+                                              fill.fill = [rounds = m_rounds, event = m_event](SheetWorksheet& sheet) {
+                                                  return FillRoundTablesSheet(sheet, rounds, event);
+                                              };
+                                              return fill;
+                                          }}};
     const QList<std::pair<QString, WentOut>> outputs = {
         {QStringLiteral("印刷(&P)..."), WentOut::Printed},
         {QStringLiteral("PDFに保存(&F)..."), WentOut::Pdf},
         {QStringLiteral("表計算ファイルに保存(&S)..."), WentOut::Spreadsheet}};
-    for (qsizetype i = 0; i < outputs.size(); ++i) {
-        QAction* item = m_planSheets->addAction(outputs.at(i).first);
-        item->setObjectName(QStringLiteral("mSchedule(%1)").arg(i));
-        connect(item, &QAction::triggered, this, [this, how = outputs.at(i).second] {
-            SheetFill fill;
-            fill.sheetName = QString::fromUtf16(ScheduleSheetName);
-            fill.fill = [rounds = m_rounds, players = m_players, event = m_event](SheetWorksheet& sheet) {
-                return FillScheduleSheet(sheet, rounds, players, event);
-            };
-            putPlanSheet(fill, how, true);
-        });
+    for (const PlanSheetItem& sheet : sheets) {
+        auto* menu = new QMenu(sheet.title, this);
+        menu->setObjectName(sheet.stem + QStringLiteral("Menu"));
+        menu->menuAction()->setObjectName(sheet.stem);
+        m_menu->insertMenu(m_excel->menuAction(), menu);
+        for (qsizetype i = 0; i < outputs.size(); ++i) {
+            QAction* item = menu->addAction(outputs.at(i).first);
+            item->setObjectName(QStringLiteral("%1(%2)").arg(sheet.stem).arg(i));
+            connect(item, &QAction::triggered, this,
+                    [this, fill = sheet.fill, how = outputs.at(i).second] { putPlanSheet(fill(), how, true); });
+        }
+        m_planSheets.append(menu);
     }
-    m_planSheets->setEnabled(bool(m_sheetOutput));
+    setSheetOutput(m_sheetOutput);
 }
 
 void ListF::putPlanSheet(const SheetFill& fill, WentOut how, bool wholePlan)

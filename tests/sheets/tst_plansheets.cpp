@@ -51,6 +51,34 @@ void PlanSheetsTest::schedule_tooManyRounds_refused()
     QVERIFY_THROWS_EXCEPTION(SheetError, FillScheduleSheet(ws, rounds, PlayersOf(rounds), {}));
 }
 
+void PlanSheetsTest::roundTables_aBlockARound()
+{
+    const QList<GroupTable> rounds = {
+        tableOf({{u"か"_qs, u"い"_qs, u"お"_qs, u"あ"_qs}, {u"く"_qs, u"え"_qs, u"き"_qs}}),
+        tableOf({{u"え"_qs, u"あ"_qs, u"く"_qs, u"か"_qs}, {u"い"_qs, u"き"_qs, u"お"_qs}}),
+        tableOf({{u"あ"_qs, u"き"_qs, u"か"_qs, u"く"_qs}, {u"お"_qs, u"え"_qs, u"い"_qs}})};
+    OpenTemplate book;
+    BuiltinWorksheet& ws = book.worksheet(u"卓組表"_qs);
+    const Sheet& s = ws.sheet();
+    FillRoundTablesSheet(ws, rounds, {u"春季大会"_qs, QDate(2027, 1, 4)});
+    QCOMPARE(s.text(2, 1), u"春季大会　2027年1月4日"_qs);
+    // Blocks of four rows: caption, heading, two tables.
+    for (int r = 0; r < 3; ++r) {
+        const int top = 4 + 4 * r;
+        QCOMPARE(s.text(top, 1), QStringLiteral("第 %1 回戦").arg(r + 1));
+        const QStringList heading = {u"卓"_qs, u"A"_qs, u"B"_qs, u"C"_qs, u"D"_qs};
+        for (int c = 0; c < 5; ++c)
+            QCOMPARE(s.text(top + 1, 1 + c), heading.at(c));
+        for (int t = 0; t < 2; ++t) {
+            QCOMPARE(s.text(top + 2 + t, 1), QString::number(t + 1));
+            for (int place = 0; place < 4; ++place)
+                QCOMPARE(s.text(top + 2 + t, 2 + place), rounds.at(r).at(t).places.value(place));
+            QVERIFY(boxed(s.style(top + 2 + t, 5)));
+        }
+    }
+    QVERIFY(s.text(16, 1).isEmpty());
+}
+
 void PlanSheetsTest::eventHeading_inTheDateCellOfTheGroupSheet()
 {
     OpenTemplate book;

@@ -12,5 +12,6 @@ class PlanSheetsTest final : public QObject
 private Q_SLOTS:
     void schedule_oneRowAPlayerOneColumnARound();
     void schedule_tooManyRounds_refused();
+    void roundTables_aBlockARound();
     void eventHeading_inTheDateCellOfTheGroupSheet();
 };

@@ -233,8 +233,12 @@ void DayPlanUiTest::sheets_scheduleAndARoundWithTheEventHeading()
         QVERIFY(result->wholePlanWentOut());
         result->findChild<QAction*>(QStringLiteral("mPdf(1)"))->trigger();
         QVERIFY(!result->wholePlanWentOut());
+        result->findChild<QAction*>(QStringLiteral("mRoundTables(2)"))->trigger();
+        QVERIFY(result->wholePlanWentOut());
     }));
-    QCOMPARE(out.size(), 2);
+    QCOMPARE(out.size(), 3);
+    QCOMPARE(out.at(2).first.sheetName, QStringLiteral("卓組表"));
+    QCOMPARE(out.at(2).second, WentOut::Spreadsheet);
     QCOMPARE(out.at(0).first.sheetName, QStringLiteral("組合せ表"));
     QCOMPARE(out.at(0).second, WentOut::Pdf);
     QCOMPARE(out.at(1).first.sheetName, QStringLiteral("組合せ"));
@@ -252,6 +256,10 @@ void DayPlanUiTest::sheets_scheduleAndARoundWithTheEventHeading()
     out.at(1).first.fill(book.worksheet(QStringLiteral("組合せ")));
     QCOMPARE(book.sheet(QStringLiteral("組合せ")).text(2, 7), QStringLiteral("月例会　2027年1月4日"));
     QCOMPARE(book.sheet(QStringLiteral("組合せ")).text(5, 3), rounds.at(0).at(0).places.at(0));
+    out.at(2).first.fill(book.worksheet(QStringLiteral("卓組表")));
+    const Sheet& tables = book.sheet(QStringLiteral("卓組表"));
+    QCOMPARE(tables.text(4, 1), QStringLiteral("第 1 回戦"));
+    QCOMPARE(tables.text(6, 2), rounds.at(0).at(0).places.at(0));
 }
 
 void DayPlanUiTest::noShowAtRoundK_replansTheRestAndUndoes()
