@@ -132,6 +132,44 @@ WrittenCells FillRoundTablesSheet(SheetWorksheet& sheet, const QList<GroupTable>
     return written;
 }
 
+WrittenCells FillSlipsSheet(SheetWorksheet& sheet, const QList<GroupTable>& rounds, const QStringList& players,
+                            const PlanEvent& event)
+{
+    constexpr int BlockRows = 11;
+    constexpr int RoundRows = 8;
+    constexpr int RightSlip = 6; // the right slip's columns start 6 after the left's (A → G)
+    if (rounds.size() > SlipRounds)
+        throw SheetError(
+            QStringLiteral("個人票に入るのは %1 回戦までです（%2 回戦あります）。").arg(SlipRounds).arg(rounds.size()));
+    const int blocks = int((players.size() + 1) / 2);
+    // The frame's block, row by row, below itself for each further pair of slips.
+    for (int b = 1; b < blocks; ++b) {
+        for (int row = 1; row <= BlockRows; ++row) {
+            const int to = b * BlockRows + row;
+            sheet.InsertRowCopies(QStringLiteral("%1:%1").arg(row), QStringLiteral("%1:%1").arg(to));
+        }
+    }
+    WrittenCells written;
+    const QString heading = EventHeading(event);
+    const auto put = [&](int row, int at, const QString& text) {
+        sheet.Range(column(at) + QString::number(row))->SetValue(text);
+        written.add(row, at, text);
+    };
+    for (int i = 0; i < players.size(); ++i) {
+        const int top = (i / 2) * BlockRows + 1;
+        const int left = 1 + (i % 2) * RightSlip;
+        put(top, left, players.at(i) + QStringLiteral(" さん"));
+        put(top + 1, left, heading);
+        for (int r = 0; r < rounds.size(); ++r) {
+            const int row = top + 2 + r % RoundRows;
+            const int at = left + 2 * (r / RoundRows);
+            put(row, at, RoundCaption(r));
+            put(row, at + 1, TableSeat(rounds.at(r), players.at(i)));
+        }
+    }
+    return written;
+}
+
 WrittenCells FillEventHeading(SheetWorksheet& sheet, const PlanEvent& event)
 {
     WrittenCells written;

@@ -35,5 +35,16 @@ inline constexpr char16_t RoundTablesSheetName[] = u"卓組表";
 // heading row 卓 A B C D, one row a table), grown by copies of the frame's rows 4 to 6.
 WrittenCells FillRoundTablesSheet(SheetWorksheet& sheet, const QList<GroupTable>& rounds, const PlanEvent& event);
 
+// The sheet of the template that the players' slips fill, and how many rounds a slip holds.
+inline constexpr char16_t SlipsSheetName[] = u"個人票";
+constexpr int SlipRounds = 16;
+
+// Writes one slip a player, in the order of players, two across and four down a page (the frame's rows
+// 1 to 11, copied for each further pair): the name, the event's heading, and each round's caption with
+// its `組-席` (rounds 1 to 8 in the left pair of columns, 9 to 16 in the right), cut lines between.
+// Raises SheetError beyond SlipRounds rounds.
+WrittenCells FillSlipsSheet(SheetWorksheet& sheet, const QList<GroupTable>& rounds, const QStringList& players,
+                            const PlanEvent& event);
+
 // Writes the event's heading into the date cell of the plain group sheet ("組合せ", G2) when it has one.
 WrittenCells FillEventHeading(SheetWorksheet& sheet, const PlanEvent& event);

@@ -66,24 +66,33 @@ void ListF::buildPlanSheetItems()
         QString stem;
         std::function<SheetFill()> fill;
     };
-    const QList<PlanSheetItem> sheets = {{QStringLiteral("組合せ表(&T)"), QStringLiteral("mSchedule"),
-                                          [this] {
-                                              SheetFill fill;
-                                              fill.sheetName = QString::fromUtf16(ScheduleSheetName);
-                                              fill.fill = [rounds = m_rounds, players = m_players,
-                                                           event = m_event](SheetWorksheet& sheet) {
-                                                  return FillScheduleSheet(sheet, rounds, players, event);
-                                              };
-                                              return fill;
-                                          }},
-                                         {QStringLiteral("卓組表(&K)"), QStringLiteral("mRoundTables"), [this] {
-                                              SheetFill fill;
-                                              fill.sheetName = QString::fromUtf16(RoundTablesSheetName);
-                                              fill.fill = [rounds = m_rounds, event = m_event](SheetWorksheet& sheet) {
-                                                  return FillRoundTablesSheet(sheet, rounds, event);
-                                              };
-                                              return fill;
-                                          }}};
+    const QList<PlanSheetItem> sheets = {
+        {QStringLiteral("組合せ表(&T)"), QStringLiteral("mSchedule"),
+         [this] {
+             SheetFill fill;
+             fill.sheetName = QString::fromUtf16(ScheduleSheetName);
+             fill.fill = [rounds = m_rounds, players = m_players, event = m_event](SheetWorksheet& sheet) {
+                 return FillScheduleSheet(sheet, rounds, players, event);
+             };
+             return fill;
+         }},
+        {QStringLiteral("個人票(&I)"), QStringLiteral("mSlips"),
+         [this] {
+             SheetFill fill;
+             fill.sheetName = QString::fromUtf16(SlipsSheetName);
+             fill.fill = [rounds = m_rounds, players = m_players, event = m_event](SheetWorksheet& sheet) {
+                 return FillSlipsSheet(sheet, rounds, players, event);
+             };
+             return fill;
+         }},
+        {QStringLiteral("卓組表(&K)"), QStringLiteral("mRoundTables"), [this] {
+             SheetFill fill;
+             fill.sheetName = QString::fromUtf16(RoundTablesSheetName);
+             fill.fill = [rounds = m_rounds, event = m_event](SheetWorksheet& sheet) {
+                 return FillRoundTablesSheet(sheet, rounds, event);
+             };
+             return fill;
+         }}};
     const QList<std::pair<QString, WentOut>> outputs = {
         {QStringLiteral("印刷(&P)..."), WentOut::Printed},
         {QStringLiteral("PDFに保存(&F)..."), WentOut::Pdf},

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "tst_plansheets.h"
 
+#include "groupbuilder.h"
 #include "plansheets.h"
 #include "sheetchecks.h"
 #include "sheeterror.h"
@@ -77,6 +78,51 @@ void PlanSheetsTest::roundTables_aBlockARound()
         }
     }
     QVERIFY(s.text(16, 1).isEmpty());
+}
+
+void PlanSheetsTest::slips_twoAcrossFourDownWithEveryRound()
+{
+    // Nine rounds of one table of three, so that the ninth goes to the right pair of columns.
+    QList<GroupTable> rounds;
+    for (int r = 0; r < 9; ++r)
+        rounds.append(tableOf({{u"か"_qs, u"い"_qs, u"お"_qs}}));
+    const QStringList players = {u"い"_qs, u"お"_qs, u"か"_qs};
+    OpenTemplate book;
+    BuiltinWorksheet& ws = book.worksheet(u"個人票"_qs);
+    const Sheet& s = ws.sheet();
+    FillSlipsSheet(ws, rounds, players, {u"月例会"_qs, QDate(2027, 1, 4)});
+    // Slip 1 at A1, slip 2 at G1, slip 3 at A12 (the second block of eleven rows).
+    const QList<std::tuple<int, int, QString, QString>> slips = {
+        {1, 1, u"い"_qs, u"1-B"_qs}, {1, 7, u"お"_qs, u"1-C"_qs}, {12, 1, u"か"_qs, u"1-A"_qs}};
+    for (const auto& [top, left, name, seat] : slips) {
+        QCOMPARE(s.text(top, left), name + u" さん"_qs);
+        QCOMPARE(s.text(top + 1, left), u"月例会　2027年1月4日"_qs);
+        for (int r = 0; r < 8; ++r) {
+            QCOMPARE(s.text(top + 2 + r, left), QStringLiteral("第 %1 回戦").arg(r + 1));
+            QCOMPARE(s.text(top + 2 + r, left + 1), seat);
+        }
+        QCOMPARE(s.text(top + 2, left + 2), u"第 9 回戦"_qs);
+        QCOMPARE(s.text(top + 2, left + 3), seat);
+        QVERIFY(s.text(top + 3, left + 2).isEmpty());
+    }
+    QVERIFY(s.text(12, 7).isEmpty());
+    QVERIFY(s.text(23, 1).isEmpty());
+}
+
+void PlanSheetsTest::slips_eightOnAnA4Page()
+{
+    QStringList players;
+    for (int i = 1; i <= 17; ++i)
+        players.append(QStringLiteral("選手%1").arg(i));
+    QList<GroupTable> rounds(15, BuildGroups(players));
+    OpenTemplate book;
+    BuiltinWorksheet& ws = book.worksheet(u"個人票"_qs);
+    FillSlipsSheet(ws, rounds, players, {});
+    ws.Select();
+    book.application.SetVisible(true);
+    book.application.PrintPreview();
+    // 17 slips: two full pages of eight and one more.
+    QCOMPARE(book.preview.pages().size(), 3);
 }
 
 void PlanSheetsTest::eventHeading_inTheDateCellOfTheGroupSheet()

@@ -13,5 +13,7 @@ private Q_SLOTS:
     void schedule_oneRowAPlayerOneColumnARound();
     void schedule_tooManyRounds_refused();
     void roundTables_aBlockARound();
+    void slips_twoAcrossFourDownWithEveryRound();
+    void slips_eightOnAnA4Page();
     void eventHeading_inTheDateCellOfTheGroupSheet();
 };

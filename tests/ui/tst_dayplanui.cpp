@@ -235,8 +235,11 @@ void DayPlanUiTest::sheets_scheduleAndARoundWithTheEventHeading()
         QVERIFY(!result->wholePlanWentOut());
         result->findChild<QAction*>(QStringLiteral("mRoundTables(2)"))->trigger();
         QVERIFY(result->wholePlanWentOut());
+        result->findChild<QAction*>(QStringLiteral("mSlips(0)"))->trigger();
     }));
-    QCOMPARE(out.size(), 3);
+    QCOMPARE(out.size(), 4);
+    QCOMPARE(out.at(3).first.sheetName, QStringLiteral("個人票"));
+    QCOMPARE(out.at(3).second, WentOut::Printed);
     QCOMPARE(out.at(2).first.sheetName, QStringLiteral("卓組表"));
     QCOMPARE(out.at(2).second, WentOut::Spreadsheet);
     QCOMPARE(out.at(0).first.sheetName, QStringLiteral("組合せ表"));
