@@ -36,22 +36,6 @@ QStringList numbered(int n)
     return names;
 }
 
-// What the result window's table shows.
-GroupTable shown(const ListF* result)
-{
-    const auto* lv = result->findChild<QTableWidget*>(QStringLiteral("LV"));
-    GroupTable groups;
-    for (int row = 0; row < lv->rowCount(); ++row) {
-        GroupRow group{lv->item(row, 0)->text(), {}};
-        for (int column = 1; column < lv->columnCount(); ++column) {
-            if (const QTableWidgetItem* cell = lv->item(row, column))
-                group.places << cell->text();
-        }
-        groups.append(group);
-    }
-    return groups;
-}
-
 struct Day
 {
     FakeHost host;
