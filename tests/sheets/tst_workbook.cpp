@@ -31,7 +31,8 @@ void WorkbookTest::template_holdsTheThreeLayouts()
     QStringList names;
     for (const Sheet& s : book.sheets())
         names.append(s.name());
-    QCOMPARE(names, QStringList({u"組合新"_qs, u"組合せ"_qs, u"アミダ"_qs, u"組合せ表"_qs, u"卓組表"_qs, u"個人票"_qs}));
+    QCOMPARE(names,
+             QStringList({u"組合新"_qs, u"組合せ"_qs, u"アミダ"_qs, u"組合せ表"_qs, u"卓組表"_qs, u"個人票"_qs}));
 
     for (const QString& name : {u"組合新"_qs, u"組合せ"_qs}) {
         const Sheet& s = *book.sheet(name);
