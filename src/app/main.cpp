@@ -153,6 +153,16 @@ int main(int argc, char* argv[])
         return SaveXlsx(host, kind, groups, n, ProgressWindow::factory());
     });
     window.setReorderProgress(ProgressWindow::factory());
+    window.setSheetOutput([&host](const SheetFill& fill, WentOut how) {
+        switch (how) {
+        case WentOut::Pdf:
+            return SaveFillPdf(host, fill, ProgressWindow::factory());
+        case WentOut::Spreadsheet:
+            return SaveFillXlsx(host, fill, ProgressWindow::factory());
+        default:
+            return PrintFill(host, fill);
+        }
+    });
     host.setDialogParent(&window);
     window.show();
     return app.exec();

@@ -4,6 +4,7 @@
 
 #include "host.h"
 #include "namecleaner.h"
+#include "planevent.h"
 
 namespace {
 
@@ -29,10 +30,25 @@ QString TableText(const QString& caption, const QStringList& headings, const Gro
     return text;
 }
 
-void CopyTableAsText(Host& host, const QString& caption, const QStringList& headings, const GroupTable& table)
+QString PlanText(const QString& caption, const QStringList& headings, const QList<GroupTable>& rounds)
+{
+    QString text = caption + Crlf + Crlf;
+    for (qsizetype round = 0; round < rounds.size(); ++round) {
+        if (round > 0)
+            text += Crlf;
+        text += TableText(RoundCaption(int(round)), headings, rounds.at(round));
+    }
+    return text;
+}
+
+void CopyText(Host& host, const QString& text)
 {
     WaitCursor wait(host);
-    const QString text = TableText(caption, headings, table);
     host.ClipboardClear();
     host.ClipboardSetText(text);
+}
+
+void CopyTableAsText(Host& host, const QString& caption, const QStringList& headings, const GroupTable& table)
+{
+    CopyText(host, TableText(caption, headings, table));
 }

@@ -919,6 +919,8 @@ QList<DrawSummary> DrawHistory::summaries()
     }
     if (q.lastError().isValid())
         fail(q.lastError());
+    q.finish();
+    foldEvents(list);
     return list;
 }
 
@@ -1039,10 +1041,14 @@ QList<qint64> DrawHistory::drawsSharing(const QStringList& names, int limit)
     QSqlQuery q(db);
     q.setForwardOnly(true);
     const std::vector<qint64> persons = knownPeople(names);
+    // An event's rounds are a day of their own, never part of the weekly season.
+    const QString weekly = hasTable(QStringLiteral("event_rounds"))
+                               ? QStringLiteral(" AND d.id NOT IN (SELECT draw FROM event_rounds)")
+                               : QString();
     if (persons.empty()) {
         // Nobody of today's indexed: only a draw that has no row yet could hold one of them.
-        if (!q.exec(QStringLiteral("SELECT 1 FROM draws d WHERE d.printed <> 0 AND NOT EXISTS "
-                                   "(SELECT 1 FROM draw_index i WHERE i.draw = d.id) LIMIT 1")))
+        if (!q.exec(QStringLiteral("SELECT 1 FROM draws d WHERE d.printed <> 0") + weekly +
+                    QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM draw_index i WHERE i.draw = d.id) LIMIT 1")))
             fail(q.lastError());
         const bool unindexed = q.next();
         if (q.lastError().isValid())
@@ -1060,7 +1066,8 @@ QList<qint64> DrawHistory::drawsSharing(const QStringList& names, int limit)
     std::vector<std::pair<qint64, QStringList>> unindexed;
     if (!q.exec(QStringLiteral("SELECT d.id, i.people, CASE WHEN i.people IS NULL THEN g.groups END FROM draws d "
                                "JOIN draw_groups g ON g.draw = d.id LEFT JOIN draw_index i ON i.draw = d.id "
-                               "WHERE d.printed <> 0 ORDER BY d.id DESC")))
+                               "WHERE d.printed <> 0") +
+                weekly + QStringLiteral(" ORDER BY d.id DESC")))
         fail(q.lastError());
     while (found.size() < limit && q.next()) {
         const qint64 draw = q.value(0).toLongLong();
@@ -1153,7 +1160,12 @@ QList<qint64> DrawHistory::drawsSharingByPerson(const QStringList& names, int li
     q.setForwardOnly(true);
     // Each person's newest draws, newer than the limit-th newest found so far.
     std::set<qint64, std::greater<>> found;
-    q.prepare(QStringLiteral("SELECT draw FROM draw_people WHERE person = ? AND draw > ? ORDER BY draw DESC LIMIT ?"));
+    // An event's rounds are a day of their own, never part of the weekly season.
+    const QString weekly = hasTable(QStringLiteral("event_rounds"))
+                               ? QStringLiteral(" AND draw NOT IN (SELECT draw FROM event_rounds)")
+                               : QString();
+    q.prepare(QStringLiteral("SELECT draw FROM draw_people WHERE person = ? AND draw > ?") + weekly +
+              QStringLiteral(" ORDER BY draw DESC LIMIT ?"));
     for (const qint64 person : persons) {
         const qint64 floor = qsizetype(found.size()) >= limit ? *std::prev(found.end()) : 0;
         q.bindValue(0, person);

@@ -5,6 +5,7 @@
 #include "drawconditions.h"
 #include "grouptable.h"
 #include "host.h"
+#include "planevent.h"
 #include "wentout.h"
 
 #include <QDateTime>
@@ -48,6 +49,17 @@ struct DrawSummary
     WentOutWays wentOut;
     QStringList firstGroup; // the names in group 1, blank places left out
     bool changed = false;   // the draw has a later version than the first
+    // The rounds of a plan come as one row, the first round's: the event and how many rounds it kept.
+    std::optional<PlanEvent> event;
+    int rounds = 0;
+};
+
+// A plan kept as one event: its name and date, and its rounds' draws in round order.
+struct KeptEvent
+{
+    qint64 id = 0;
+    PlanEvent event;
+    QList<qint64> rounds;
 };
 
 // One kept draw with its groups.
@@ -142,6 +154,12 @@ public:
     // through the index of who took part in which draw that went out, never by reading the kept draws.
     QList<StoredDraw> season(const QStringList& names, int limit);
     void remove(qint64 id);
+    // Keeps a plan's rounds as draws (each as record keeps one) of one event; returns their ids in
+    // round order. The rounds never count in the weekly season (season), so that an event's many
+    // rounds cannot push the club's weekly draws out of its window.
+    QList<qint64> recordEvent(const PlanEvent& event, const QList<GroupTable>& rounds, int count);
+    // The event the draw is a round of, with its rounds still kept; nothing for a draw of its own.
+    std::optional<KeptEvent> eventOf(qint64 draw);
     // Keeps names as the list at exit in place of the one kept before; an empty list keeps none, so
     // that the newest draw is what comes back next.
     void keepExitList(const QStringList& names);
@@ -212,6 +230,8 @@ private:
         bool change = false;
     };
     QList<VersionRow> versionRows(qint64 draw, int from);
+    // Folds the rows of each event's rounds into the row of its first round.
+    void foldEvents(QList<DrawSummary>& list);
     // Creates the tables that came without a version change, where the file can take them.
     void addSideTables();
     struct FormRows;

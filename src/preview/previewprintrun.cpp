@@ -17,3 +17,11 @@ bool PrintRun(Host& host, PrintKind kind, const GroupTable& groups, int n)
         PrintRun(host, kind, groups, n, [&preview] { return std::make_unique<BuiltinApplication>(preview); });
     return ran && preview.printed();
 }
+
+bool PrintFill(Host& host, const SheetFill& fill)
+{
+    DialogPreview preview;
+    preview.setOutputFileName(ProposedPdfPath(PdfFolder(host), fill.sheetName, QDate::currentDate()));
+    const bool ran = PrintFill(host, fill, [&preview] { return std::make_unique<BuiltinApplication>(preview); });
+    return ran && preview.printed();
+}

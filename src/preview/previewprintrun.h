@@ -8,3 +8,6 @@
 // PDF name that "PDFに保存" would. True only when the sheet was printed: a preview closed without
 // printing gives false.
 bool PrintRun(Host& host, PrintKind kind, const GroupTable& groups, int n);
+
+// The same for any fill.
+bool PrintFill(Host& host, const SheetFill& fill);

@@ -62,8 +62,8 @@ QString reasonOf(const std::exception& e)
 
 // Opens the template, fills the kind's sheet and hands it to the application's preview; then cleans
 // up in the fixed order. A failure shows headline and, on the next line, the reason naming the file.
-bool runSheet(Host& host, PrintKind kind, const GroupTable& groups, int n,
-              const SheetApplicationFactory& createApplication, const QString& headline)
+bool runSheet(Host& host, const SheetFill& fill, const SheetApplicationFactory& createApplication,
+              const QString& headline)
 {
     std::optional<QString> reason;
     bool namesItsFile = false;
@@ -86,33 +86,18 @@ bool runSheet(Host& host, PrintKind kind, const GroupTable& groups, int n,
             namesItsFile = dynamic_cast<const OutputError*>(&e) != nullptr;
         };
         try {
-            if (groups.isEmpty())
-                throw SheetError(QStringLiteral("組合せが空です。参加者を選んでからやり直してください。"));
+            if (!fill.nothing.isEmpty())
+                throw SheetError(fill.nothing);
             wait.emplace(host);
             application = createApplication();
             path = findTemplate(host);
             book = &application->Open(path);
-            SheetWorksheet* sheet = nullptr;
-            WrittenCells written;
-            switch (kind) {
-            case PrintKind::GroupsAndLottery:
-                sheet = &book->Worksheets(SheetNameOfKind(kind));
-                written = FillGroupSheet(*sheet, groups);
-                written.append(FillLotterySheet(*sheet, groups, CombinedLotteryEndRow - LotteryRowsPerParticipant * n));
-                break;
-            case PrintKind::Groups:
-                sheet = &book->Worksheets(SheetNameOfKind(kind));
-                written = FillGroupSheet(*sheet, groups);
-                break;
-            case PrintKind::Lottery:
-                sheet = &book->Worksheets(SheetNameOfKind(kind));
-                written = FillLotterySheet(*sheet, groups, 1);
-                break;
-            default:
-                throw SheetError(QStringLiteral("印刷の種類 %1 はありません。").arg(int(kind)));
-            }
+            if (fill.sheetName.isEmpty())
+                throw SheetError(fill.noSheet);
+            SheetWorksheet* sheet = &book->Worksheets(fill.sheetName);
+            const WrittenCells written = fill.fill(*sheet);
             // Read back after the last fill, which may have merged or moved what an earlier one wrote.
-            written.check(*sheet, SheetNameOfKind(kind), path);
+            written.check(*sheet, fill.sheetName, path);
             sheet->Select();
             application->SetVisible(true);
             application->PrintPreview();
@@ -148,6 +133,25 @@ bool runSheet(Host& host, PrintKind kind, const GroupTable& groups, int n,
         detail += QStringLiteral("（%1）").arg(path);
     ShowError(host, headline + u'\n' + detail);
     return false;
+}
+
+// What a kind writes on its sheet.
+WrittenCells fillKind(SheetWorksheet& sheet, PrintKind kind, const GroupTable& groups, int n)
+{
+    WrittenCells written;
+    switch (kind) {
+    case PrintKind::GroupsAndLottery:
+        written = FillGroupSheet(sheet, groups);
+        written.append(FillLotterySheet(sheet, groups, CombinedLotteryEndRow - LotteryRowsPerParticipant * n));
+        break;
+    case PrintKind::Groups:
+        written = FillGroupSheet(sheet, groups);
+        break;
+    case PrintKind::Lottery:
+        written = FillLotterySheet(sheet, groups, 1);
+        break;
+    }
+    return written;
 }
 
 bool refusedOverLimit(Host& host, PrintKind kind, int n)
@@ -220,7 +224,23 @@ bool PrintRun(Host& host, PrintKind kind, const GroupTable& groups, int n,
 {
     if (refusedOverLimit(host, kind, n))
         return false;
-    if (!runSheet(host, kind, groups, n, createApplication, QStringLiteral("印刷できませんでした。")))
+    return PrintFill(host, KindFill(kind, groups, n), createApplication);
+}
+
+SheetFill KindFill(PrintKind kind, const GroupTable& groups, int n)
+{
+    SheetFill fill;
+    fill.sheetName = SheetNameOfKind(kind);
+    fill.fill = [kind, groups, n](SheetWorksheet& sheet) { return fillKind(sheet, kind, groups, n); };
+    if (groups.isEmpty())
+        fill.nothing = QStringLiteral("組合せが空です。参加者を選んでからやり直してください。");
+    fill.noSheet = QStringLiteral("印刷の種類 %1 はありません。").arg(int(kind));
+    return fill;
+}
+
+bool PrintFill(Host& host, const SheetFill& fill, const SheetApplicationFactory& createApplication)
+{
+    if (!runSheet(host, fill, createApplication, QStringLiteral("印刷できませんでした。")))
         return false;
     host.MessageBox(QStringLiteral("印刷処理を終了しました。"), MsgIcon::Information, MsgButtons::Ok);
     return true;
@@ -239,15 +259,9 @@ struct SaveFormat
     std::function<std::unique_ptr<PreviewSink>(const QString& path)> sink;
 };
 
-bool saveSheet(Host& host, PrintKind kind, const GroupTable& groups, int n, const SaveFormat& format)
+bool saveSheet(Host& host, const SheetFill& fill, const SaveFormat& format)
 {
-    if (refusedOverLimit(host, kind, n))
-        return false;
-    const QString sheetName = SheetNameOfKind(kind);
-    if (sheetName.isEmpty()) {
-        ShowError(host, format.headline + u'\n' + QStringLiteral("印刷の種類 %1 はありません。").arg(int(kind)));
-        return false;
-    }
+    const QString& sheetName = fill.sheetName;
 
     const QString proposed = ProposedOutputPath(PdfFolder(host), sheetName, QDate::currentDate(), format.suffix);
     const QString path = host.ChooseFileToSave(format.filter, proposed);
@@ -267,7 +281,7 @@ bool saveSheet(Host& host, PrintKind kind, const GroupTable& groups, int n, cons
 
     const std::unique_ptr<PreviewSink> sink = format.sink(path);
     if (!runSheet(
-            host, kind, groups, n, [&sink] { return std::make_unique<BuiltinApplication>(*sink); }, format.headline))
+            host, fill, [&sink] { return std::make_unique<BuiltinApplication>(*sink); }, format.headline))
         return false;
 
     // The file is written all the same when only the folder cannot be remembered.
@@ -277,21 +291,59 @@ bool saveSheet(Host& host, PrintKind kind, const GroupTable& groups, int n, cons
     return true;
 }
 
+SaveFormat pdfFormat(const WorkProgressFactory& progress)
+{
+    return {QStringLiteral("PDFを保存できませんでした。"),
+            QStringLiteral("PDF ファイル (*.pdf)|*.pdf"),
+            QStringLiteral(".pdf"),
+            QStringLiteral(" PDF で"),
+            QStringLiteral("PDFを保存しました。\n%1"),
+            [progress](const QString& path) { return std::make_unique<PdfWriter>(path, progress); }};
+}
+
+SaveFormat xlsxFormat(const WorkProgressFactory& progress)
+{
+    return {QStringLiteral("表計算ファイルを保存できませんでした。"),
+            QStringLiteral("表計算ファイル (*.xlsx)|*.xlsx"),
+            QStringLiteral(".xlsx"),
+            QStringLiteral("表計算ファイルで"),
+            QStringLiteral("表計算ファイルを保存しました。\n%1"),
+            [progress](const QString& path) { return std::make_unique<XlsxExport>(path, progress); }};
+}
+
+// A kind outside the enumeration has no sheet: said before anything is asked.
+bool refusedKind(Host& host, PrintKind kind, const QString& headline)
+{
+    if (!SheetNameOfKind(kind).isEmpty())
+        return false;
+    ShowError(host, headline + u'\n' + QStringLiteral("印刷の種類 %1 はありません。").arg(int(kind)));
+    return true;
+}
+
 } // namespace
 
 bool SavePdf(Host& host, PrintKind kind, const GroupTable& groups, int n, const WorkProgressFactory& progress)
 {
-    return saveSheet(host, kind, groups, n,
-                     {QStringLiteral("PDFを保存できませんでした。"), QStringLiteral("PDF ファイル (*.pdf)|*.pdf"),
-                      QStringLiteral(".pdf"), QStringLiteral(" PDF で"), QStringLiteral("PDFを保存しました。\n%1"),
-                      [&progress](const QString& path) { return std::make_unique<PdfWriter>(path, progress); }});
+    const SaveFormat format = pdfFormat(progress);
+    if (refusedOverLimit(host, kind, n) || refusedKind(host, kind, format.headline))
+        return false;
+    return saveSheet(host, KindFill(kind, groups, n), format);
 }
 
 bool SaveXlsx(Host& host, PrintKind kind, const GroupTable& groups, int n, const WorkProgressFactory& progress)
 {
-    return saveSheet(host, kind, groups, n,
-                     {QStringLiteral("表計算ファイルを保存できませんでした。"),
-                      QStringLiteral("表計算ファイル (*.xlsx)|*.xlsx"), QStringLiteral(".xlsx"),
-                      QStringLiteral("表計算ファイルで"), QStringLiteral("表計算ファイルを保存しました。\n%1"),
-                      [&progress](const QString& path) { return std::make_unique<XlsxExport>(path, progress); }});
+    const SaveFormat format = xlsxFormat(progress);
+    if (refusedOverLimit(host, kind, n) || refusedKind(host, kind, format.headline))
+        return false;
+    return saveSheet(host, KindFill(kind, groups, n), format);
+}
+
+bool SaveFillPdf(Host& host, const SheetFill& fill, const WorkProgressFactory& progress)
+{
+    return saveSheet(host, fill, pdfFormat(progress));
+}
+
+bool SaveFillXlsx(Host& host, const SheetFill& fill, const WorkProgressFactory& progress)
+{
+    return saveSheet(host, fill, xlsxFormat(progress));
 }

@@ -7,10 +7,27 @@
 #include "sheetapplication.h"
 #include "workprogress.h"
 
+#include "writtencells.h"
+
 #include <QDate>
 #include <QStringList>
 
+#include <functional>
+
 class Host;
+class SheetWorksheet;
+
+// What one run puts on paper: the template's sheet and what is written into it (the cells written,
+// read back after the fill). Raises SheetError for what cannot be written.
+struct SheetFill
+{
+    QString sheetName;
+    std::function<WrittenCells(SheetWorksheet&)> fill;
+    // When set, why there is nothing to fill (told before the template is opened), or why the template
+    // has no sheet for it (told once it is open, with no sheet name).
+    QString nothing;
+    QString noSheet;
+};
 
 // The template's file name.
 inline constexpr char16_t TemplateFileName[] = u"Tavlo.xls";
@@ -47,3 +64,10 @@ bool PrintRun(Host& host, PrintKind kind, const GroupTable& groups, int n,
 bool SavePdf(Host& host, PrintKind kind, const GroupTable& groups, int n, const WorkProgressFactory& progress = {});
 // The same as a workbook file (.xlsx), to edit and print in an office suite.
 bool SaveXlsx(Host& host, PrintKind kind, const GroupTable& groups, int n, const WorkProgressFactory& progress = {});
+
+// The fill of a kind: the groups of n participants on the kind's sheet.
+SheetFill KindFill(PrintKind kind, const GroupTable& groups, int n);
+// PrintRun, SavePdf and SaveXlsx for any fill.
+bool PrintFill(Host& host, const SheetFill& fill, const SheetApplicationFactory& createApplication);
+bool SaveFillPdf(Host& host, const SheetFill& fill, const WorkProgressFactory& progress = {});
+bool SaveFillXlsx(Host& host, const SheetFill& fill, const WorkProgressFactory& progress = {});

@@ -42,6 +42,8 @@ public:
     DayEdit swap(const QString& a, const QString& b);
     // table stands in place of the one the changes left, as an undo brings it back.
     void setTable(GroupTable table);
+    // The kept conditions, as the basis gives them (asked for with people at the first change).
+    const DrawConditions& conditions(const QStringList& people) { return basis(people).conditions; }
 
 private:
     const ChangeBasis& basis(const QStringList& people);

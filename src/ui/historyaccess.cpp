@@ -101,6 +101,17 @@ std::optional<int> HistoryAccess::recordChange(qint64 draw, const GroupTable& gr
     return guarded([&] { return m_store.recordChange(draw, groups, count); });
 }
 
+std::optional<QList<qint64>> HistoryAccess::recordEvent(const PlanEvent& event, const QList<GroupTable>& rounds,
+                                                        int count)
+{
+    return guarded([&] { return m_store.recordEvent(event, rounds, count); });
+}
+
+std::optional<KeptEvent> HistoryAccess::eventOf(qint64 draw)
+{
+    return guarded([&] { return m_store.eventOf(draw); }).value_or(std::nullopt);
+}
+
 bool HistoryAccess::markWentOut(qint64 id, WentOut how)
 {
     return guarded([&] {

@@ -35,6 +35,8 @@ public:
     // Empty also when the history could not serve it.
     QList<StoredDraw> season(const QStringList& names, int limit);
     bool remove(qint64 id);
+    std::optional<QList<qint64>> recordEvent(const PlanEvent& event, const QList<GroupTable>& rounds, int count);
+    std::optional<KeptEvent> eventOf(qint64 draw);
     bool keepExitList(const QStringList& names);
     std::optional<ExitList> exitList();
     std::optional<DrawConditions> conditions();

@@ -12,6 +12,7 @@
 #include "namedelegate.h"
 #include "namelist.h"
 #include "personpickf.h"
+#include "plansheets.h"
 #include "roomview.h"
 #include "seatbroadcast.h"
 #include "seatsnapshot.h"
@@ -227,6 +228,8 @@ void ListF::buildMenu()
     m_undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
     connect(m_undo, &QAction::triggered, this, &ListF::undo);
 
+    buildRoundItems();
+
     // The shortcuts work while the window is open, whether the menu is shown or not.
     addAction(m_print);
     addAction(copy);
@@ -335,7 +338,7 @@ bool ListF::eventFilter(QObject* watched, QEvent* event)
 bool ListF::menuShortcut(const QKeyEvent* key)
 {
     const QKeySequence pressed(key->keyCombination());
-    for (QAction* item : {m_print, m_copy, m_large, m_undo}) {
+    for (QAction* item : {m_print, m_copy, m_large, m_undo, m_next, m_previous}) {
         if (item->shortcut() != pressed)
             continue;
         if (item->isEnabled()) {
@@ -357,7 +360,13 @@ void ListF::showMenu(const QPoint& globalPos)
 
 void ListF::copyAsText()
 {
-    if (ShowingErrors(m_host, [this] { CopyTableAsText(m_host, windowTitle(), headings(), m_groups); }))
+    const auto copy = [this] {
+        if (m_rounds.isEmpty())
+            CopyTableAsText(m_host, windowTitle(), headings(), m_groups);
+        else
+            CopyText(m_host, PlanText(captionNow(), headings(), m_rounds));
+    };
+    if (ShowingErrors(m_host, copy))
         Q_EMIT wentOut(WentOut::Copied);
 }
 
@@ -378,7 +387,10 @@ void ListF::saveXlsx(PrintKind kind)
 
 void ListF::putOnPaper(const PrintRunCallback& output, PrintKind kind, WentOut how)
 {
-    if (!output)
+    // A round of a plan carries the event's heading, where the sheet has a place for it.
+    const bool headed = !m_rounds.isEmpty() && m_sheetOutput && kind != PrintKind::Lottery && !m_event.isEmpty() &&
+                        !(kind == PrintKind::GroupsAndLottery && m_n > CombinedSheetLimit);
+    if (!output && !headed)
         return;
     // Asked once for print, PDF and workbook alike, before anything goes out.
     if (const auto undrawn = FirstUndrawnCharacter(PeopleOf(m_groups), ProgramFont(9))) {
@@ -389,8 +401,19 @@ void ListF::putOnPaper(const PrintRunCallback& output, PrintKind kind, WentOut h
         if (m_host.MessageBox(text, MsgIcon::Question, MsgButtons::OkCancel, windowTitle()) != MsgResult::Ok)
             return;
     }
+    if (headed) {
+        SheetFill fill = KindFill(kind, m_groups, m_n);
+        fill.fill = [inner = fill.fill, event = m_event](SheetWorksheet& sheet) {
+            WrittenCells written = inner(sheet);
+            written.append(FillEventHeading(sheet, event));
+            return written;
+        };
+        putPlanSheet(fill, how, false);
+        return;
+    }
     bool out = false;
     ShowingErrors(m_host, [&] { out = output(kind, m_groups, m_n); });
+    m_wholePlanOut = false;
     if (out)
         Q_EMIT wentOut(how);
 }
@@ -399,9 +422,14 @@ void ListF::showLarge()
 {
     RoomView view(m_groups, windowTitle(), this);
     view.setSeats(m_seats);
+    if (!m_rounds.isEmpty())
+        view.setRounds(m_rounds, m_round,
+                       [this](int round) { return QStringLiteral("%1 %2").arg(captionNow(), RoundCaption(round)); });
     // The room sees it as soon as it is up.
     Q_EMIT wentOut(WentOut::Shown);
     view.exec();
+    if (!m_rounds.isEmpty())
+        showRound(view.round());
 }
 
 void ListF::enableChanges(const NameList& members, ChangeBasisSource basis)
@@ -421,7 +449,7 @@ void ListF::applyCount()
     m_join->setEnabled(changes);
     m_leave->setEnabled(changes && m_n >= 1);
     m_swap->setEnabled(changes && m_n >= 2);
-    m_undo->setEnabled(changes && (!m_undoList.isEmpty() || m_undoCut));
+    m_undo->setEnabled(changes && (!m_undoList.isEmpty() || m_undoCut || !m_planUndo.isEmpty()));
 }
 
 void ListF::showTable(GroupTable groups)
@@ -431,7 +459,8 @@ void ListF::showTable(GroupTable groups)
     m_lv->clearContents();
     loadGroups();
     if (m_captionStem) {
-        setWindowTitle(countCaption(*m_captionStem, m_n));
+        setWindowTitle(m_rounds.isEmpty() ? countCaption(*m_captionStem, m_n)
+                                          : countCaption(captionNow() + u' ' + RoundCaption(m_round), m_n));
         setAccessibleName(windowTitle());
     }
     m_seats->refresh();
@@ -447,6 +476,13 @@ void ListF::showChangedTable(GroupTable groups)
 
 void ListF::applyEdit(const DayEdit& edit)
 {
+    if (!m_rounds.isEmpty()) {
+        // A swap changes the round shown only.
+        QList<GroupTable> rounds = m_rounds;
+        rounds[m_round] = edit.table;
+        applyPlan(rounds, true);
+        return;
+    }
     m_undoList.append(m_groups);
     // As far back as the history keeps versions of a draw, so that undo never shows one it has let go.
     if (m_undoList.size() > MostUndo) {
@@ -502,6 +538,10 @@ void ListF::join()
             MsgIcon::Information, MsgButtons::Ok, windowTitle());
         return;
     }
+    if (!m_rounds.isEmpty()) {
+        changePlan({}, name);
+        return;
+    }
     DayEdit edit;
     {
         const WaitCursor wait(m_host);
@@ -528,6 +568,10 @@ void ListF::leave()
     if (pick.exec() != QDialog::Accepted || pick.picked().isEmpty())
         return;
     const QString name = pick.picked().constFirst();
+    if (!m_rounds.isEmpty()) {
+        changePlan(name, {});
+        return;
+    }
     DayEdit edit;
     {
         const WaitCursor wait(m_host);
@@ -561,6 +605,11 @@ void ListF::undo()
 {
     if (!m_day)
         return;
+    if (!m_rounds.isEmpty()) {
+        if (!m_planUndo.isEmpty())
+            applyPlan(m_planUndo.takeLast(), false);
+        return;
+    }
     if (m_undoList.isEmpty()) {
         if (m_undoCut) {
             m_host.MessageBox(

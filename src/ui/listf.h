@@ -5,7 +5,9 @@
 #include "daychanges.h"
 #include "drawconditions.h"
 #include "grouptable.h"
+#include "planevent.h"
 #include "printkind.h"
+#include "printrun.h"
 #include "wentout.h"
 
 #include <QDialog>
@@ -27,6 +29,8 @@ class QTableWidget;
 // Prints the drawing through the spreadsheet template, or saves it as PDF; n is the participant count
 // the result window took. True when the sheet was printed (or saved).
 using PrintRunCallback = std::function<bool(PrintKind kind, const GroupTable& groups, int n)>;
+// Prints, or saves as PDF or workbook (how says which), what fill writes on its sheet. True when it got out.
+using SheetOutputCallback = std::function<bool(const SheetFill& fill, WentOut how)>;
 
 // The result window: the groups drawn from the participant order of the moment it opens, with the
 // copy and print commands in its popup menu.
@@ -47,6 +51,9 @@ public:
     void setSavePdf(PrintRunCallback savePdf) { m_savePdf = std::move(savePdf); }
     // What the workbook file items call, with the same kinds; without it they do nothing.
     void setSaveXlsx(PrintRunCallback saveXlsx) { m_saveXlsx = std::move(saveXlsx); }
+    // What a plan's sheets (and its rounds' sheets, with the event's heading) go through; without it the
+    // plan's sheet items are disabled and a round prints as a draw of its own.
+    void setSheetOutput(SheetOutputCallback output);
     // What "過去の組合せ(&H)..." opens; without a handler the item is disabled.
     void setPastDrawsHandler(std::function<void()> handler);
     // Offers the change items (a late arrival from members or typed, a no-show, a swap, undo) on the
@@ -61,6 +68,19 @@ public:
     // The seat page of this window's table; it stops when the window goes.
     SeatBroadcast* seats() const { return m_seats; }
 
+    // Shows a plan's rounds one at a time, from the first, with 第 k 回戦 in the caption: ←/→ and the
+    // popup's items move between them, and copy gives every round. groups() is the round shown.
+    // players are the plan's people in the participant list's order (the schedule's rows).
+    void showPlan(QList<GroupTable> rounds, const PlanEvent& event, const QStringList& players = {});
+    // Shows round (from 0) of the plan; nothing without a plan or beyond its rounds.
+    void showRound(int round);
+    // The round shown, from 0, and the plan's rounds (none without a plan).
+    int round() const { return m_round; }
+    const QList<GroupTable>& rounds() const { return m_rounds; }
+    const PlanEvent& event() const { return m_event; }
+    // True when what went out last was the whole plan (a sheet of every round), not the round shown.
+    bool wholePlanWentOut() const { return m_wholePlanOut; }
+
     // The participant count taken when the window was built.
     int participantCount() const { return m_n; }
     // The groups the table shows, in row order.
@@ -74,6 +94,10 @@ Q_SIGNALS:
     void wentOut(WentOut how);
     // The table was changed or a change undone; groups and n are what it shows now.
     void changed(const GroupTable& groups, int n);
+    // Another round of the plan is shown (from 0).
+    void roundShown(int round);
+    // A change or an undo gave the plan these rounds.
+    void planChanged(const QList<GroupTable>& rounds);
 
 protected:
     // Opens the menu on a right-button press, the menu key or Shift+F10, and keeps its shortcuts alive while shown.
@@ -108,6 +132,17 @@ private:
     // Shows groups as the window's table: caption, count and the items that depend on them.
     void showTable(GroupTable groups);
     void applyCount();
+    // The items that move between a plan's rounds, hidden without a plan.
+    void buildRoundItems();
+    // The plan's sheets submenu: each sheet printed, saved as PDF or as a workbook.
+    void buildPlanSheetItems();
+    // Puts a plan sheet out through the sheet output.
+    void putPlanSheet(const SheetFill& fill, WentOut how, bool wholePlan);
+    // A no-show (leaving) or a late arrival (joining) from the round shown on, the rounds before kept.
+    void changePlan(const QString& leaving, const QString& joining);
+    // Shows rounds as the plan's, undoably when undoable.
+    void applyPlan(QList<GroupTable> rounds, bool undoable);
+    QString captionNow() const;
 
     Host& m_host;
     PrintRunCallback m_printRun;
@@ -141,4 +176,14 @@ private:
     std::optional<QString> m_captionStem;
     QList<GroupTable> m_undoList; // the tables before each change, oldest first
     bool m_undoCut = false;       // older tables were let go, so undo ends with a word
+    QList<GroupTable> m_rounds;   // a plan's rounds, the one shown among them; none without a plan
+    int m_round = 0;
+    PlanEvent m_event;
+    QStringList m_players;
+    bool m_wholePlanOut = false;
+    QAction* m_next = nullptr;
+    QAction* m_previous = nullptr;
+    QList<QMenu*> m_planSheets;
+    QList<QList<GroupTable>> m_planUndo; // the plan before each change, oldest first
+    SheetOutputCallback m_sheetOutput;
 };

@@ -62,6 +62,11 @@ QVariant PastDrawsModel::data(const QModelIndex& index, int role) const
         return ways.isEmpty() ? QStringLiteral("変更") : ways + QStringLiteral("・変更");
     }
     case FirstGroup:
+        // A plan's row names the event and its rounds in place of its first group.
+        if (draw.event)
+            return QStringLiteral("%1（%2 回戦）")
+                .arg(EventHeading(*draw.event).isEmpty() ? QStringLiteral("複数回戦") : EventHeading(*draw.event))
+                .arg(draw.rounds);
         return draw.firstGroup.join(QStringLiteral("、"));
     default:
         return {};

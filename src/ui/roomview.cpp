@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: MIT
 #include "roomview.h"
 
+#include "planevent.h"
+
 #include "fonts.h"
 #include "seatbroadcast.h"
 #include "seatcorner.h"
@@ -157,6 +159,12 @@ void RoomView::keyPressEvent(QKeyEvent* event)
         if (m_seats)
             m_seats->toggle();
         break;
+    case Qt::Key_Right:
+        showRound(m_round + 1);
+        break;
+    case Qt::Key_Left:
+        showRound(m_round - 1);
+        break;
     case Qt::Key_F11:
     case Qt::Key_Escape:
         accept();
@@ -166,6 +174,30 @@ void RoomView::keyPressEvent(QKeyEvent* event)
         return;
     }
     event->accept();
+}
+
+void RoomView::setRounds(const QList<GroupTable>& rounds, int current, std::function<QString(int)> caption)
+{
+    m_rounds = rounds;
+    m_roundCaption = std::move(caption);
+    m_round = -1;
+    showRound(current);
+}
+
+void RoomView::showRound(int round)
+{
+    if (round < 0 || round >= m_rounds.size() || round == m_round)
+        return;
+    m_round = round;
+    m_groups = m_rounds.at(round);
+    if (m_roundCaption) {
+        setWindowTitle(m_roundCaption(round));
+        setAccessibleName(windowTitle());
+    }
+    m_page = 0;
+    measure();
+    relayout();
+    update();
 }
 
 void RoomView::resizeEvent(QResizeEvent* event)
@@ -248,6 +280,17 @@ void RoomView::paintEvent(QPaintEvent*)
     for (int column = 1; column < 5; ++column) {
         const qreal x = cellRect(0, column).left();
         painter.drawLine(QPointF(x, margin), QPointF(x, bottom));
+    }
+
+    if (!m_rounds.isEmpty()) {
+        // The round in the margin above the table, where it takes no room from the names.
+        QFont caption = bold;
+        caption.setPixelSize(std::max(12, int(margin * 0.9)));
+        painter.setFont(caption);
+        painter.setPen(colours.color(QPalette::WindowText));
+        DrawCentredLine(
+            painter, QRectF(left, 0, tableWidth, margin), Qt::AlignLeft,
+            QStringLiteral("%1 / 全 %2 回戦（← → で回戦を移る）").arg(RoundCaption(m_round)).arg(m_rounds.size()));
     }
 
     if (m_layout.pageCount > 1) {

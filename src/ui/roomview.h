@@ -9,6 +9,7 @@
 #include <QSizeF>
 
 class SeatBroadcast;
+#include <functional>
 
 // How the room view lays the table out: the names' pixel size and how many groups one page holds.
 struct RoomLayout
@@ -48,6 +49,10 @@ public:
 
     // The window's seat page, which Q turns on and off and whose code the view shows while it is on.
     void setSeats(SeatBroadcast* seats);
+    // A plan's rounds, shown from current; ← and → move between them, each under caption(round).
+    void setRounds(const QList<GroupTable>& rounds, int current, std::function<QString(int)> caption);
+    // The round shown, from 0 (0 without rounds).
+    int round() const { return m_round; }
 
     const RoomLayout& currentLayout() const { return m_layout; }
     // The page shown, from 0.
@@ -68,10 +73,14 @@ private:
     // Where the table may go: the whole, less the seat page's corner while it is shown, beside the
     // code or above it.
     QSizeF tableArea() const;
+    void showRound(int round);
 
     GroupTable m_groups;
     RoomMetrics m_metrics;
     RoomLayout m_layout;
     int m_page = 0;
     SeatBroadcast* m_seats = nullptr;
+    QList<GroupTable> m_rounds;
+    int m_round = 0;
+    std::function<QString(int)> m_roundCaption;
 };

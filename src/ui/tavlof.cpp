@@ -677,10 +677,16 @@ void TavloF::buildPlayMenu()
     m_playAvoid = m_playMenu->addAction(QStringLiteral("前回と違う組に並べ替え(&R)"));
     m_playAvoid->setObjectName(QStringLiteral("mPlayAvoid"));
     connect(m_playAvoid, &QAction::triggered, this, &TavloF::onAvoidRepeats);
+    m_playPlan = m_playMenu->addAction(QStringLiteral("複数回戦の組合せ(&T)..."));
+    m_playPlan->setObjectName(QStringLiteral("mPlayPlan"));
+    connect(m_playPlan, &QAction::triggered, this, &TavloF::onPlan);
     QAction* conditions = m_playMenu->addAction(QStringLiteral("組合せの条件(&K)..."));
     conditions->setObjectName(QStringLiteral("mPlayConditions"));
     connect(conditions, &QAction::triggered, this, &TavloF::onConditions);
-    connect(m_playMenu, &QMenu::aboutToShow, this, [this] { m_playAvoid->setEnabled(m_roster.lstPlay().count() > 0); });
+    connect(m_playMenu, &QMenu::aboutToShow, this, [this] {
+        m_playAvoid->setEnabled(m_roster.lstPlay().count() > 0);
+        m_playPlan->setEnabled(m_roster.lstPlay().count() > 0);
+    });
     m_lstPlay->installEventFilter(this);
     m_lstPlay->viewport()->installEventFilter(this);
 }
@@ -782,6 +788,8 @@ void TavloF::onPastDraws(QWidget* over)
 
 void TavloF::openStoredDraw(const StoredDraw& draw, QWidget* over)
 {
+    if (openStoredEvent(draw, over))
+        return;
     const QString caption =
         QStringLiteral("%1 (%2) %3").arg(windowTitle()).arg(draw.count).arg(DrawTimeText(draw.taken));
     ListF result(m_host, draw.groups, draw.count, caption, m_printRun, over);

@@ -46,6 +46,8 @@ public:
     void setSaveXlsx(PrintRunCallback saveXlsx) { m_saveXlsx = std::move(saveXlsx); }
     // The progress window of a long reordering; without it none shows.
     void setReorderProgress(WorkProgressFactory progress) { m_reorderProgress = std::move(progress); }
+    // What a plan's sheets go through (see ListF::setSheetOutput).
+    void setSheetOutput(SheetOutputCallback output) { m_sheetOutput = std::move(output); }
     // The draws kept between runs.
     HistoryAccess& history() { return *m_history; }
 
@@ -100,6 +102,15 @@ private:
     void onBringBack();
     void onAvoidRepeats();
     void onConditions();
+    // 複数回戦の組合せ: asks the rounds and the event, plans them and shows the plan.
+    void onPlan();
+    // Shows the plan whose round draw is, from round 1, when it is one; false for a draw of its own.
+    bool openStoredEvent(const StoredDraw& draw, QWidget* over);
+    // Marks the rounds of a shown plan that went out: every round for a copy or a sheet of the whole
+    // plan, the round shown for the rest.
+    void markPlanWentOut(const QList<qint64>& rounds, const ListF& result, WentOut how);
+    // The no-show, late-arrival, swap and undo items on a plan, each change kept with its rounds' draws.
+    void enablePlanChanges(ListF& result, const QList<qint64>& rounds);
     // The season and conditions that a change of the day's draw (kept as draw, when it was) weighs.
     ChangeBasis changeBasis(const QStringList& people, std::optional<qint64> draw);
     // A change of the day's draw: the participant list takes its order and the history a new version.
@@ -116,6 +127,7 @@ private:
     WorkProgressFactory m_reorderProgress;
     quint16 m_seatPort = SeatServer::DefaultPort;
     PrintRunCallback m_saveXlsx;
+    SheetOutputCallback m_sheetOutput;
     MemberFileSetting m_setting;
     bool m_quiet = false; // a command is changing the lists; it refreshes by itself
     int m_refreshes = 0;  // availability applied so far, so that a command refreshes once
@@ -168,6 +180,7 @@ private:
     QSize m_openingSize;
     QSize m_storedSize; // the size as stored (or the opening size), so that an unchanged one is not written
     QMenu* m_playMenu = nullptr;
+    QAction* m_playPlan = nullptr;
     QAction* m_playAvoid = nullptr;
     QMenu* m_menMenu = nullptr;
     QAction* m_menForms = nullptr;

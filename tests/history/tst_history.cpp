@@ -159,6 +159,8 @@ private Q_SLOTS:
     void season_manyPeople_foundByAnyOfThem();
     void earlierFile_indexedWhenSoughtOrChanged();
     void season_firstVersionFile_indexedWhenSought();
+    void event_keptAsOneRowWithItsRounds();
+    void event_roundsNeverCrowdTheWeeklySeason();
     void record_keepsSeedsAndList();
     void defaultPath_followsXdgDataHome_data();
     void defaultPath_followsXdgDataHome();
@@ -1495,6 +1497,59 @@ void HistoryTest::forms_editedFile_cleanedAndBounded()
     const QList<KeptForm> read = full.store->forms();
     QCOMPARE(read.size(), DrawHistory::FormsInAll);
     QCOMPARE(formText(read.constLast()), QStringLiteral("F10000→M500"));
+}
+
+void HistoryTest::event_keptAsOneRowWithItsRounds()
+{
+    TempHistory h;
+    const qint64 weekly = h.record(numbered(8, QStringLiteral("W")));
+    const QStringList people = numbered(8);
+    const QList<GroupTable> rounds = {BuildGroups(people),
+                                      BuildGroups({people.at(0), people.at(4), people.at(1), people.at(5), people.at(2),
+                                                   people.at(6), people.at(3), people.at(7)})};
+    const PlanEvent event{QStringLiteral("春季大会"), QDate(2027, 1, 4)};
+    const QList<qint64> ids = h.store->recordEvent(event, rounds, 8);
+    QCOMPARE(ids.size(), 2);
+    h.store->markWentOut(ids.at(1), WentOut::Shown);
+
+    const QList<DrawSummary> list = h.store->summaries();
+    QCOMPARE(list.size(), 2);
+    QCOMPARE(list.at(0).id, ids.at(0));
+    QCOMPARE(list.at(0).event, std::optional<PlanEvent>(event));
+    QCOMPARE(list.at(0).rounds, 2);
+    QCOMPARE(list.at(0).wentOut, WentOutWays(WentOut::Shown));
+    QCOMPARE(list.at(1).id, weekly);
+    QVERIFY(!list.at(1).event);
+
+    const std::optional<KeptEvent> kept = h.store->eventOf(ids.at(1));
+    QVERIFY(kept);
+    QCOMPARE(kept->event, event);
+    QCOMPARE(kept->rounds, ids);
+    QCOMPARE(h.store->load(ids.at(1))->groups, rounds.at(1));
+    QVERIFY(!h.store->eventOf(weekly));
+}
+
+void HistoryTest::event_roundsNeverCrowdTheWeeklySeason()
+{
+    TempHistory h;
+    const QStringList people = numbered(8);
+    QList<qint64> weekly;
+    for (int week = 0; week < 10; ++week) {
+        weekly.prepend(h.record(week % 2 == 0 ? people : numbered(8).mid(1) + numbered(1, QStringLiteral("X"))));
+        h.store->markWentOut(weekly.constFirst(), WentOut::Printed);
+    }
+    QList<GroupTable> rounds;
+    for (int round = 0; round < 8; ++round) {
+        QStringList order = people;
+        std::rotate(order.begin(), order.begin() + round, order.end());
+        rounds.append(BuildGroups(order));
+    }
+    for (const qint64 id : h.store->recordEvent({QStringLiteral("大会"), QDate(2027, 1, 4)}, rounds, 8))
+        h.store->markWentOut(id, WentOut::Printed);
+    QList<qint64> season;
+    for (const StoredDraw& draw : h.store->season(people, 10))
+        season.append(draw.id);
+    QCOMPARE(season, weekly);
 }
 
 QTEST_GUILESS_MAIN(HistoryTest)

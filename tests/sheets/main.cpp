@@ -5,6 +5,7 @@
 #include "tst_hostiletemplate.h"
 #include "tst_pages.h"
 #include "tst_pdf.h"
+#include "tst_plansheets.h"
 #include "tst_printrun.h"
 #include "tst_render.h"
 #include "tst_savecrash.h"
@@ -22,5 +23,6 @@ int main(int argc, char* argv[])
 {
     QGuiApplication app(argc, argv);
     return runTests<WorkbookTest, SheetFillTest, RenderTest, TextPlacementTest, PagesTest, PrintRunTest, GroupFrameTest,
-                    SheetRowsTest, HostileTemplateTest, PdfTest, GlyphsTest, XlsxTest, SaveCrashTest>(argc, argv);
+                    SheetRowsTest, HostileTemplateTest, PdfTest, GlyphsTest, XlsxTest, SaveCrashTest, PlanSheetsTest>(
+        argc, argv);
 }

@@ -294,7 +294,7 @@ void HostileTemplateTest::linkToTemplate_loads()
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(u"Tavlo.xls"_qs);
     QVERIFY(QFile::link(templateFile(), path));
-    QCOMPARE(WorkbookReader::readFile(path).count(), 3);
+    QCOMPARE(WorkbookReader::readFile(path).count(), 6);
 }
 
 void HostileTemplateTest::printRun_namesSwallowedOrTableEmpty_refused_data()

@@ -31,7 +31,8 @@ void WorkbookTest::template_holdsTheThreeLayouts()
     QStringList names;
     for (const Sheet& s : book.sheets())
         names.append(s.name());
-    QCOMPARE(names, QStringList({u"組合新"_qs, u"組合せ"_qs, u"アミダ"_qs}));
+    QCOMPARE(names,
+             QStringList({u"組合新"_qs, u"組合せ"_qs, u"アミダ"_qs, u"組合せ表"_qs, u"卓組表"_qs, u"個人票"_qs}));
 
     for (const QString& name : {u"組合新"_qs, u"組合せ"_qs}) {
         const Sheet& s = *book.sheet(name);
@@ -58,9 +59,10 @@ void WorkbookTest::template_holdsTheThreeLayouts()
     QVERIFY(lottery.pageSetup().footer.contains(u"&P"));
     // The name block takes its horizontal alignment from the template's column format.
     QCOMPARE(lottery.style(40, 2).horizontal, HorizontalAlign::Left);
+    // A4 throughout; the schedule lies on its side for its fifteen round columns.
     for (const Sheet& s : book.sheets()) {
         QCOMPARE(s.pageSetup().paperSizeIndex, 9);
-        QVERIFY(!s.pageSetup().landscape);
+        QCOMPARE(s.pageSetup().landscape, s.name() == u"組合せ表");
     }
 }
 

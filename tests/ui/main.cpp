@@ -3,6 +3,7 @@
 #include "fonts.h"
 #include "tst_accessibility.h"
 #include "tst_conditionsf.h"
+#include "tst_dayplanui.h"
 #include "tst_historyaccess.h"
 #include "tst_listf.h"
 #include "tst_memberfind.h"
@@ -30,5 +31,5 @@ int main(int argc, char* argv[])
     RegisterFontSubstitutes();
     return runTests<SupportTest, HistoryAccessTest, TavloFTest, MemberFindTest, ListFTest, RoomViewTest, VerFTest,
                     PastDrawsTest, AccessibilityTest, TableChangeTest, ConditionsFTest, WindowGlyphsTest, PersonFTest,
-                    PasteReviewTest>(argc, argv);
+                    PasteReviewTest, DayPlanUiTest>(argc, argv);
 }

@@ -146,6 +146,7 @@ void PastDrawsTest::playMenu_itemsByKeyboard()
     QCOMPARE(items, (QStringList{QStringLiteral("mPlayPast 過去の組合せ(&H)..."),
                                  QStringLiteral("mPlayBack 前回の参加者を戻す(&B)"),
                                  QStringLiteral("mPlayAvoid 前回と違う組に並べ替え(&R) off"),
+                                 QStringLiteral("mPlayPlan 複数回戦の組合せ(&T)... off"),
                                  QStringLiteral("mPlayConditions 組合せの条件(&K)...")}));
     QTest::keyClick(menu, Qt::Key_Escape);
     QTRY_VERIFY(!QApplication::activePopupWidget());

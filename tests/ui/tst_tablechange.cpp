@@ -48,22 +48,6 @@ QStringList peopleOf(const GroupTable& groups)
     return people;
 }
 
-// What the table of a result window shows, as a group table.
-GroupTable shown(const ListF* result)
-{
-    const auto* lv = result->findChild<QTableWidget*>(QStringLiteral("LV"));
-    GroupTable groups;
-    for (int row = 0; row < lv->rowCount(); ++row) {
-        GroupRow group{lv->item(row, 0)->text(), {}};
-        for (int column = 1; column < lv->columnCount(); ++column) {
-            if (const QTableWidgetItem* cell = lv->item(row, column))
-                group.places << cell->text();
-        }
-        groups << group;
-    }
-    return groups;
-}
-
 // Picks each name in the person window through its find-as-you-type, types typed into its name
 // field, and presses OK.
 void answer(QDialog* pick, const QStringList& names, const QString& typed)

@@ -2,6 +2,10 @@
 // SPDX-License-Identifier: MIT
 #include "uitest.h"
 
+#include "listf.h"
+
+#include <QTableWidget>
+
 #include <QHash>
 #include <QImage>
 #include <QRect>
@@ -70,4 +74,19 @@ std::pair<int, int> inkAfterFirstCharacter(const QImage& image, const QRect& are
         }
     }
     return {top, bottom};
+}
+
+GroupTable shown(const ListF* result)
+{
+    const auto* lv = result->findChild<QTableWidget*>(QStringLiteral("LV"));
+    GroupTable groups;
+    for (int row = 0; row < lv->rowCount(); ++row) {
+        GroupRow group{lv->item(row, 0)->text(), {}};
+        for (int column = 1; column < lv->columnCount(); ++column) {
+            if (const QTableWidgetItem* cell = lv->item(row, column))
+                group.places << cell->text();
+        }
+        groups << group;
+    }
+    return groups;
 }

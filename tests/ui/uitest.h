@@ -12,6 +12,9 @@
 #include <functional>
 #include <utility>
 
+#include "grouptable.h"
+
+class ListF;
 class QImage;
 class QRect;
 class QWidget;
@@ -41,3 +44,6 @@ inline const QString SettingKey = QStringLiteral("VESK/Tavlo/File");
 QHash<int, int> shadesIn(const QImage& image, const QRect& area);
 int mostCommonShade(const QHash<int, int>& shades);
 std::pair<int, int> inkAfterFirstCharacter(const QImage& image, const QRect& area, int characterWidth);
+
+// What the table of a result window shows, as a group table.
+GroupTable shown(const ListF* result);
