@@ -287,3 +287,35 @@ void DayPlanUiTest::noShowAtRoundK_replansTheRestAndUndoes()
     }));
     QVERIFY(!QTest::currentTestFailed());
 }
+
+// A swap changes the round on the screen, whichever round that is, and no other.
+void DayPlanUiTest::swapAtRoundK_changesThatRoundOnly()
+{
+    Day day;
+    QVERIFY(day.start(numbered(16)));
+    QVERIFY(day.plan(4, QStringLiteral("大会"), [&](ListF* result) {
+        const QList<GroupTable> before = result->rounds();
+        result->showRound(2);
+        const QString a = before.at(2).at(0).places.at(0);
+        const QString b = before.at(2).at(1).places.at(0);
+        QVERIFY(withModal(
+            QStringLiteral("PersonPickF"), [&] { result->findChild<QAction*>(QStringLiteral("mSwap"))->trigger(); },
+            [&](QDialog* pick) {
+                auto* list = pick->findChild<QListView*>(QStringLiteral("lstPick"));
+                for (const QString& name : {a, b}) {
+                    QTest::keyClicks(list, name.left(1));
+                    auto* find = list->findChild<QLineEdit*>(QStringLiteral("txtFind"));
+                    QTest::keyClicks(find, name.mid(1));
+                    QTest::keyClick(find, Qt::Key_Return);
+                    QTest::keyClick(find, Qt::Key_Escape);
+                }
+                pick->findChild<QPushButton*>(QStringLiteral("cmdOk"))->click();
+            }));
+        QList<GroupTable> expected = before;
+        expected[2][0].places[0] = b;
+        expected[2][1].places[0] = a;
+        QCOMPARE(result->rounds(), expected);
+        QCOMPARE(shown(result), expected.at(2));
+    }));
+    QVERIFY(!QTest::currentTestFailed());
+}

@@ -19,4 +19,5 @@ private Q_SLOTS:
     void pastDraws_showTheEventAsOneRowOpenedAtAnyRound();
     void sheets_scheduleAndARoundWithTheEventHeading();
     void noShowAtRoundK_replansTheRestAndUndoes();
+    void swapAtRoundK_changesThatRoundOnly();
 };
