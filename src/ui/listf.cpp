@@ -12,6 +12,7 @@
 #include "namedelegate.h"
 #include "namelist.h"
 #include "personpickf.h"
+#include "planevent.h"
 #include "plansheets.h"
 #include "roomview.h"
 #include "seatbroadcast.h"
@@ -245,14 +246,22 @@ void ListF::buildSeats()
 {
     m_seats = new SeatBroadcast(
         [this] {
-            const QStringList people = PeopleOf(m_groups);
+            // A plan's page shows every round, the one on the screen marked.
+            const QStringList people = m_rounds.isEmpty() ? PeopleOf(m_groups) : PlayersOf(m_rounds);
             const QStringList readings = readingsOf(people, m_members);
             QHash<QString, QString> byName;
             for (qsizetype i = 0; i < readings.size(); ++i) {
                 if (!readings.at(i).isEmpty())
                     byName.insert(people.at(i), readings.at(i));
             }
-            return SeatSnapshot::single(windowTitle(), m_groups, byName);
+            if (m_rounds.isEmpty())
+                return SeatSnapshot::single(windowTitle(), m_groups, byName);
+            QList<SeatRound> rounds;
+            rounds.reserve(m_rounds.size());
+            for (qsizetype r = 0; r < m_rounds.size(); ++r)
+                rounds.append({RoundCaption(int(r)), m_rounds.at(r)});
+            return std::shared_ptr<const SeatSnapshot>(
+                std::make_shared<SeatSnapshot>(captionNow(), std::move(rounds), m_round, std::move(byName)));
         },
         this);
     m_seatLine = new QLabel(this);
@@ -422,6 +431,8 @@ void ListF::showLarge()
 {
     RoomView view(m_groups, windowTitle(), this);
     view.setSeats(m_seats);
+    // The round the room moves to is the one this window, and the seat page, show.
+    connect(&view, &RoomView::roundShown, this, &ListF::showRound);
     if (!m_rounds.isEmpty())
         view.setRounds(m_rounds, m_round,
                        [this](int round) { return QStringLiteral("%1 %2").arg(captionNow(), RoundCaption(round)); });

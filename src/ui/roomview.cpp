@@ -198,6 +198,7 @@ void RoomView::showRound(int round)
     measure();
     relayout();
     update();
+    Q_EMIT roundShown(round);
 }
 
 void RoomView::resizeEvent(QResizeEvent* event)

@@ -55,6 +55,12 @@ public:
     int round() const { return m_round; }
 
     const RoomLayout& currentLayout() const { return m_layout; }
+
+Q_SIGNALS:
+    // ← or → moved to another of the plan's rounds.
+    void roundShown(int round);
+
+public:
     // The page shown, from 0.
     int page() const { return m_page; }
     // Where a cell of the page shown stands, padding included: row 0 is the heading, column 0 the number.

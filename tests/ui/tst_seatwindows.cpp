@@ -7,6 +7,7 @@
 #include "groupbuilder.h"
 #include "listf.h"
 #include "loopbackhttp.h"
+#include "planevent.h"
 #include "roomview.h"
 #include "seatbroadcast.h"
 #include "seatcorner.h"
@@ -18,6 +19,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -43,6 +45,7 @@ class SeatWindowsTest : public QObject
 private Q_SLOTS:
     void resultWindow_itemStartsAndStops();
     void resultWindow_changedTableIsServed();
+    void plan_everyRoundServed_roomViewMovesTheCurrent();
     void noNetwork_saysOnlyThisComputer();
     void resultWindow_closingStops();
     void roomView_keyQ_showsCodeThatReadsAsUrl();
@@ -101,6 +104,44 @@ void SeatWindowsTest::resultWindow_changedTableIsServed()
     QCOMPARE(phone.request(path + "version", "GET", "If-None-Match: " + tag + "\r\n").status, 200);
     const QByteArray found = phone.request(path + "find?q=" + QUrl::toPercentEncoding(QStringLiteral("遅れて"))).body;
     QVERIFY(found.contains("<span class=\"g\">3</span>組<span class=\"p\">A</span>番"));
+}
+
+// A plan's page holds every round, the one on the screen as the current; a move in the room view is
+// the current round on the phones too.
+void SeatWindowsTest::plan_everyRoundServed_roomViewMovesTheCurrent()
+{
+    FakeHost host;
+    const QStringList all = people(8);
+    QStringList turned = all;
+    std::rotate(turned.begin(), turned.begin() + 3, turned.end());
+    const QList<GroupTable> rounds{BuildGroups(all), BuildGroups(turned)};
+    ListF window(host, all, {}, nullptr);
+    window.setSeatPort(0);
+    window.showPlan(rounds, PlanEvent{QStringLiteral("大会"), QDate(2027, 1, 4)}, all);
+    seatItem(window)->trigger();
+    QVERIFY(window.seats()->isOn());
+    const quint16 port = window.seats()->server().port();
+    const QByteArray path = window.seats()->server().path().toLatin1();
+    // 参加者1 sits in both rounds; the round marked いま is the one on the screen.
+    const auto found = [&] {
+        return HttpGet(port, path + "find?q=" + QUrl::toPercentEncoding(QStringLiteral("参加者1"))).body;
+    };
+    QByteArray now = found();
+    QVERIFY2(now.contains("<li class=\"now\">第 1 回戦") && now.contains("<li>第 2 回戦"), now.constData());
+
+    bool moved = false;
+    QTimer::singleShot(0, &window, [&] {
+        auto* view = window.findChild<RoomView*>();
+        if (!view)
+            return;
+        QTest::keyClick(view, Qt::Key_Right);
+        moved = window.round() == 1;
+        view->accept();
+    });
+    window.findChild<QAction*>(QStringLiteral("mLarge"))->trigger();
+    QVERIFY(moved);
+    now = found();
+    QVERIFY2(now.contains("<li>第 1 回戦") && now.contains("<li class=\"now\">第 2 回戦"), now.constData());
 }
 
 void SeatWindowsTest::noNetwork_saysOnlyThisComputer()
