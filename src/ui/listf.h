@@ -77,7 +77,7 @@ public:
     // The round shown, from 0, and the plan's rounds (none without a plan).
     int round() const { return m_round; }
     const QList<GroupTable>& rounds() const { return m_rounds; }
-    const PlanEvent& event() const { return m_event; }
+    const PlanEvent& planEvent() const { return m_event; }
     // True when what went out last was the whole plan (a sheet of every round), not the round shown.
     bool wholePlanWentOut() const { return m_wholePlanOut; }
 

@@ -76,7 +76,7 @@ int PlanF::rounds() const
     return m_rounds->value();
 }
 
-PlanEvent PlanF::event() const
+PlanEvent PlanF::planEvent() const
 {
     return {m_name->text().trimmed(), m_date->date()};
 }

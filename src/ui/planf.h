@@ -23,7 +23,7 @@ public:
     ~PlanF() override;
 
     int rounds() const;
-    PlanEvent event() const;
+    PlanEvent planEvent() const;
     // True when the club's weekly draws are to weigh as well as the plan's own rounds.
     bool weighWeekly() const;
 

@@ -46,9 +46,9 @@ void TavloF::onPlan()
     result.setSavePdf(m_savePdf);
     result.setSaveXlsx(m_saveXlsx);
     result.setSheetOutput(m_sheetOutput);
-    result.showPlan(plan->rounds, ask.event(), people);
+    result.showPlan(plan->rounds, ask.planEvent(), people);
     const QList<qint64> kept =
-        m_history->recordEvent(ask.event(), plan->rounds, int(people.size())).value_or(QList<qint64>());
+        m_history->recordEvent(ask.planEvent(), plan->rounds, int(people.size())).value_or(QList<qint64>());
     connect(&result, &ListF::wentOut, this, [this, kept, &result](WentOut how) { markPlanWentOut(kept, result, how); });
     enablePlanChanges(result, kept);
     result.setPastDrawsHandler([this, &result] { onPastDraws(&result); });

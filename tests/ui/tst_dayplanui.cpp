@@ -75,7 +75,7 @@ void DayPlanUiTest::planWindow_buildsEveryRoundAndMovesBetweenThem()
     QVERIFY(day.plan(5, QStringLiteral("春季大会"), [&](ListF* result) {
         QCOMPARE(result->rounds().size(), 5);
         QCOMPARE(MeasurePlan(result->rounds()).repeats, 0);
-        QCOMPARE(result->event(), (PlanEvent{QStringLiteral("春季大会"), QDate(2027, 1, 4)}));
+        QCOMPARE(result->planEvent(), (PlanEvent{QStringLiteral("春季大会"), QDate(2027, 1, 4)}));
         QCOMPARE(result->windowTitle(), QStringLiteral("ヌワカ組合せ 春季大会　2027年1月4日 第 1 回戦 (16)"));
         QCOMPARE(shown(result), result->rounds().at(0));
         auto* next = result->findChild<QAction*>(QStringLiteral("mRoundNext"));
@@ -182,7 +182,7 @@ void DayPlanUiTest::pastDraws_showTheEventAsOneRowOpenedAtAnyRound()
         auto* result = qobject_cast<ListF*>(dialog);
         QCOMPARE(result->rounds(), planned);
         QCOMPARE(result->round(), 0);
-        QCOMPARE(result->event().name, QStringLiteral("秋季大会"));
+        QCOMPARE(result->planEvent().name, QStringLiteral("秋季大会"));
         result->showRound(2);
         QCOMPARE(shown(result), planned.at(2));
         QVERIFY(result->windowTitle().endsWith(QStringLiteral("第 3 回戦 (12)")));
