@@ -532,6 +532,9 @@ void DrawHistory::open()
     // would keep the size of the largest run of changes between two checkpoints.
     q.exec(QStringLiteral("PRAGMA journal_size_limit = %1").arg(JournalLimitBytes));
     q.finish();
+    // And checkpointed at that size, not at SQLite's 1,000 pages, so that it never holds several changes.
+    q.exec(QStringLiteral("PRAGMA wal_autocheckpoint = %1").arg(JournalLimitBytes / 4096));
+    q.finish();
     const bool writable = QFileInfo(m_path).isWritable();
     if (version == 0)
         createSchema();
