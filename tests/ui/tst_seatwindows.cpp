@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -340,6 +341,12 @@ void SeatWindowsTest::plan_sheetsCarryTheCodeWhileServed()
     QVERIFY(runFor(QStringLiteral("unzip"),
                    {QStringLiteral("-p"), xlsx, QStringLiteral("xl/drawings/_rels/drawing1.xml.rels")})
                 .contains(QStringLiteral("../media/image1.png")));
+    // At the size the sheet prints it: the format counts in pixels of 96 an inch, 9525 units each.
+    const QString drawing =
+        runFor(QStringLiteral("unzip"), {QStringLiteral("-p"), xlsx, QStringLiteral("xl/drawings/drawing1.xml")});
+    const QRegularExpressionMatch ext = QRegularExpression(QStringLiteral("<a:ext cx=\"(\\d+)\"")).match(drawing);
+    QVERIFY2(ext.hasMatch(), qPrintable(drawing));
+    QVERIFY(std::abs(ext.captured(1).toDouble() - tables.pictures().at(0).place.width() * 96 / 72 * 9525) <= 9525);
 
     // A slip for each player, each with its own code; none while a round stands where the code would.
     window.showPlan(rounds.mid(0, SlipCodeRounds), event, all);
