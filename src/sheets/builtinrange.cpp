@@ -144,3 +144,9 @@ void BuiltinRange::SetBorderLineStyle(XlBorder edge, XlLineStyle style)
         m_block, [which, &border](CellStyle& s) { s.border(which) = border; },
         editKey(4, int(which) << 16 | (int(style) & 0xffff)));
 }
+
+void BuiltinRange::SetRowHeight(double points)
+{
+    for (int row = m_block.top; row <= m_block.bottom; ++row)
+        m_sheet.setRowHeight(row, points);
+}

@@ -19,6 +19,7 @@ public:
     void Merge() override;
     void SetHorizontalAlignment(XlHAlign alignment) override;
     void SetVerticalAlignment(XlVAlign alignment) override;
+    void SetRowHeight(double points) override;
     void SetBordersLineStyle(XlLineStyle style) override;
     void SetBorderLineStyle(XlBorder edge, XlLineStyle style) override;
 

@@ -30,6 +30,12 @@ void BuiltinWorksheet::InsertRowCopies(const QString& source, const QString& des
     m_sheet.insertRowCopies(from, first, last - first + 1);
 }
 
+void BuiltinWorksheet::AddPicture(const QString& cell, const QByteArray& png, const QRectF& place)
+{
+    const CellRect at = ParseCellRange(cell);
+    m_sheet.addPicture({at.top, at.left, place, png});
+}
+
 void BuiltinWorksheet::Select()
 {
     m_book.select(*this);

@@ -16,6 +16,7 @@ public:
     std::unique_ptr<SheetRange> Range(const QString& address) override;
     void DeleteRows(const QString& address) override;
     void InsertRowCopies(const QString& source, const QString& destination) override;
+    void AddPicture(const QString& cell, const QByteArray& png, const QRectF& place) override;
     void Select() override;
 
     Sheet& sheet() const { return m_sheet; }

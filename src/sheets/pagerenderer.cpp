@@ -309,6 +309,8 @@ PageRenderer::PageRenderer(const Sheet& sheet, const QString& documentName)
 {
     static std::once_flag fonts;
     std::call_once(fonts, RegisterFontSubstitutes);
+    for (const SheetPicture& picture : m_sheet.pictures())
+        m_pictures.append(QImage::fromData(picture.png, "PNG"));
 }
 
 void PageRenderer::paint(QPainter& painter, int index, PdfTextLayer* textLayer) const
@@ -333,13 +335,33 @@ void PageRenderer::paint(QPainter& painter, int index, PdfTextLayer* textLayer) 
         };
         if (titles > 0) {
             paintClipped(Band{p.titleFirstRow, p.titleLastRow, p.firstColumn, p.lastColumn}, titles);
+            paintPictures(painter, p, p.titleFirstRow, p.titleLastRow);
             painter.translate(0, titles);
         }
         paintClipped(Band{p.firstRow, p.lastRow, p.firstColumn, p.lastColumn},
                      m_pagination.rowY(p.lastRow + 1) - m_pagination.rowY(p.firstRow));
+        paintPictures(painter, p, p.firstRow, p.lastRow);
     }
     painter.restore();
     m_textLayer = nullptr;
+}
+
+void PageRenderer::paintPictures(QPainter& painter, const Page& page, int first, int last) const
+{
+    const QList<SheetPicture>& pictures = m_sheet.pictures();
+    for (qsizetype i = 0; i < pictures.size(); ++i) {
+        const SheetPicture& picture = pictures.at(i);
+        if (picture.row < first || picture.row > last || picture.column < page.firstColumn ||
+            picture.column > page.lastColumn || m_pictures.at(i).isNull())
+            continue;
+        const QPointF corner(m_pagination.columnX(picture.column) - m_pagination.columnX(page.firstColumn),
+                             m_pagination.rowY(picture.row) - m_pagination.rowY(first));
+        // Unsmoothed: a code's modules stay sharp however far the picture is enlarged.
+        painter.save();
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        painter.drawImage(picture.place.translated(corner), m_pictures.at(i));
+        painter.restore();
+    }
 }
 
 QList<PageRenderer::CellView> PageRenderer::viewOf(const Band& band) const

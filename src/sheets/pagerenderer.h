@@ -91,10 +91,14 @@ private:
     void paintBorderLines(QPainter& painter, const Band& band, const QList<CellView>& cells,
                           Qt::Orientation orientation) const;
     void paintHeaderFooter(QPainter& painter, int index) const;
+    // The pictures anchored in the page's rows first to last and its columns, the origin at the top-left
+    // of row first.
+    void paintPictures(QPainter& painter, const Page& page, int first, int last) const;
 
     Sheet m_sheet;
     QString m_documentName;
-    Pagination m_pagination; // of m_sheet, so declared after it
+    Pagination m_pagination;  // of m_sheet, so declared after it
+    QList<QImage> m_pictures; // the sheet's pictures, decoded once
     mutable QHash<std::pair<const CellStyle*, int>, FontEntry> m_fonts;
     mutable double m_fontDpi = 0;
     mutable PdfTextLayer* m_textLayer = nullptr; // while a page is painted

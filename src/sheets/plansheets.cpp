@@ -8,6 +8,7 @@
 #include "sheetworksheet.h"
 #include "xlconstants.h"
 
+#include <QRectF>
 #include <QSet>
 
 #include <algorithm>
@@ -93,15 +94,24 @@ WrittenCells FillScheduleSheet(SheetWorksheet& sheet, const QList<GroupTable>& r
     return written;
 }
 
-WrittenCells FillRoundTablesSheet(SheetWorksheet& sheet, const QList<GroupTable>& rounds, const PlanEvent& event)
+WrittenCells FillRoundTablesSheet(SheetWorksheet& sheet, const QList<GroupTable>& rounds, const PlanEvent& event,
+                                  const SeatCode& code)
 {
     constexpr int CaptionRow = 4;
     constexpr int HeadRow = 5;
     constexpr int TableRow = 6;
+    // The template's last column (E), at whose right edge the code stands.
+    constexpr double LastColumnWidth = 112;
     WrittenCells written;
     const QString heading = EventHeading(event);
     sheet.Range(QStringLiteral("A2"))->SetValue(heading);
     written.add(2, 1, heading);
+    if (!code.isEmpty()) {
+        constexpr double Gap = 3;
+        sheet.Range(QStringLiteral("A2"))->SetRowHeight(code.size.height() + 2 * Gap);
+        sheet.AddPicture(QStringLiteral("E2"), code.png,
+                         QRectF(QPointF(std::max(0.0, LastColumnWidth - code.size.width() - Gap), Gap), code.size));
+    }
     int row = CaptionRow;
     for (int r = 0; r < rounds.size(); ++r) {
         const GroupTable& round = rounds.at(r);
@@ -133,8 +143,11 @@ WrittenCells FillRoundTablesSheet(SheetWorksheet& sheet, const QList<GroupTable>
 }
 
 WrittenCells FillSlipsSheet(SheetWorksheet& sheet, const QList<GroupTable>& rounds, const QStringList& players,
-                            const PlanEvent& event)
+                            const PlanEvent& event, const SeatCode& code)
 {
+    // The template's right pair of columns of a slip (C and D) and its round rows (3 to 10).
+    constexpr double CodeAreaWidth = 62 + 52;
+    constexpr double CodeAreaHeight = 8 * 17;
     constexpr int BlockRows = 11;
     constexpr int RoundRows = 8;
     constexpr int RightSlip = 6; // the right slip's columns start 6 after the left's (A → G)
@@ -165,6 +178,11 @@ WrittenCells FillSlipsSheet(SheetWorksheet& sheet, const QList<GroupTable>& roun
             const int at = left + 2 * (r / RoundRows);
             put(row, at, RoundCaption(r));
             put(row, at + 1, TableSeat(rounds.at(r), players.at(i)));
+        }
+        if (!code.isEmpty() && rounds.size() <= SlipCodeRounds) {
+            const QPointF corner(std::max(0.0, (CodeAreaWidth - code.size.width()) / 2),
+                                 std::max(0.0, (CodeAreaHeight - code.size.height()) / 2));
+            sheet.AddPicture(column(left + 2) + QString::number(top + 2), code.png, QRectF(corner, code.size));
         }
     }
     return written;

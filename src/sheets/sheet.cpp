@@ -289,6 +289,15 @@ void Sheet::moveRows(int first, int from, int to, int by)
     m_rows = std::move(rows);
     m_rowStyles = movedRows(m_rowStyles, first, from, to, by);
     m_rowHeights = movedRows(m_rowHeights, first, from, to, by);
+    QList<SheetPicture> pictures;
+    for (SheetPicture& picture : m_pictures) {
+        if (picture.row >= from && picture.row <= to)
+            picture.row += by;
+        else if (picture.row >= first)
+            continue;
+        pictures.append(std::move(picture));
+    }
+    m_pictures = std::move(pictures);
 }
 
 void Sheet::deleteRows(int first, int last)
@@ -493,6 +502,16 @@ void Sheet::forEachShowingCell(const std::function<void(int row, int column)>& v
                 visit(int(r), entry.column);
         }
     }
+    for (const SheetPicture& picture : m_pictures)
+        visit(picture.row, picture.column);
+}
+
+void Sheet::addPicture(const SheetPicture& picture)
+{
+    if (picture.row < 1 || picture.row > SheetLimits::MaxRows || picture.column < 1 ||
+        picture.column > SheetLimits::MaxColumns)
+        throw SheetError(QStringLiteral("シート「%1」のその位置には画像を置けません。").arg(m_name));
+    m_pictures.append(picture);
 }
 
 bool Sheet::hasShowingLineStyle() const

@@ -6,12 +6,24 @@
 #include "cellstyle.h"
 #include "pagesetup.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QList>
+#include <QRectF>
 #include <QString>
 
 #include <functional>
 #include <optional>
+
+// A picture over the cells, anchored at one: it moves with the anchor's row and is printed on the page
+// that shows the anchor.
+struct SheetPicture
+{
+    int row = 1;
+    int column = 1;
+    QRectF place; // in points from the anchor cell's top-left corner
+    QByteArray png;
+};
 
 // One worksheet held in memory: cell texts, formats, merged areas, column widths, row heights and
 // page setup. Values are plain text; nothing is ever evaluated. Cells are stored row by row, each row
@@ -81,11 +93,16 @@ public:
     // The block from A1 to the last row and column that hold text, a border, a fill or a merged area;
     // empty when the sheet shows nothing.
     std::optional<CellRect> usedArea() const;
-    // Calls visit for every stored cell that shows on paper: text, or a border or fill of its own.
+    // Calls visit for every stored cell that shows on paper: text, or a border or fill of its own; and
+    // for the anchor of every picture.
     void forEachShowingCell(const std::function<void(int row, int column)>& visit) const;
     // True when the default, a row's or a column's format shows without text, so that cells without
     // an entry may show.
     bool hasShowingLineStyle() const;
+
+    // Pictures, in the order they were added.
+    void addPicture(const SheetPicture& picture);
+    const QList<SheetPicture>& pictures() const { return m_pictures; }
 
     PageSetup& pageSetup() { return m_pageSetup; }
     const PageSetup& pageSetup() const { return m_pageSetup; }
@@ -131,4 +148,5 @@ private:
     QList<CellRect> m_merges;      // a dissolved area keeps its slot with top 0
     QList<QList<int>> m_mergeRows; // row r at [r - 1]: the slots of the merged areas that reach into it
     PageSetup m_pageSetup;
+    QList<SheetPicture> m_pictures;
 };

@@ -26,6 +26,8 @@ public:
     virtual void SetHorizontalAlignment(XlHAlign alignment) = 0;
     // VerticalAlignment := alignment.
     virtual void SetVerticalAlignment(XlVAlign alignment) = 0;
+    // RowHeight := points, for every row of the block.
+    virtual void SetRowHeight(double points) = 0;
     // Borders.LineStyle := style: every edge of every cell of the block.
     virtual void SetBordersLineStyle(XlLineStyle style) = 0;
     // Borders(edge).LineStyle := style: that edge of each cell of the block.

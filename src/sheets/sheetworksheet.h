@@ -2,8 +2,11 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "sheeterror.h"
 #include "sheetrange.h"
 
+#include <QByteArray>
+#include <QRectF>
 #include <QString>
 
 #include <memory>
@@ -22,6 +25,14 @@ public:
     // of the one source row ("15:15") with its texts, formats, height and merged areas; the rows
     // from first down move down.
     virtual void InsertRowCopies(const QString& source, const QString& destination) = 0;
+    // Shapes.AddPicture: puts the PNG image over the sheet at place, in points from the top-left corner
+    // of cell ("F1"), anchored there. An engine that cannot hold pictures refuses.
+    virtual void AddPicture(const QString& cell, const QByteArray& png, const QRectF& place)
+    {
+        Q_UNUSED(png)
+        Q_UNUSED(place)
+        throw SheetError(QStringLiteral("このシートには画像を置けません (%1)。").arg(cell));
+    }
     // Makes this the selected sheet of its workbook.
     virtual void Select() = 0;
 };

@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QHash>
+#include <QImage>
 
 #include <xlsxwriter.h>
 
@@ -177,6 +178,7 @@ public:
             if (row % RowsPerStep == 0)
                 step(row, total);
         }
+        writePictures();
         step(m_lastRow, total);
     }
 
@@ -330,6 +332,33 @@ private:
                                                 formatOf(m_sheet.style(row, column))),
                           row, column);
             }
+        }
+    }
+
+    // Each at its place from its anchor and of its size, whatever the image's own resolution: the
+    // format sizes a picture from its pixels at the resolution the image file names, 96 dots an inch
+    // when it names none.
+    void writePictures()
+    {
+        constexpr double pixelsPerPoint = 96.0 / 72;
+        for (const SheetPicture& picture : m_sheet.pictures()) {
+            const QImage image = QImage::fromData(picture.png, "PNG");
+            if (image.isNull())
+                m_file.fail(
+                    QStringLiteral("セル %1%2 の画像を読めません。").arg(ColumnName(picture.column)).arg(picture.row));
+            const auto dpi = [](int dotsPerMeter) { return dotsPerMeter > 0 ? dotsPerMeter * 0.0254 : 96.0; };
+            lxw_image_options options{};
+            options.x_offset = int32_t(std::lround(picture.place.x() * pixelsPerPoint));
+            options.y_offset = int32_t(std::lround(picture.place.y() * pixelsPerPoint));
+            options.x_scale =
+                picture.place.width() * pixelsPerPoint / (image.width() * 96 / dpi(image.dotsPerMeterX()));
+            options.y_scale =
+                picture.place.height() * pixelsPerPoint / (image.height() * 96 / dpi(image.dotsPerMeterY()));
+            options.object_position = LXW_OBJECT_MOVE_DONT_SIZE;
+            check(worksheet_insert_image_buffer_opt(m_ws, lxw_row_t(picture.row - 1), lxw_col_t(picture.column - 1),
+                                                    reinterpret_cast<const unsigned char*>(picture.png.constData()),
+                                                    size_t(picture.png.size()), &options),
+                  picture.row, picture.column);
         }
     }
 

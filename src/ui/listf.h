@@ -6,6 +6,7 @@
 #include "drawconditions.h"
 #include "grouptable.h"
 #include "planevent.h"
+#include "plansheets.h"
 #include "printkind.h"
 #include "printrun.h"
 #include "wentout.h"
@@ -138,6 +139,8 @@ private:
     void buildPlanSheetItems();
     // Puts a plan sheet out through the sheet output.
     void putPlanSheet(const SheetFill& fill, WentOut how, bool wholePlan);
+    // The seat page's code for the plan's sheets, empty while the page is not served.
+    SeatCode seatCode() const;
     // A no-show (leaving) or a late arrival (joining) from the round shown on, the rounds before kept.
     void changePlan(const QString& leaving, const QString& joining);
     // Shows rounds as the plan's, undoably when undoable.

@@ -5,6 +5,8 @@
 #include "dayplan.h"
 #include "host.h"
 #include "plansheets.h"
+#include "seatbroadcast.h"
+#include "seatcorner.h"
 
 #include "drawhistory.h"
 
@@ -80,16 +82,15 @@ void ListF::buildPlanSheetItems()
          [this] {
              SheetFill fill;
              fill.sheetName = QString::fromUtf16(SlipsSheetName);
-             fill.fill = [rounds = m_rounds, players = m_players, event = m_event](SheetWorksheet& sheet) {
-                 return FillSlipsSheet(sheet, rounds, players, event);
-             };
+             fill.fill = [rounds = m_rounds, players = m_players, event = m_event, code = seatCode()](
+                             SheetWorksheet& sheet) { return FillSlipsSheet(sheet, rounds, players, event, code); };
              return fill;
          }},
         {QStringLiteral("卓組表(&K)"), QStringLiteral("mRoundTables"), [this] {
              SheetFill fill;
              fill.sheetName = QString::fromUtf16(RoundTablesSheetName);
-             fill.fill = [rounds = m_rounds, event = m_event](SheetWorksheet& sheet) {
-                 return FillRoundTablesSheet(sheet, rounds, event);
+             fill.fill = [rounds = m_rounds, event = m_event, code = seatCode()](SheetWorksheet& sheet) {
+                 return FillRoundTablesSheet(sheet, rounds, event, code);
              };
              return fill;
          }}};
@@ -111,6 +112,12 @@ void ListF::buildPlanSheetItems()
         m_planSheets.append(menu);
     }
     setSheetOutput(m_sheetOutput);
+}
+
+SeatCode ListF::seatCode() const
+{
+    // The phones' URL while this window's page is served; the sheets show no code otherwise.
+    return m_seats && m_seats->isOn() ? SeatCorner::sheetCode(m_seats->url()) : SeatCode{};
 }
 
 void ListF::putPlanSheet(const SheetFill& fill, WentOut how, bool wholePlan)

@@ -4,7 +4,10 @@
 
 #include "qrcode.h"
 
+#include <QBuffer>
+#include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QPaintDevice>
 #include <QPainter>
 
@@ -112,3 +115,58 @@ void paint(QPainter& painter, const QRectF& area, const QString& url, bool onlyT
 }
 
 } // namespace SeatCorner
+
+SeatCode SeatCorner::sheetCode(const QString& url)
+{
+    const QrCode code = EncodeQr(url.toUtf8());
+    if (code.side == 0)
+        return {};
+    // Whole pixels a module, enough for print; the paper size comes from the points below.
+    constexpr int ModulePixels = 16;
+    constexpr qreal CodePoints = 72; // the code's dark part, one inch
+    const int modules = code.side + 2 * QuietModules;
+    const int width = modules * ModulePixels;
+    // The host, then the path in two halves: each line short enough to be printed legibly.
+    const qsizetype slash = url.indexOf(QStringLiteral("/s/"));
+    QStringList lines = {url};
+    if (slash > 0) {
+        const QString path = url.mid(slash);
+        const qsizetype half = (path.size() + 1) / 2;
+        lines = {url.left(slash), path.left(half), path.mid(half)};
+    }
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setPixelSize(100);
+    qreal widest = 1;
+    for (const QString& line : std::as_const(lines))
+        widest = std::max(widest, QFontMetricsF(font).horizontalAdvance(line));
+    font.setPixelSize(std::max(8, int(std::floor(100 * (width - 2 * ModulePixels) / widest))));
+    const int lineHeight = int(std::ceil(QFontMetricsF(font).height()));
+    const int textTop = width - 2 * ModulePixels; // the quiet zone's lower half is room enough
+    QImage image(width, textTop + lineHeight * int(lines.size()) + ModulePixels, QImage::Format_RGB32);
+    const qreal pointsPerPixel = CodePoints / (code.side * ModulePixels);
+    // The resolution the file names, so that an office suite sizes it as the sheet does.
+    const int dotsPerMeter = int(std::lround(72 / pointsPerPixel / 0.0254));
+    image.setDotsPerMeterX(dotsPerMeter);
+    image.setDotsPerMeterY(dotsPerMeter);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        for (int y = 0; y < code.side; ++y) {
+            for (int x = 0; x < code.side; ++x) {
+                if (code.isDark(x, y))
+                    painter.fillRect((x + QuietModules) * ModulePixels, (y + QuietModules) * ModulePixels, ModulePixels,
+                                     ModulePixels, Qt::black);
+            }
+        }
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            painter.drawText(QRect(0, textTop + int(i) * lineHeight, width, lineHeight), Qt::AlignCenter, lines.at(i));
+    }
+    SeatCode sheet;
+    QBuffer buffer(&sheet.png);
+    buffer.open(QIODevice::WriteOnly);
+    image.convertToFormat(QImage::Format_Grayscale8).save(&buffer, "PNG");
+    sheet.size = QSizeF(image.width() * pointsPerPixel, image.height() * pointsPerPixel);
+    return sheet;
+}

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "plansheets.h"
+
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
@@ -21,5 +23,10 @@ QSizeF sizeFor(const QSizeF& area, const QFont& font, const QString& url, bool o
 // Draws the code of url (and a note when only this computer can open it) in the corner of area, in
 // the painter's font.
 void paint(QPainter& painter, const QRectF& area, const QString& url, bool onlyThisComputer);
+
+// The code of url for the plan's sheets, its URL written under it in three lines: the code itself
+// (quiet zone aside) 2.54 cm wide on paper, which a phone reads from the hand or the wall at arm's
+// length. Empty when url cannot be encoded.
+SeatCode sheetCode(const QString& url);
 
 } // namespace SeatCorner

@@ -41,6 +41,8 @@ void SheetRowsTest::insertRows_movesEverythingBelowDown()
     s.merge({1, 1, 1, 3}); // above
     s.merge({2, 5, 4, 5}); // spans the insertion point: grows
     s.merge({3, 7, 4, 8}); // starts at it: moves whole
+    s.addPicture({2, 1, QRectF(0, 0, 10, 10), "above"});
+    s.addPicture({3, 2, QRectF(0, 0, 10, 10), "moves"});
 
     s.insertRows(3, 2);
 
@@ -58,6 +60,10 @@ void SheetRowsTest::insertRows_movesEverythingBelowDown()
     QCOMPARE(s.mergedArea(6, 5), (CellRect{2, 5, 6, 5}));
     QCOMPARE(s.mergedArea(5, 8), (CellRect{5, 7, 6, 8}));
     QVERIFY(!s.mergedArea(3, 7).has_value());
+    QCOMPARE(s.pictures().size(), 2);
+    QCOMPARE(s.pictures().at(0).row, 2);
+    QCOMPARE(s.pictures().at(1).row, 5);
+    QCOMPARE(s.pictures().at(1).column, 2);
     QCOMPARE(s.usedArea(), (CellRect{1, 1, 6, 8}));
 
     // Deleting the same rows gives the sheet back.
@@ -66,6 +72,12 @@ void SheetRowsTest::insertRows_movesEverythingBelowDown()
     QCOMPARE(s.mergedArea(4, 5), (CellRect{2, 5, 4, 5}));
     QCOMPARE(s.mergedArea(3, 7), (CellRect{3, 7, 4, 8}));
     QCOMPARE(s.rowHeight(3), 30.0);
+    QCOMPARE(s.pictures().at(1).row, 3);
+    // A picture goes with its row; those below move up.
+    s.deleteRows(2, 2);
+    QCOMPARE(s.pictures().size(), 1);
+    QCOMPARE(s.pictures().at(0).png, "moves");
+    QCOMPARE(s.pictures().at(0).row, 2);
 }
 
 void SheetRowsTest::insertRows_pastLastRow_raisesAndKeepsSheet()

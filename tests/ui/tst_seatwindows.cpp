@@ -7,15 +7,22 @@
 #include "groupbuilder.h"
 #include "listf.h"
 #include "loopbackhttp.h"
+#include "pagerenderer.h"
+#include "pdfwriter.h"
 #include "planevent.h"
+#include "plansheets.h"
+#include "printrun.h"
 #include "roomview.h"
 #include "seatbroadcast.h"
 #include "seatcorner.h"
+#include "sheettestsupport.h"
+#include "xlsxexport.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -36,6 +43,35 @@ QAction* seatItem(const ListF& window)
     return window.findChild<QAction*>(QStringLiteral("mSeatPage"));
 }
 
+// A program's standard output, empty when it fails.
+QString runFor(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// The QR codes that zbarimg reads on each page of the PDF, rendered at 150 dpi, one list a page.
+QList<QStringList> codesOnPages(const QString& pdf, int pages, const QString& keepFirstAs)
+{
+    const QString zbar = QStandardPaths::findExecutable(QStringLiteral("zbarimg"));
+    QList<QStringList> codes;
+    for (int page = 1; page <= pages; ++page) {
+        const QString stem = pdf + QStringLiteral("-%1").arg(page);
+        runFor(QStringLiteral("pdftoppm"),
+               {QStringLiteral("-r"), QStringLiteral("150"), QStringLiteral("-png"), QStringLiteral("-singlefile"),
+                QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page), pdf, stem});
+        if (page == 1 && !keepFirstAs.isEmpty())
+            QFile::copy(stem + QStringLiteral(".png"), keepFirstAs);
+        const QString read = runFor(zbar, {QStringLiteral("--raw"), QStringLiteral("-q"), QStringLiteral("-Sdisable"),
+                                           QStringLiteral("-Sqrcode.enable"), stem + QStringLiteral(".png")});
+        codes.append(read.split(u'\n', Qt::SkipEmptyParts));
+    }
+    return codes;
+}
+
 } // namespace
 
 class SeatWindowsTest : public QObject
@@ -49,6 +85,7 @@ private Q_SLOTS:
     void noNetwork_saysOnlyThisComputer();
     void resultWindow_closingStops();
     void roomView_keyQ_showsCodeThatReadsAsUrl();
+    void plan_sheetsCarryTheCodeWhileServed();
 };
 
 void SeatWindowsTest::resultWindow_itemStartsAndStops()
@@ -228,6 +265,101 @@ void SeatWindowsTest::roomView_keyQ_showsCodeThatReadsAsUrl()
     QTest::keyClick(&view, Qt::Key_Q);
     QVERIFY(!window.seats()->isOn());
     QCOMPARE(view.currentLayout(), before);
+}
+
+// 卓組表 and 個人票 carry the page's code while it is served, on every page and every slip, in the PDF
+// (read back by a QR reader) and in the workbook file; without the page they are filled as before.
+void SeatWindowsTest::plan_sheetsCarryTheCodeWhileServed()
+{
+    for (const char* tool : {"zbarimg", "pdftoppm", "unzip"}) {
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+            QSKIP(qPrintable(QStringLiteral("%1 is not installed (scripts/install-deps.sh installs it)").arg(tool)));
+    }
+    FakeHost host;
+    const QStringList all = people(8);
+    // Ten rounds of two tables: the tables take two pages.
+    QList<GroupTable> rounds;
+    for (int r = 0; r < 10; ++r) {
+        QStringList turned = all;
+        std::rotate(turned.begin(), turned.begin() + r % 8, turned.end());
+        rounds.append(BuildGroups(turned));
+    }
+    const PlanEvent event{QStringLiteral("大会"), QDate(2027, 1, 4)};
+    ListF window(host, all, {}, nullptr);
+    window.setSeatPort(0);
+    window.showPlan(rounds, event, all);
+    QList<SheetFill> out;
+    window.setSheetOutput([&](const SheetFill& fill, WentOut) {
+        out.append(fill);
+        return true;
+    });
+    const auto filled = [&](const char* item, OpenTemplate& book) -> Sheet& {
+        window.findChild<QAction*>(QString::fromLatin1(item))->trigger();
+        out.constLast().fill(book.worksheet(out.constLast().sheetName));
+        return book.sheet(out.constLast().sheetName);
+    };
+
+    // Off: the fill the sheets always had.
+    {
+        OpenTemplate book;
+        OpenTemplate before;
+        const Sheet& tables = filled("mRoundTables(0)", book);
+        FillRoundTablesSheet(before.worksheet(QStringLiteral("卓組表")), rounds, event);
+        QVERIFY(tables.pictures().isEmpty());
+        QCOMPARE(tables.rowHeight(2), before.sheet(QStringLiteral("卓組表")).rowHeight(2));
+        QCOMPARE(PageRenderer(tables).pageImage(0, 72),
+                 PageRenderer(before.sheet(QStringLiteral("卓組表"))).pageImage(0, 72));
+        QVERIFY(filled("mSlips(0)", book).pictures().isEmpty());
+    }
+
+    seatItem(window)->trigger();
+    QVERIFY(window.seats()->isOn());
+    const QString url = window.seats()->url();
+    QTemporaryDir folder;
+    const QString keep = qEnvironmentVariable("TAVLO_SHEET_SHOT");
+
+    OpenTemplate book;
+    const Sheet& tables = filled("mRoundTables(0)", book);
+    QCOMPARE(tables.pictures().size(), 1);
+    QCOMPARE(tables.pictures().at(0).row, 2);
+    QCOMPARE(tables.text(4, 1), QStringLiteral("第 1 回戦"));
+    const QString tablesPdf = folder.filePath(QStringLiteral("tables.pdf"));
+    PdfWriter::write(tables, QStringLiteral("卓組表"), tablesPdf);
+    const PageRenderer tablesPages(tables);
+    QCOMPARE(tablesPages.pageCount(), 2);
+    // The heading rows, and the code with them, at the top of each page.
+    QCOMPARE(codesOnPages(tablesPdf, 2, keep.isEmpty() ? QString() : keep + QStringLiteral("-tables.png")),
+             QList<QStringList>({{url}, {url}}));
+    const QString xlsx = folder.filePath(QStringLiteral("tables.xlsx"));
+    XlsxExport::write(tables, xlsx);
+    const QString members = runFor(QStringLiteral("unzip"), {QStringLiteral("-Z1"), xlsx});
+    QVERIFY2(members.contains(QStringLiteral("xl/media/image1.png")), qPrintable(members));
+    QVERIFY2(members.contains(QStringLiteral("xl/drawings/drawing1.xml")), qPrintable(members));
+    QVERIFY(runFor(QStringLiteral("unzip"),
+                   {QStringLiteral("-p"), xlsx, QStringLiteral("xl/worksheets/_rels/sheet1.xml.rels")})
+                .contains(QStringLiteral("../drawings/drawing1.xml")));
+    QVERIFY(runFor(QStringLiteral("unzip"),
+                   {QStringLiteral("-p"), xlsx, QStringLiteral("xl/drawings/_rels/drawing1.xml.rels")})
+                .contains(QStringLiteral("../media/image1.png")));
+    // At the size the sheet prints it: the format counts in pixels of 96 an inch, 9525 units each.
+    const QString drawing =
+        runFor(QStringLiteral("unzip"), {QStringLiteral("-p"), xlsx, QStringLiteral("xl/drawings/drawing1.xml")});
+    const QRegularExpressionMatch ext = QRegularExpression(QStringLiteral("<a:ext cx=\"(\\d+)\"")).match(drawing);
+    QVERIFY2(ext.hasMatch(), qPrintable(drawing));
+    QVERIFY(std::abs(ext.captured(1).toDouble() - tables.pictures().at(0).place.width() * 96 / 72 * 9525) <= 9525);
+
+    // A slip for each player, each with its own code; none while a round stands where the code would.
+    window.showPlan(rounds.mid(0, SlipCodeRounds), event, all);
+    const Sheet& slips = filled("mSlips(0)", book);
+    QCOMPARE(slips.pictures().size(), all.size());
+    const QString slipsPdf = folder.filePath(QStringLiteral("slips.pdf"));
+    PdfWriter::write(slips, QStringLiteral("個人票"), slipsPdf);
+    QCOMPARE(PageRenderer(slips).pageCount(), 1);
+    QCOMPARE(codesOnPages(slipsPdf, 1, keep.isEmpty() ? QString() : keep + QStringLiteral("-slips.png")),
+             QList<QStringList>({QStringList(all.size(), url)}));
+    window.showPlan(rounds.mid(0, SlipCodeRounds + 1), event, all);
+    OpenTemplate nine;
+    QVERIFY(filled("mSlips(0)", nine).pictures().isEmpty());
 }
 
 int main(int argc, char* argv[])
