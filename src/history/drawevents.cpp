@@ -25,7 +25,7 @@ QList<qint64> DrawHistory::recordEvent(const PlanEvent& event, const QList<Group
     open();
     QList<qint64> ids;
     for (const GroupTable& round : rounds)
-        ids.append(record(round, count));
+        ids.append(record(round, count, {}, true));
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     if (!db.transaction())
         fail(db.lastError());

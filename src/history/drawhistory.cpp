@@ -745,7 +745,7 @@ bool DrawHistory::indexed(qint64 draw)
     return found;
 }
 
-qint64 DrawHistory::record(const GroupTable& groups, int count, const StoredDraw& origin)
+qint64 DrawHistory::record(const GroupTable& groups, int count, const StoredDraw& origin, bool alwaysNew)
 {
     open();
     const QByteArray blob = EncodeGroups(groups);
@@ -755,7 +755,7 @@ qint64 DrawHistory::record(const GroupTable& groups, int count, const StoredDraw
     if (!q.exec(QStringLiteral("SELECT d.id, d.participants, g.groups FROM draws d JOIN draw_groups g ON g.draw = d.id "
                                "ORDER BY d.id DESC LIMIT 1")))
         fail(q.lastError());
-    if (q.next() && q.value(1).toInt() == count && q.value(2).toByteArray() == blob)
+    if (!alwaysNew && q.next() && q.value(1).toInt() == count && q.value(2).toByteArray() == blob)
         return q.value(0).toLongLong();
     q.finish();
 
@@ -1247,6 +1247,28 @@ void DrawHistory::remove(qint64 id)
     open();
     Transaction work(m_connection, [this](const QSqlError& error) { fail(error); });
     QSqlQuery q(work.database());
+    // A round of an event goes with the event's other rounds: the event is listed, and removed, whole.
+    QList<qint64> draws{id};
+    std::optional<qint64> event;
+    if (hasTable(QStringLiteral("event_rounds"))) {
+        q.prepare(QStringLiteral("SELECT event FROM event_rounds WHERE draw = ?"));
+        q.addBindValue(id);
+        if (!q.exec())
+            fail(q.lastError());
+        if (q.next())
+            event = q.value(0).toLongLong();
+        q.finish();
+        if (event) {
+            q.prepare(QStringLiteral("SELECT draw FROM event_rounds WHERE event = ? AND draw <> ?"));
+            q.addBindValue(*event);
+            q.addBindValue(id);
+            if (!q.exec())
+                fail(q.lastError());
+            while (q.next())
+                draws.append(q.value(0).toLongLong());
+            q.finish();
+        }
+    }
     QStringList statements = {
         QStringLiteral("DELETE FROM ") + peopleIndex(m_schema) + QStringLiteral(" WHERE draw = ?"),
         QStringLiteral("DELETE FROM draw_groups WHERE draw = ?"), QStringLiteral("DELETE FROM draws WHERE id = ?")};
@@ -1254,9 +1276,19 @@ void DrawHistory::remove(qint64 id)
         statements.prepend(QStringLiteral("DELETE FROM draw_versions WHERE draw = ?"));
     if (m_schema >= 3 && hasTable(QStringLiteral("version_changes")))
         statements.prepend(QStringLiteral("DELETE FROM version_changes WHERE draw = ?"));
-    for (const QString& statement : statements) {
+    if (event)
+        statements.prepend(QStringLiteral("DELETE FROM event_rounds WHERE draw = ?"));
+    for (const QString& statement : std::as_const(statements)) {
         q.prepare(statement);
-        q.addBindValue(id);
+        for (const qint64 draw : std::as_const(draws)) {
+            q.bindValue(0, draw);
+            if (!q.exec())
+                fail(q.lastError());
+        }
+    }
+    if (event && hasTable(QStringLiteral("events"))) {
+        q.prepare(QStringLiteral("DELETE FROM events WHERE id = ?"));
+        q.addBindValue(*event);
         if (!q.exec())
             fail(q.lastError());
     }

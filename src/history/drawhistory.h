@@ -132,7 +132,8 @@ public:
 
     // Keeps the draw unless the newest kept one shows the same groups; returns the id it is kept under.
     // origin's groups and count are ignored; its seeds and list are kept with the draw.
-    qint64 record(const GroupTable& groups, int count, const StoredDraw& origin = {});
+    // alwaysNew keeps it even then (the rounds of an event are draws of their own, whatever came before).
+    qint64 record(const GroupTable& groups, int count, const StoredDraw& origin = {}, bool alwaysNew = false);
     // Keeps groups as the newest version of the draw, unless that version shows the same groups;
     // returns the draw's newest version number (2, 3 …), or 0 when no draw has that id. At most
     // KeptVersions versions are kept a draw: the first and the newest ones.

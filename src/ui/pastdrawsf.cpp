@@ -8,6 +8,7 @@
 #include "historyaccess.h"
 #include "host.h"
 #include "pastdrawsmodel.h"
+#include "planevent.h"
 #include "twips.h"
 
 #include <QContextMenuEvent>
@@ -232,9 +233,15 @@ void PastDrawsF::deleteCurrent()
         return;
     const int row = m_lv->currentIndex().row();
     const DrawSummary& draw = m_model->draw(row);
-    const QString question = QStringLiteral("%1 の組合せ（%2 人）を履歴から削除します。よろしいですか？")
-                                 .arg(DrawTimeText(draw.taken))
-                                 .arg(draw.count);
+    const QString question =
+        draw.event
+            ? QStringLiteral("%1 の組合せ（%2 回戦、%3 人）を、すべての回戦とも履歴から削除します。よろしいですか？")
+                  .arg(EventHeading(*draw.event))
+                  .arg(draw.rounds)
+                  .arg(draw.count)
+            : QStringLiteral("%1 の組合せ（%2 人）を履歴から削除します。よろしいですか？")
+                  .arg(DrawTimeText(draw.taken))
+                  .arg(draw.count);
     if (m_host.MessageBox(question, MsgIcon::Question, MsgButtons::OkCancel, QStringLiteral("確認")) != MsgResult::Ok)
         return;
     if (m_history.remove(id)) {

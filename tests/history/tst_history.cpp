@@ -161,6 +161,7 @@ private Q_SLOTS:
     void season_firstVersionFile_indexedWhenSought();
     void event_keptAsOneRowWithItsRounds();
     void event_roundsNeverCrowdTheWeeklySeason();
+    void event_removedWithEveryRound();
     void record_keepsSeedsAndList();
     void defaultPath_followsXdgDataHome_data();
     void defaultPath_followsXdgDataHome();
@@ -1550,6 +1551,32 @@ void HistoryTest::event_roundsNeverCrowdTheWeeklySeason()
     for (const StoredDraw& draw : h.store->season(people, 10))
         season.append(draw.id);
     QCOMPARE(season, weekly);
+}
+
+// Removing the event's row, whichever of its rounds it is read by, removes every round and the event;
+// the weekly draws stay.
+void HistoryTest::event_removedWithEveryRound()
+{
+    TempHistory h;
+    const qint64 weekly = h.record(numbered(8));
+    QList<GroupTable> rounds;
+    for (int round = 0; round < 3; ++round) {
+        QStringList order = numbered(8);
+        std::rotate(order.begin(), order.begin() + round, order.end());
+        rounds.append(BuildGroups(order));
+    }
+    const QList<qint64> ids = h.store->recordEvent({QStringLiteral("大会"), QDate(2027, 1, 4)}, rounds, 8);
+    QCOMPARE(ids.size(), 3);
+    h.store->remove(ids.at(1));
+    for (const qint64 id : ids) {
+        QVERIFY(!h.store->load(id));
+        QVERIFY(!h.store->eventOf(id));
+    }
+    QCOMPARE(pragmaOrCount(h.path, QStringLiteral("SELECT count(*) FROM events")).toInt(), 0);
+    QCOMPARE(pragmaOrCount(h.path, QStringLiteral("SELECT count(*) FROM event_rounds")).toInt(), 0);
+    const QList<DrawSummary> list = h.store->summaries();
+    QCOMPARE(list.size(), 1);
+    QCOMPARE(list.first().id, weekly);
 }
 
 QTEST_GUILESS_MAIN(HistoryTest)
