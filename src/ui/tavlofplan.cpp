@@ -12,6 +12,7 @@
 #include "seasonweights.h"
 
 #include <QDate>
+#include <QSet>
 
 void TavloF::onPlan()
 {
@@ -46,6 +47,7 @@ void TavloF::onPlan()
     result.setSavePdf(m_savePdf);
     result.setSaveXlsx(m_saveXlsx);
     result.setSheetOutput(m_sheetOutput);
+    result.setSeatPort(m_seatPort);
     result.showPlan(plan->rounds, ask.planEvent(), people);
     const QList<qint64> kept =
         m_history->recordEvent(ask.planEvent(), plan->rounds, int(people.size())).value_or(QList<qint64>());
@@ -82,6 +84,7 @@ bool TavloF::openStoredEvent(const StoredDraw& draw, QWidget* over)
     result.setSavePdf(m_savePdf);
     result.setSaveXlsx(m_saveXlsx);
     result.setSheetOutput(m_sheetOutput);
+    result.setSeatPort(m_seatPort);
     result.showPlan(rounds, kept->event);
     connect(&result, &ListF::wentOut, this,
             [this, ids = kept->rounds, &result](WentOut how) { markPlanWentOut(ids, result, how); });
@@ -106,5 +109,31 @@ void TavloF::enablePlanChanges(ListF& result, const QList<qint64>& rounds)
                     std::count_if(row.places.begin(), row.places.end(), [](const QString& p) { return !p.isEmpty(); }));
             m_history->recordChange(rounds.at(r), changed.at(r), n);
         }
+        // Today's participants are those of the last round: a no-show leaves the list, a late arrival
+        // joins it at the end, the others keep their order.
+        if (changed.isEmpty())
+            return;
+        QStringList seated;
+        for (const GroupRow& row : changed.constLast()) {
+            for (const QString& name : row.places) {
+                if (!name.isEmpty())
+                    seated.append(name);
+            }
+        }
+        const QSet<QString> playing(seated.cbegin(), seated.cend());
+        QStringList order;
+        for (const QString& name : m_roster.lstPlay().names()) {
+            if (playing.contains(name))
+                order.append(name);
+        }
+        const QSet<QString> listed(order.cbegin(), order.cend());
+        for (const QString& name : std::as_const(seated)) {
+            if (!listed.contains(name))
+                order.append(name);
+        }
+        runCommand([&] {
+            m_roster.lstPlay().setNames(order);
+            m_roster.Refresh();
+        });
     });
 }

@@ -281,9 +281,15 @@ void DayPlanUiTest::noShowAtRoundK_replansTheRestAndUndoes()
         }
         QCOMPARE(shown(result), after.at(2));
         QCOMPARE(MeasurePlan(after).repeats, 0);
+        // The participant list follows: the no-show leaves it, the others keep their order.
+        QStringList staying = numbered(16);
+        staying.removeAll(QStringLiteral("P05"));
+        QCOMPARE(day.roster.lstPlay().names(), staying);
         result->findChild<QAction*>(QStringLiteral("mUndo"))->trigger();
         QCOMPARE(result->rounds(), before);
         QCOMPARE(shown(result), before.at(2));
+        QCOMPARE(day.roster.lstPlay().count(), 16);
+        QVERIFY(day.roster.lstPlay().names().contains(QStringLiteral("P05")));
     }));
     QVERIFY(!QTest::currentTestFailed());
 }
