@@ -95,7 +95,8 @@ WrittenCells FillLotterySheet(SheetWorksheet& sheet, const GroupTable& groups, i
         at({top, 1, top + 1, 1}).Merge();
         at({top, 2, top + 1, 3}).Merge();
         at({top, 8, top + 1, 9}).Merge();
-        at({top, 2, top, 8}).SetBorderLineStyle(XlBorder::Bottom, XlLineStyle::Continuous);
+        // B:C and H already have every border: the mid-height line runs on between them only.
+        at({top, 4, top, 7}).SetBorderLineStyle(XlBorder::Bottom, XlLineStyle::Continuous);
     }
     return written;
 }
