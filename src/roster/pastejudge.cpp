@@ -51,20 +51,15 @@ PasteJudge::PasteJudge(const NameList& members, const NameList& participants, co
 {
     const int count = members.count();
     m_keys.reserve(count);
-    m_firstEntry.reserve(std::size_t(count));
-    m_byKey.reserve(count);
     QHash<QString, int> partIds;
     for (int i = 0; i < count; ++i) {
         const QString& name = members.at(i);
         m_keys.append(FoldKey(name));
         // A second entry of one person (spaces aside) is no second choice under its names.
-        const auto person = m_byKey.constFind(PersonKey(name));
-        if (person != m_byKey.constEnd()) {
-            m_firstEntry.push_back(*person);
+        const QString person = PersonKey(name);
+        if (m_byKey.contains(person))
             continue;
-        }
-        m_byKey.insert(PersonKey(name), i);
-        m_firstEntry.push_back(i);
+        m_byKey.insert(person, i);
         const QStringView trimmed = TrimSpaces(name);
         const auto space = std::find_if(trimmed.begin(), trimmed.end(), IsSpaceOrTab);
         if (space == trimmed.end())
@@ -139,17 +134,11 @@ void PasteJudge::findMentions(QStringView text, std::vector<Mention>& found)
         if (member >= 0) {
             const qsizetype end = EndIn(text, m_at, to);
             Mention mention(start, end);
-            // Folding made variants alike: the member written exactly so comes first, mostly the one found.
-            const QStringView spelled = text.sliced(start, end - start);
-            bool exact = SamePerson(spelled, m_members.at(member));
-            if (exact) {
-                member = m_firstEntry[std::size_t(member)];
-            } else {
-                const auto written = m_byKey.constFind(PersonKey(spelled));
-                exact = written != m_byKey.constEnd();
-                if (exact)
-                    member = *written;
-            }
+            // Folding made variants alike: the member written exactly so comes first.
+            const auto written = m_byKey.constFind(PersonKey(text.sliced(start, end - start)));
+            const bool exact = written != m_byKey.constEnd();
+            if (exact)
+                member = *written;
             const bool apart = !RunsInto(text, start) && (!RunsOn(text, end) || HonorificAt(text, end) > 0);
             mention.members = {member};
             if (exact && apart) {

@@ -62,7 +62,6 @@ private:
     std::vector<Part> m_parts;            // by part
     std::unique_ptr<NameTrie> m_partTrie; // over m_partKeys
     QHash<QString, int> m_byKey;          // PersonKey → lowest member index
-    std::vector<int> m_firstEntry;        // by member: the lowest member index of the same person
     QHash<QString, int> m_forms;          // PersonKey of a confirmed form → member index
     bool m_readingsBuilt = false;
     QHash<QString, std::vector<int>> m_readings;       // whole reading, in hiragana without spaces
