@@ -2,27 +2,66 @@
 // SPDX-License-Identifier: MIT
 #include "lotterysheet.h"
 
+#include "builtinrange.h"
+#include "builtinworksheet.h"
+#include "celladdress.h"
 #include "sheetworksheet.h"
 
-#include <utility>
+#include <memory>
+#include <optional>
 
 namespace {
 
-// The format of a lottery block without its merge: centred vertically, and horizontally when the
-// address holds an "A" or an "H", with a line on all borders.
-void formatCells(SheetWorksheet& sheet, const QString& address)
+// The format of a lottery block without its merge: centred vertically, and horizontally in A and
+// H:I, with a line on all borders.
+void formatCells(SheetRange& range, bool centred)
 {
-    const auto range = sheet.Range(address);
-    if (address.contains(u'H') || address.contains(u'A'))
-        range->SetHorizontalAlignment(XlHAlign::Center);
-    range->SetVerticalAlignment(XlVAlign::Center);
-    range->SetBordersLineStyle(XlLineStyle::Continuous);
+    if (centred)
+        range.SetHorizontalAlignment(XlHAlign::Center);
+    range.SetVerticalAlignment(XlVAlign::Center);
+    range.SetBordersLineStyle(XlLineStyle::Continuous);
+}
+
+// The ranges of a worksheet by their corners. A sheet of the built-in engine is reached directly,
+// without writing and reading back an address for each of the many blocks.
+class Blocks
+{
+public:
+    explicit Blocks(SheetWorksheet& sheet) : m_sheet(sheet)
+    {
+        if (auto* builtin = dynamic_cast<BuiltinWorksheet*>(&sheet))
+            m_builtin = &builtin->sheet();
+    }
+
+    SheetRange& operator()(const CellRect& block)
+    {
+        if (m_builtin)
+            return m_direct.emplace(*m_builtin, block);
+        m_address = ColumnName(block.left) + QString::number(block.top);
+        if (block.rows() > 1 || block.columns() > 1)
+            m_address += u':' + ColumnName(block.right) + QString::number(block.bottom);
+        m_range = m_sheet.Range(m_address);
+        return *m_range;
+    }
+
+private:
+    SheetWorksheet& m_sheet;
+    Sheet* m_builtin = nullptr;
+    std::optional<BuiltinRange> m_direct;
+    std::unique_ptr<SheetRange> m_range;
+    QString m_address;
+};
+
+CellRect cell(int row, int column)
+{
+    return {row, column, row, column};
 }
 
 } // namespace
 
 WrittenCells FillLotterySheet(SheetWorksheet& sheet, const GroupTable& groups, int firstRow)
 {
+    Blocks at(sheet);
     WrittenCells written;
     int k = 0;
     for (int g = 1; g <= groups.size(); ++g) {
@@ -32,13 +71,12 @@ WrittenCells FillLotterySheet(SheetWorksheet& sheet, const GroupTable& groups, i
             if (name.isEmpty())
                 continue;
             const int top = firstRow + 2 * k;
-            const QString row = QString::number(top);
             const QString number = QString::number(k + 1);
             const QString assignment =
                 QString::number(g) + QStringLiteral("組 - ") + QChar(u'A' + s - 1) + QStringLiteral("番");
-            sheet.Range(u'A' + row)->SetValue(number);
-            sheet.Range(u'B' + row)->SetValue(name);
-            sheet.Range(u'H' + row)->SetValue(assignment);
+            at(cell(top, 1)).SetValue(number);
+            at(cell(top, 2)).SetValue(name);
+            at(cell(top, 8)).SetValue(assignment);
             written.add(top, 1, number);
             written.add(top, 2, name);
             written.add(top, 8, assignment);
@@ -49,24 +87,23 @@ WrittenCells FillLotterySheet(SheetWorksheet& sheet, const GroupTable& groups, i
         return written;
     // Every cell of a block gets the same format, so each column's is set once for all the blocks;
     // only the merges and the mid-height line go block by block.
-    const QString first = QString::number(firstRow);
-    const QString last = QString::number(firstRow + 2 * k - 1);
-    for (const auto& [left, right] : {std::pair(u'A', u'A'), std::pair(u'B', u'C'), std::pair(u'H', u'I')})
-        formatCells(sheet, left + first + u':' + right + last);
-    for (int b = 1; b <= 2 * k; b += 2) {
-        const QString top = QString::number(firstRow + b - 1);
-        const QString bottom = QString::number(firstRow + b);
-        sheet.Range(u'A' + top + QStringLiteral(":A") + bottom)->Merge();
-        sheet.Range(u'B' + top + QStringLiteral(":C") + bottom)->Merge();
-        sheet.Range(u'H' + top + QStringLiteral(":I") + bottom)->Merge();
-        sheet.Range(u'B' + top + QStringLiteral(":H") + top)
-            ->SetBorderLineStyle(XlBorder::Bottom, XlLineStyle::Continuous);
+    const int last = firstRow + 2 * k - 1;
+    formatCells(at({firstRow, 1, last, 1}), true);
+    formatCells(at({firstRow, 2, last, 3}), false);
+    formatCells(at({firstRow, 8, last, 9}), true);
+    for (int top = firstRow; top < last; top += 2) {
+        at({top, 1, top + 1, 1}).Merge();
+        at({top, 2, top + 1, 3}).Merge();
+        at({top, 8, top + 1, 9}).Merge();
+        // B:C and H already have every border: the mid-height line runs on between them only.
+        at({top, 4, top, 7}).SetBorderLineStyle(XlBorder::Bottom, XlLineStyle::Continuous);
     }
     return written;
 }
 
 void FormatBlock(SheetWorksheet& sheet, const QString& address)
 {
-    sheet.Range(address)->Merge();
-    formatCells(sheet, address);
+    const auto range = sheet.Range(address);
+    range->Merge();
+    formatCells(*range, address.contains(u'H') || address.contains(u'A'));
 }

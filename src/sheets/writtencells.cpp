@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: MIT
 #include "writtencells.h"
 
+#include "builtinrange.h"
+#include "builtinworksheet.h"
 #include "celladdress.h"
 #include "sheeterror.h"
 #include "sheetworksheet.h"
@@ -24,14 +26,19 @@ void WrittenCells::append(const WrittenCells& other)
 
 void WrittenCells::check(SheetWorksheet& sheet, const QString& sheetName, const QString& templateFile) const
 {
+    // A built-in sheet is read in place, without an address written and parsed for every cell.
+    const auto* builtin = dynamic_cast<const BuiltinWorksheet*>(&sheet);
+    const auto address = [](const Cell& cell) { return ColumnName(cell.column) + QString::number(cell.row); };
     for (const Cell& cell : m_cells) {
-        const QString address = ColumnName(cell.column) + QString::number(cell.row);
-        if (sheet.Range(address)->Value() == cell.text)
+        const QString value =
+            builtin ? BuiltinRange(builtin->sheet(), {cell.row, cell.column, cell.row, cell.column}).Value()
+                    : sheet.Range(address(cell))->Value();
+        if (value == cell.text)
             continue;
         const QString shown =
             cell.text.size() > shownLength ? cell.text.left(shownLength) + QStringLiteral("…") : cell.text;
         throw SheetError(QStringLiteral("テンプレート %1 のシート「%2」のセル %3 に書いた「%4」が表示されません。"
                                         "セルの結合などを直したテンプレートを使ってください。")
-                             .arg(templateFile, sheetName, address, shown));
+                             .arg(templateFile, sheetName, address(cell), shown));
     }
 }
