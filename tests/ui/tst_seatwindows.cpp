@@ -60,8 +60,9 @@ QList<QStringList> codesOnPages(const QString& pdf, int pages, const QString& ke
     QList<QStringList> codes;
     for (int page = 1; page <= pages; ++page) {
         const QString stem = pdf + QStringLiteral("-%1").arg(page);
+        // 300 dots an inch: at 150 the reader now and then misses one of a page's eight codes.
         runFor(QStringLiteral("pdftoppm"),
-               {QStringLiteral("-r"), QStringLiteral("150"), QStringLiteral("-png"), QStringLiteral("-singlefile"),
+               {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"), QStringLiteral("-singlefile"),
                 QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page), pdf, stem});
         if (page == 1 && !keepFirstAs.isEmpty())
             QFile::copy(stem + QStringLiteral(".png"), keepFirstAs);
