@@ -58,7 +58,7 @@ public:
     // What "過去の組合せ(&H)..." opens; without a handler the item is disabled.
     void setPastDrawsHandler(std::function<void()> handler);
     // Offers the change items (a late arrival from members or typed, a no-show, a swap, undo) on the
-    // draw of the day; basis is asked for at each change. Without it they are disabled.
+    // draw of the day; basis is asked for once, at the first change. Without it they are disabled.
     void enableChanges(const NameList& members, ChangeBasisSource basis);
     // Shows groups in place of the table cut from the participants: the day's draw as a change left
     // it, which the builder would not cut from its order.
