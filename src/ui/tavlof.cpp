@@ -6,6 +6,7 @@
 #include "controlnames.h"
 #include "drawtimetext.h"
 #include "fonts.h"
+#include "groupbuilder.h"
 #include "historyaccess.h"
 #include "host.h"
 #include "memberfile.h"
@@ -618,13 +619,7 @@ ChangeBasis TavloF::changeBasis(const QStringList& people, std::optional<qint64>
 
 void TavloF::onDrawChanged(const GroupTable& groups, int n, std::optional<qint64> draw)
 {
-    QStringList order;
-    for (const GroupRow& group : groups) {
-        for (const QString& name : group.places) {
-            if (!name.isEmpty())
-                order.append(name);
-        }
-    }
+    const QStringList order = PeopleOf(groups);
     runCommand([&] {
         m_roster.lstPlay().setNames(order);
         m_roster.Refresh();

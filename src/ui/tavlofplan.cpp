@@ -4,6 +4,7 @@
 
 #include "dayplanrun.h"
 #include "drawtimetext.h"
+#include "groupbuilder.h"
 #include "historyaccess.h"
 #include "host.h"
 #include "listf.h"
@@ -102,24 +103,13 @@ void TavloF::enablePlanChanges(ListF& result, const QList<qint64>& rounds)
     });
     // Each round's draw keeps the change as its newest version.
     connect(&result, &ListF::planChanged, this, [this, rounds](const QList<GroupTable>& changed) {
-        for (qsizetype r = 0; r < rounds.size() && r < changed.size(); ++r) {
-            int n = 0;
-            for (const GroupRow& row : changed.at(r))
-                n += int(
-                    std::count_if(row.places.begin(), row.places.end(), [](const QString& p) { return !p.isEmpty(); }));
-            m_history->recordChange(rounds.at(r), changed.at(r), n);
-        }
+        for (qsizetype r = 0; r < rounds.size() && r < changed.size(); ++r)
+            m_history->recordChange(rounds.at(r), changed.at(r), int(PeopleOf(changed.at(r)).size()));
         // Today's participants are those of the last round: a no-show leaves the list, a late arrival
         // joins it at the end, the others keep their order.
         if (changed.isEmpty())
             return;
-        QStringList seated;
-        for (const GroupRow& row : changed.constLast()) {
-            for (const QString& name : row.places) {
-                if (!name.isEmpty())
-                    seated.append(name);
-            }
-        }
+        const QStringList seated = PeopleOf(changed.constLast());
         const QSet<QString> playing(seated.cbegin(), seated.cend());
         QStringList order;
         for (const QString& name : m_roster.lstPlay().names()) {

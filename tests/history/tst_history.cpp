@@ -987,14 +987,13 @@ void HistoryTest::recordChange_keepsChangesThatRebuildEachVersion()
     // Who sat only in a middle version, kept as a change, is still found once the draw goes out.
     QSet<QString> passing;
     for (int version = 60 - DrawHistory::KeptVersions + 2; version < 60; ++version) {
-        for (const GroupRow& row : kept.at(version - 1))
-            passing.unite(QSet<QString>(row.places.begin(), row.places.end()));
+        for (const QString& name : PeopleOf(kept.at(version - 1)))
+            passing.insert(name);
     }
     for (const int ends : {0, 59}) {
-        for (const GroupRow& row : kept.at(ends))
-            passing.subtract(QSet<QString>(row.places.begin(), row.places.end()));
+        for (const QString& name : PeopleOf(kept.at(ends)))
+            passing.remove(name);
     }
-    passing.remove(QString());
     QVERIFY(!passing.isEmpty());
     h.store->markWentOut(id, WentOut::Printed);
     for (const QString& name : std::as_const(passing))
